@@ -1,0 +1,244 @@
+#include "platform/codepage.h"
+
+#include <cerrno>
+#include <iconv.h>
+#include <map>
+#include <utility>
+
+#include "platform/settings.h"
+
+namespace tarvex::platform {
+namespace {
+
+constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD in UTF-8
+
+// One open converter per direction and charset, per thread: iconv_open is far
+// dearer than a conversion of a short text.
+class Converter {
+public:
+    Converter(const std::string& to, const std::string& from) {
+        cd_ = iconv_open(to.c_str(), from.c_str());
+    }
+    ~Converter() {
+        if (ok()) iconv_close(cd_);
+    }
+    Converter(const Converter&) = delete;
+    Converter& operator=(const Converter&) = delete;
+    bool ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+    iconv_t get() {
+        iconv(cd_, nullptr, nullptr, nullptr, nullptr);  // reset shift state
+        return cd_;
+    }
+
+private:
+    iconv_t cd_;
+};
+
+Converter& converter(const std::string& to, const std::string& from) {
+    thread_local std::map<std::pair<std::string, std::string>, Converter> cache;
+    auto key = std::make_pair(to, from);
+    auto it = cache.find(key);
+    if (it == cache.end()) {
+        it = cache.emplace(std::piecewise_construct, std::forward_as_tuple(key),
+                           std::forward_as_tuple(to, from))
+                 .first;
+    }
+    return it->second;
+}
+
+// Length of the UTF-8 sequence starting with lead byte c (1 for a stray byte).
+std::size_t utf8_seq_len(unsigned char c) {
+    if (c < 0x80) return 1;
+    if ((c & 0xE0) == 0xC0) return 2;
+    if ((c & 0xF0) == 0xE0) return 3;
+    if ((c & 0xF8) == 0xF0) return 4;
+    return 1;
+}
+
+bool is_utf8_charset(const std::string& cs) { return cs == "UTF-8"; }
+
+// Converts `in`; on a byte sequence the target cannot take, appends
+// `replacement` and skips `skip(pos)` input bytes.
+template <typename Skip>
+std::string convert(const std::string& to, const std::string& from, std::string_view in,
+                    std::string_view replacement, Skip skip) {
+    std::string out;
+    if (in.empty()) return out;
+    Converter& conv = converter(to, from);
+    if (!conv.ok()) return std::string(in);
+    iconv_t cd = conv.get();
+    out.reserve(in.size() * 2 + 4);
+    std::size_t pos = 0;
+    char buf[1024];
+    while (pos < in.size()) {
+        char* src = const_cast<char*>(in.data() + pos);
+        std::size_t src_left = in.size() - pos;
+        char* dst = buf;
+        std::size_t dst_left = sizeof buf;
+        std::size_t r = iconv(cd, &src, &src_left, &dst, &dst_left);
+        out.append(buf, static_cast<std::size_t>(dst - buf));
+        pos = in.size() - src_left;
+        if (r == static_cast<std::size_t>(-1)) {
+            if (errno == E2BIG) continue;
+            // EILSEQ or EINVAL: a sequence that cannot be converted.
+            out.append(replacement);
+            pos += skip(pos);
+            iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        }
+    }
+    // Flush any shift state.
+    char* dst = buf;
+    std::size_t dst_left = sizeof buf;
+    iconv(cd, nullptr, nullptr, &dst, &dst_left);
+    out.append(buf, static_cast<std::size_t>(dst - buf));
+    return out;
+}
+
+std::string sanitize_utf8(std::string_view in) {
+    return convert("UTF-8", "UTF-8", in, kReplacement, [](std::size_t) { return 1; });
+}
+
+}  // namespace
+
+int codepage() { return setting_int("TARVEX_CODEPAGE", 936); }
+
+std::string codepage_charset(int cp) {
+    switch (cp) {
+        case 936: return "GBK";
+        case 54936: return "GB18030";
+        case 950: return "BIG5";
+        case 65001: return "UTF-8";
+        case 20127: return "ASCII";
+        case 28591: return "ISO-8859-1";
+        default: return "CP" + std::to_string(cp);
+    }
+}
+
+std::string to_utf8(std::string_view bytes) {
+    const std::string cs = codepage_charset(codepage());
+    if (is_utf8_charset(cs)) return sanitize_utf8(bytes);
+    return convert("UTF-8", cs, bytes, kReplacement, [](std::size_t) { return 1; });
+}
+
+std::string from_utf8(std::string_view utf8) {
+    const std::string cs = codepage_charset(codepage());
+    if (is_utf8_charset(cs)) return sanitize_utf8(utf8);
+    return convert(cs, "UTF-8", utf8, "?", [&](std::size_t pos) {
+        std::size_t n = utf8_seq_len(static_cast<unsigned char>(utf8[pos]));
+        return std::min(n, utf8.size() - pos);
+    });
+}
+
+std::u16string utf8_to_utf16(std::string_view utf8) {
+    std::u16string out;
+    out.reserve(utf8.size());
+    std::size_t i = 0;
+    while (i < utf8.size()) {
+        unsigned char c = static_cast<unsigned char>(utf8[i]);
+        std::size_t n = utf8_seq_len(c);
+        char32_t cp = 0xFFFD;
+        bool ok = n == 1 ? c < 0x80 : i + n <= utf8.size();
+        if (ok && n > 1) {
+            cp = c & (0x7F >> n);
+            for (std::size_t k = 1; k < n; ++k) {
+                unsigned char cc = static_cast<unsigned char>(utf8[i + k]);
+                if ((cc & 0xC0) != 0x80) { ok = false; break; }
+                cp = (cp << 6) | (cc & 0x3F);
+            }
+            static constexpr char32_t kMin[5] = {0, 0, 0x80, 0x800, 0x10000};
+            if (ok && (cp < kMin[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))) ok = false;
+        } else if (ok) {
+            cp = c;
+        }
+        if (!ok) { cp = 0xFFFD; n = 1; }
+        if (cp >= 0x10000) {
+            cp -= 0x10000;
+            out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
+            out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+        } else {
+            out.push_back(static_cast<char16_t>(cp));
+        }
+        i += n;
+    }
+    return out;
+}
+
+std::string utf16_to_utf8(std::u16string_view wide) {
+    std::string out;
+    out.reserve(wide.size() * 3);
+    for (std::size_t i = 0; i < wide.size(); ++i) {
+        char32_t cp = wide[i];
+        if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < wide.size() && wide[i + 1] >= 0xDC00 &&
+            wide[i + 1] <= 0xDFFF) {
+            cp = 0x10000 + ((cp - 0xD800) << 10) + (wide[i + 1] - 0xDC00);
+            ++i;
+        } else if (cp >= 0xD800 && cp <= 0xDFFF) {
+            cp = 0xFFFD;
+        }
+        if (cp < 0x80) {
+            out.push_back(static_cast<char>(cp));
+        } else if (cp < 0x800) {
+            out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        } else if (cp < 0x10000) {
+            out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        } else {
+            out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+            out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        }
+    }
+    return out;
+}
+
+namespace {
+// Calls f(char_begin, char_len, cp_bytes) for every UTF-8 character.
+template <typename F>
+void for_each_char(std::string_view utf8, F f) {
+    std::size_t i = 0;
+    while (i < utf8.size()) {
+        std::size_t n = std::min(utf8_seq_len(static_cast<unsigned char>(utf8[i])), utf8.size() - i);
+        std::size_t bytes = n == 1 ? 1 : from_utf8(utf8.substr(i, n)).size();
+        if (!f(i, n, bytes)) return;
+        i += n;
+    }
+}
+}  // namespace
+
+std::size_t codepage_length(std::string_view utf8) {
+    std::size_t total = 0;
+    for_each_char(utf8, [&](std::size_t, std::size_t, std::size_t b) {
+        total += b;
+        return true;
+    });
+    return total;
+}
+
+std::string codepage_prefix(std::string_view utf8, std::size_t max_bytes) {
+    std::size_t used = 0, end = 0;
+    for_each_char(utf8, [&](std::size_t at, std::size_t n, std::size_t b) {
+        if (used + b > max_bytes) return false;
+        used += b;
+        end = at + n;
+        return true;
+    });
+    return std::string(utf8.substr(0, end));
+}
+
+std::string codepage_substr(std::string_view utf8, std::size_t from, std::size_t count) {
+    std::string out;
+    std::size_t offset = 0;
+    const std::size_t to = from + count;
+    for_each_char(utf8, [&](std::size_t at, std::size_t n, std::size_t b) {
+        if (offset >= to) return false;
+        if (offset >= from && offset + b <= to) out.append(utf8.substr(at, n));
+        offset += b;
+        return true;
+    });
+    return out;
+}
+
+}  // namespace tarvex::platform
