@@ -1,0 +1,151 @@
+#pragma once
+// The report component: the one object the data module drives. It holds the
+// loaded template, the report datasets, the printer choice and the prepared
+// pages of the last run, and offers the operations the jobs call.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "data/dataset.h"
+#include "data/value.h"
+#include "engine/display_list.h"
+
+namespace tarvex::engine {
+
+class Template;        // the template model (template.h)
+class TemplateObject;  // one named object of a template page
+
+//! A report variable holds an integer or a text.
+using VariableValue = std::variant<std::int64_t, std::string>;
+
+//! The process-wide report variables. Names are matched without regard to
+//! ASCII letter case, blanks around a name are ignored, a blank name is
+//! ignored; setting an unknown name adds it.
+class ReportVariables {
+public:
+    static ReportVariables& instance();
+    void set(const std::string& name, VariableValue value);
+    std::optional<VariableValue> get(const std::string& name) const;
+    void clear();
+    //! Names in the order they were first set (for the designer's list).
+    std::vector<std::string> names() const;
+
+private:
+    struct Entry { std::string name; VariableValue value; };
+    std::vector<Entry> entries_;
+};
+
+//! Shorthand for ReportVariables::instance().set.
+void SetReportVariable(const std::string& name, VariableValue value);
+
+enum class ExportFilter { Pdf, Jpeg, Html, Bmp, Csv, Xlsx };
+
+enum class Orientation { Portrait, Landscape };
+
+//! What the windows above the engine do for it: the gui layer installs these.
+//! Without them (or without a display) show and design throw Error.
+struct WindowHooks {
+    //! Modal preview of the report's prepared pages; returns when closed.
+    std::function<void(class Report&)> show;
+    //! Modal designer on the report's template; returns when closed.
+    std::function<void(class Report&)> design;
+};
+void set_window_hooks(WindowHooks hooks);
+const WindowHooks& window_hooks();
+
+class Report {
+public:
+    Report();
+    ~Report();
+    Report(const Report&) = delete;
+    Report& operator=(const Report&) = delete;
+
+    // --- template ---
+    void clear();                                  //!< ClearReport
+    void new_report();                             //!< NewReport: empty template, "Untitled"
+    void load_from_blob(const data::Blob& stream); //!< also selects the printer the template names
+    data::Blob save_to_blob() const;
+    void load_from_file(const std::string& path);
+    void save_to_file(const std::string& path) const;
+    Template& templ();
+    const Template& templ() const;
+
+    // --- datasets ---
+    //! Binds a report dataset name to a data-layer dataset (not owned).
+    void add_dataset(const std::string& name, data::Dataset* dataset);
+    void set_dataset_visible(const std::string& name, bool visible);
+    bool dataset_visible(const std::string& name) const;
+    //! Visible datasets by name, in the order added.
+    std::vector<std::pair<std::string, data::Dataset*>> visible_datasets() const;
+    void set_main_dataset(const std::string& name);
+
+    // --- running ---
+    //! Builds the pages; returns the page count (also page_count()).
+    int prepare();
+    int page_count() const;
+    const PreparedReport& prepared() const;
+    //! Prepares and prints on the selected printer (a dialog only when
+    //! print_dialog is on and a display exists). Throws Error on failure.
+    void print();
+    void show();    //!< modal preview through the window hooks
+    void design();  //!< modal designer through the window hooks
+    //! Exports the prepared pages. Returns the files written.
+    std::vector<std::string> export_to(ExportFilter filter, const std::string& file_name);
+
+    // --- objects and pages ---
+    //! First object of the name over all pages, without regard to letter case.
+    TemplateObject* find_object(const std::string& name);
+    //! "font.color" (text objects only; else throws Error) or "fillcolor";
+    //! values are Windows colour integers 0x00BBGGRR.
+    void set_object_property(TemplateObject& object, const std::string& property,
+                             std::int64_t value);
+    int template_page_count() const;
+    //! Windows paper code; width and height in tenths of a millimetre, 0 and 0
+    //! meaning the code's own size; bin is kept only.
+    void change_paper(int page, int paper_code, int width_tenth_mm, int height_tenth_mm, int bin,
+                      Orientation orientation);
+    //! Margins in thousandths of a millimetre.
+    void set_margins(int page, double left, double top, double right, double bottom);
+
+    // --- expressions ---
+    //! Evaluates an expression against the report variables and functions.
+    //! Throws Error when it cannot be evaluated.
+    data::Value calc(const std::string& expression);
+
+    // --- settings ---
+    //! Empty: unchanged; unknown: the default printer. Remembered.
+    void select_printer(const std::string& name);
+    std::string printer_name() const;
+    void set_document_name(const std::string& name);
+    std::string document_name() const;
+    enum class Zoom { Default, PageWidth, WholePage };
+    void set_initial_zoom(Zoom zoom);
+    Zoom initial_zoom() const;
+    void set_print_dialog(bool on);
+    bool print_dialog() const;
+    //! Preview buttons as a bit set, bit 0 first: zoom, load, save, print,
+    //! find, page setup, exit, design, save to XLS, export, navigator.
+    void set_preview_buttons(std::uint32_t bits);
+    std::uint32_t preview_buttons() const;
+    //! JPEG and HTML export scale (1.0 = 96 dpi).
+    void set_export_scale(double scale);
+    double export_scale() const;
+    //! Copies for print().
+    void set_copies(int copies);
+
+    // --- designer events (raised by the designer window) ---
+    //! Save: (save_as, saved&) with saved passed in true; the window writes
+    //! no file of its own while the handler leaves saved set.
+    std::function<void(bool save_as, bool& saved)> on_designer_save;
+    std::function<void()> on_designer_about;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace tarvex::engine
