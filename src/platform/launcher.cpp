@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "platform/paths.h"
+#include "platform/settings.h"
 
 extern char** environ;
 
@@ -48,6 +49,29 @@ int classify(int err, const std::string& program) {
         case EPERM: return kLaunchBadFormat;
         default: return kLaunchOutOfResources;
     }
+}
+
+// The program a bare name stands for along PATH: the first executable file of
+// that name, else the first file of that name (which then fails with the
+// code for what is wrong with it); empty when there is none. Folders we may
+// not search count as not having the file.
+std::string find_in_path(const std::string& name) {
+    std::string path = setting("PATH", "/usr/local/bin:/usr/bin:/bin");
+    std::string first_seen;
+    std::size_t i = 0;
+    while (i <= path.size()) {
+        auto end = path.find(':', i);
+        if (end == std::string::npos) end = path.size();
+        const std::string dir = end == i ? std::string(".") : path.substr(i, end - i);
+        const std::string candidate = dir + "/" + name;
+        struct stat st {};
+        if (::stat(candidate.c_str(), &st) == 0) {
+            if (S_ISREG(st.st_mode) && ::access(candidate.c_str(), X_OK) == 0) return candidate;
+            if (first_seen.empty()) first_seen = candidate;
+        }
+        i = end + 1;
+    }
+    return first_seen;
 }
 
 bool read_all(int fd, void* buf, std::size_t size) {
@@ -121,7 +145,8 @@ std::vector<std::string> split_command_line(std::string_view s) {
 int launch_program(std::string_view command_line) {
     std::vector<std::string> words = split_command_line(command_line);
     if (words.empty() || words[0].empty()) return kLaunchFileNotFound;
-    const std::string program = native_path(words[0]);
+    std::string program = native_path(words[0]);
+    if (program.find('/') == std::string::npos) program = find_in_path(program);
     if (program.empty()) return kLaunchFileNotFound;
     words[0] = program;
     std::vector<char*> argv;
@@ -147,7 +172,6 @@ int launch_program(std::string_view command_line) {
     posix_spawnattr_setsigdefault(&attr, &defaults);
     posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK |
                                         POSIX_SPAWN_SETSIGDEF);
-    const bool search = program.find('/') == std::string::npos;
 
     // The program is started from a short-lived intermediate process, so it is
     // adopted by init (or the nearest subreaper) and never becomes a zombie of
@@ -159,8 +183,7 @@ int launch_program(std::string_view command_line) {
         if (mid == 0) {
             ::close(fds[0]);
             pid_t pid = 0;
-            int rc = search ? posix_spawnp(&pid, program.c_str(), &actions, &attr, argv.data(), environ)
-                            : posix_spawn(&pid, program.c_str(), &actions, &attr, argv.data(), environ);
+            int rc = posix_spawn(&pid, program.c_str(), &actions, &attr, argv.data(), environ);
             ssize_t w = ::write(fds[1], &rc, sizeof rc);
             (void)w;
             ::_exit(0);
