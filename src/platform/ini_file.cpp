@@ -165,6 +165,8 @@ void save(const std::string& path, const Document& doc) {
     // Write through a symbolic link to the file it names, not over the link.
     std::string target = path;
     if (doc.exists) {
+        // Replacing the file by renaming would get round its own permissions.
+        if (::access(path.c_str(), W_OK) != 0) fail("cannot write", path, errno);
         char resolved[PATH_MAX];
         if (::realpath(path.c_str(), resolved) != nullptr) target = resolved;
     }
@@ -191,9 +193,9 @@ void save(const std::string& path, const Document& doc) {
         write_all(fd, out, path);
         if (doc.exists) {
             ::fchmod(fd, doc.st.st_mode & 07777);
-            if (::fchown(fd, doc.st.st_uid, doc.st.st_gid) != 0) {
-                // Only root may give the file away; a file of our own keeps our ids.
-            }
+            // The owner stays when we may give the file away (root); otherwise
+            // the file becomes ours, as any rewrite would make it.
+            [[maybe_unused]] int kept_owner = ::fchown(fd, doc.st.st_uid, doc.st.st_gid);
         }
         if (::fsync(fd) != 0) fail("cannot write", path, errno);
         if (::close(fd) != 0) {

@@ -184,3 +184,16 @@ TEST_F(IniFileTest, FailuresReachTheCaller) {
     EXPECT_THROW(ini_read_string(dir / "folder.ini", "a", "k", "d"), tarvex::Error);
     EXPECT_THROW(ini_write_string(dir / "folder.ini", "a", "k", "v"), tarvex::Error);
 }
+
+TEST_F(IniFileTest, FilePermissionsAreRespected) {
+    // The file is replaced by renaming, which the folder allows; the file's
+    // own permissions must still decide. Root may write anything, so this is
+    // shown by an ordinary user only.
+    if (::geteuid() == 0) GTEST_SKIP() << "root may write any file";
+    write_file(file, "[a]\r\nk=1\r\n");
+    ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
+    EXPECT_THROW(ini_write_string(file, "a", "k", "2"), tarvex::Error);
+    EXPECT_EQ(read_file(file), "[a]\r\nk=1\r\n");
+    ASSERT_EQ(::chmod(file.c_str(), 0), 0);
+    EXPECT_THROW(ini_read_string(file, "a", "k", "d"), tarvex::Error);
+}
