@@ -1,0 +1,78 @@
+#pragma once
+// The stateless helpers of the system: numeric texts, tag values, Code 128
+// barcode-font text, folders, log lines and the identity of the computer.
+// Every text is UTF-8; paths may be given in Windows or native form.
+#include <cstdint>
+#include <ctime>
+#include <string>
+#include <string_view>
+
+namespace tarvex::common {
+
+// ---- numbers and tags -------------------------------------------------------
+
+//! Only digits and at most one inner full stop; with a full stop, the part
+//! before it holds at most one '0'. The empty text is not numeric.
+bool IsNumericText(std::string_view text);
+
+//! Not empty or blank, and IsNumericText of the untrimmed text.
+bool IsNumber(std::string_view text);
+
+//! The decimal value of a numeric text, else 0. A numeric text that is no
+//! whole 32-bit number (1.5, or above 2147483647) throws tarvex::Error.
+std::int32_t StrToIntIfNumeric(std::string_view text);
+
+//! The trimmed text between the first "<name>" and the first "</name>" after
+//! it (or the end of the text); empty when the opening tag is missing or the
+//! value reads NULL in any letter case. Tag names are case-sensitive.
+std::string GetTagValue(std::string_view text, std::string_view name);
+
+// ---- Code 128 barcode-font text ----------------------------------------------
+
+//! Start C, digit pairs, check and stop characters (a leading "0" is added to
+//! an odd number of digits); EncodeCode128B of the text when it is not made of
+//! digit pairs.
+std::u16string EncodeCode128C(std::string_view text);
+
+//! Start B, the text, check and stop characters. The check value counts the
+//! text's code-page bytes.
+std::u16string EncodeCode128B(std::string_view text);
+
+// ---- folders and log files ---------------------------------------------------
+
+//! 0 when the folder exists afterwards (made with its missing parents), else 1.
+int EnsureDirectory(std::string_view folder);
+
+//! Deletes the folder with everything in it, depth first. Read-only files
+//! (no owner write permission, the read-only attribute's counterpart) and
+//! whatever cannot be deleted stay, with the folders that hold them. Symbolic
+//! links inside are removed, never followed. Always true.
+bool DeleteDirectoryTree(std::string_view folder);
+
+//! When the file is larger than limit x 1000 bytes, moves it to name + ".bak"
+//! (replacing an older one). Reports nothing; always 0.
+int RotateLogFile(std::string_view file_name, int limit);
+
+//! "记录时间:" + date and time (short date, blank, long time) + two blanks +
+//! message + CR LF.
+std::string BuildLogLine(std::string_view message, const std::tm& when);
+
+//! Appends the log line of `message` stamped now to the file, written in the
+//! system code page. A blank file name means "C:\检验系统安装日志.log". The
+//! folder must exist. Throws tarvex::Error (code: errno) when the file cannot
+//! be opened, written or closed.
+void WriteLog(std::string_view message, std::string_view file_name);
+
+//! WriteLog of wide texts.
+void WriteLogW(std::u16string_view message, std::u16string_view file_name);
+
+// ---- the computer ------------------------------------------------------------
+
+//! The computer's name; on failure the message "获取计算机名称失败。" is shown
+//! (ShowMessage) and the result is empty.
+std::string GetLocalComputerName();
+
+//! The last IPv4 address the computer's name resolves to; empty when none.
+std::string GetLocalIPAddress();
+
+}  // namespace tarvex::common

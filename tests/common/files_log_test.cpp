@@ -1,0 +1,184 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <regex>
+
+#include "common/public.h"
+#include "platform/codepage.h"
+#include "platform/error.h"
+#include "support/temp_dir.h"
+
+using namespace tarvex::common;
+using tarvex::test::read_file;
+using tarvex::test::TempDir;
+using tarvex::test::write_file;
+namespace fs = std::filesystem;
+
+namespace {
+class FilesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        unsetenv("TARVEX_CODEPAGE");
+        unsetenv("TARVEX_DATE_FORMAT");
+        unsetenv("TARVEX_TIME_FORMAT");
+        setenv("TARVEX_ROOT", dir.path().c_str(), 1);
+    }
+    void TearDown() override { unsetenv("TARVEX_ROOT"); }
+    TempDir dir;
+};
+
+std::tm at(int y, int mo, int d, int h, int mi, int s) {
+    std::tm t{};
+    t.tm_year = y - 1900;
+    t.tm_mon = mo - 1;
+    t.tm_mday = d;
+    t.tm_hour = h;
+    t.tm_min = mi;
+    t.tm_sec = s;
+    return t;
+}
+
+std::size_t count_entries(const std::string& path) {
+    std::size_t n = 0;
+    for (auto it = fs::recursive_directory_iterator(path); it != fs::recursive_directory_iterator(); ++it) ++n;
+    return n;
+}
+}  // namespace
+
+TEST_F(FilesTest, EnsureDirectory) {
+    fs::create_directory(dir / "have");
+    write_file(dir / "have/f", "x");
+    EXPECT_EQ(EnsureDirectory(dir / "have"), 0);
+    EXPECT_EQ(count_entries(dir.path()), 2u);  // nothing created
+
+    EXPECT_EQ(EnsureDirectory(dir / "a/b/c"), 0);
+    EXPECT_TRUE(fs::is_directory(dir / "a/b/c"));
+    EXPECT_EQ(EnsureDirectory("C:\\export\\pdf\\"), 0);  // Windows form, trailing separator
+    EXPECT_TRUE(fs::is_directory(dir / "export/pdf"));
+
+    EXPECT_EQ(EnsureDirectory(dir / "have/f/sub"), 1);  // a file is in the way
+    EXPECT_EQ(EnsureDirectory(dir / "have/f"), 1);
+    EXPECT_EQ(EnsureDirectory(""), 1);
+}
+
+TEST_F(FilesTest, DeleteDirectoryTreeKeepsReadOnlyFiles) {
+    fs::create_directories(dir / "pics/sub/deeper");
+    fs::create_directories(dir / "pics/other");
+    write_file(dir / "pics/a.jpg", "1");
+    write_file(dir / "pics/.hidden", "2");
+    write_file(dir / "pics/other/b.jpg", "3");
+    write_file(dir / "pics/sub/c.jpg", "4");
+    write_file(dir / "pics/sub/deeper/locked.jpg", "5");
+    ASSERT_EQ(::chmod((dir / "pics/sub/deeper/locked.jpg").c_str(), 0444), 0);
+
+    EXPECT_TRUE(DeleteDirectoryTree("C:\\pics"));
+    // Only the read-only file and the folders that hold it remain.
+    EXPECT_TRUE(fs::exists(dir / "pics/sub/deeper/locked.jpg"));
+    EXPECT_EQ(count_entries(dir / "pics"), 3u);
+}
+
+TEST_F(FilesTest, DeleteDirectoryTreeWholeAndMissing) {
+    fs::create_directories(dir / "pics/sub");
+    write_file(dir / "pics/sub/c.jpg", "4");
+    EXPECT_TRUE(DeleteDirectoryTree((dir / "pics") + "/"));
+    EXPECT_FALSE(fs::exists(dir / "pics"));
+    EXPECT_TRUE(DeleteDirectoryTree(dir / "nosuch"));
+    EXPECT_TRUE(DeleteDirectoryTree("C:\\nosuch\\"));
+}
+
+TEST_F(FilesTest, DeleteDirectoryTreeEmptyNameDeletesNothing) {
+    // With the drive root mapped to our folder, an empty name must not turn
+    // into the root.
+    write_file(dir / "keep.txt", "x");
+    for (const char* name : {"", "   ", "\t"}) EXPECT_TRUE(DeleteDirectoryTree(name));
+    EXPECT_TRUE(fs::exists(dir / "keep.txt"));
+}
+
+TEST_F(FilesTest, DeleteDirectoryTreeDoesNotFollowLinks) {
+    fs::create_directories(dir / "outside");
+    write_file(dir / "outside/precious.txt", "x");
+    fs::create_directories(dir / "pics");
+    fs::create_directory_symlink(dir / "outside", dir / "pics/link");
+    fs::create_symlink(dir / "outside/precious.txt", dir / "pics/file-link");
+    EXPECT_TRUE(DeleteDirectoryTree(dir / "pics"));
+    EXPECT_FALSE(fs::exists(dir / "pics"));
+    EXPECT_EQ(read_file(dir / "outside/precious.txt"), "x");
+}
+
+TEST_F(FilesTest, DeleteDirectoryTreeLeavesWhatCannotBeDeleted) {
+    // A folder without write permission keeps its files; root ignores such
+    // permissions, so this case can only be shown by an ordinary user.
+    if (::geteuid() == 0) GTEST_SKIP() << "root may delete anything here";
+    fs::create_directories(dir / "pics/ro");
+    write_file(dir / "pics/ro/x.jpg", "1");
+    write_file(dir / "pics/y.jpg", "2");
+    ASSERT_EQ(::chmod((dir / "pics/ro").c_str(), 0555), 0);
+    EXPECT_TRUE(DeleteDirectoryTree(dir / "pics"));
+    EXPECT_TRUE(fs::exists(dir / "pics/ro/x.jpg"));
+    EXPECT_FALSE(fs::exists(dir / "pics/y.jpg"));
+}
+
+TEST_F(FilesTest, RotateLogFileBoundary) {
+    const std::string log = dir / "打印日志.LOG";
+    write_file(log, std::string(3000000, 'a'));
+    EXPECT_EQ(RotateLogFile(log, 3000), 0);
+    EXPECT_TRUE(fs::exists(log));
+    EXPECT_FALSE(fs::exists(log + ".bak"));
+
+    write_file(log + ".bak", "old backup");
+    write_file(log, std::string(3000001, 'b'));
+    EXPECT_EQ(RotateLogFile("C:\\打印日志.LOG", 3000), 0);
+    EXPECT_FALSE(fs::exists(log));
+    EXPECT_EQ(fs::file_size(log + ".bak"), 3000001u);  // the old backup is replaced
+
+    EXPECT_EQ(RotateLogFile(dir / "missing.log", 3000), 0);
+    EXPECT_FALSE(fs::exists(dir / "missing.log.bak"));
+    EXPECT_FALSE(fs::exists(dir / "missing.log"));
+}
+
+TEST_F(FilesTest, LogLineFormat) {
+    struct Case { const char* message; std::tm when; const char* want; } cases[] = {
+        {"abc", at(2017, 4, 26, 9, 5, 3), "记录时间:2017-04-26 9:05:03  abc\r\n"},
+        {"", at(2017, 4, 26, 9, 5, 3), "记录时间:2017-04-26 9:05:03  \r\n"},
+        {"a\r\nb", at(2009, 12, 1, 23, 59, 0), "记录时间:2009-12-01 23:59:00  a\r\nb\r\n"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(BuildLogLine(c.message, c.when), c.want);
+    setenv("TARVEX_DATE_FORMAT", "yyyy/M/d", 1);
+    EXPECT_EQ(BuildLogLine("x", at(2017, 4, 6, 9, 5, 3)), "记录时间:2017/4/6 9:05:03  x\r\n");
+}
+
+TEST_F(FilesTest, WriteLogAppendsCodePageLines) {
+    const std::string log = dir / "打印日志.log";
+    WriteLog("报告单号: 123", log);
+    WriteLog("second", "C:\\打印日志.log");
+    const std::string text = tarvex::platform::to_utf8(read_file(log));
+    const std::regex line(
+        "记录时间:\\d{4}-\\d{2}-\\d{2} \\d{1,2}:\\d{2}:\\d{2}  报告单号: 123\r\n"
+        "记录时间:\\d{4}-\\d{2}-\\d{2} \\d{1,2}:\\d{2}:\\d{2}  second\r\n");
+    EXPECT_TRUE(std::regex_match(text, line)) << text;
+    // On disk the text is GBK: 记录时间 is BC C7 C2 BC CA B1 BC E4.
+    EXPECT_EQ(read_file(log).substr(0, 9), "\xBC\xC7\xC2\xBC\xCA\xB1\xBC\xE4:");
+}
+
+TEST_F(FilesTest, WriteLogBlankNameUsesTheDefaultFile) {
+    WriteLog("x", "   ");
+    WriteLogW(u"宽", u"");
+    const std::string text = tarvex::platform::to_utf8(read_file(dir / "检验系统安装日志.log"));
+    EXPECT_NE(text.find("  x\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("  宽\r\n"), std::string::npos) << text;
+}
+
+TEST_F(FilesTest, WriteLogFailureIsAnError) {
+    try {
+        WriteLog("x", dir / "nosuch/打印日志.log");
+        FAIL() << "write into a missing folder succeeded";
+    } catch (const tarvex::Error& e) {
+        EXPECT_EQ(e.code(), ENOENT);
+    }
+    EXPECT_FALSE(fs::exists(dir / "nosuch"));  // the folder is not created
+    fs::create_directory(dir / "folder.log");
+    EXPECT_THROW(WriteLogW(u"x", u"C:\\folder.log"), tarvex::Error);
+}
