@@ -235,6 +235,7 @@ struct Answer {
     std::vector<std::string> fields;
     int rows = 0;
     int changes = 0;
+    std::string first;  //!< first column of the first row, as text
 };
 
 const std::string* bound_value(const LibraryStatement& s, const std::string& name) {
@@ -246,7 +247,12 @@ const std::string* bound_value(const LibraryStatement& s, const std::string& nam
 Answer run_steps(sqlite3* db, sqlite3_stmt* st) {
     Answer a;
     int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) ++a.rows;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        if (a.rows++ == 0 && sqlite3_column_count(st) > 0) {
+            const unsigned char* t = sqlite3_column_text(st, 0);
+            a.first = t ? reinterpret_cast<const char*>(t) : "";
+        }
+    }
     if (rc != SQLITE_DONE) a.error = sqlite3_errmsg(db);
     a.fields = field_names(st);
     a.changes = sqlite3_changes(db);
@@ -302,7 +308,7 @@ Answer run_library_statement(sqlite3* db, const LibraryStatement& s) {
                 std::size_t q = ++p;
                 while (q < t.size() && (std::isalnum(static_cast<unsigned char>(t[q])) || t[q] == '_')) ++q;
                 const std::string* bv = bound_value(s, t.substr(p, q - p));
-                if (!bv) return Answer{"unbound parameter :" + t.substr(p, q - p), {}, 0, 0};
+                if (!bv) return Answer{"unbound parameter :" + t.substr(p, q - p), {}, 0, 0, {}};
                 v = *bv;
                 p = q;
             } else {
@@ -311,7 +317,7 @@ Answer run_library_statement(sqlite3* db, const LibraryStatement& s) {
             args.push_back(v);
         }
         Stmt st(db, body);
-        if (!st.ok()) return Answer{st.error(), {}, 0, 0};
+        if (!st.ok()) return Answer{st.error(), {}, 0, 0, {}};
         for (std::size_t k = 0; k < args.size(); ++k)
             sqlite3_bind_text(st.get(), static_cast<int>(k + 1), args[k].c_str(), -1, SQLITE_TRANSIENT);
         return run_steps(db, st.get());
@@ -320,12 +326,12 @@ Answer run_library_statement(sqlite3* db, const LibraryStatement& s) {
     std::string sql = replace_outside_quotes(t, "(nolock)", "");
     sql = replace_outside_quotes(sql, "isnull(", "ifnull(");
     Stmt st(db, sql);
-    if (!st.ok()) return Answer{st.error(), {}, 0, 0};
+    if (!st.ok()) return Answer{st.error(), {}, 0, 0, {}};
     for (int k = 1; k <= sqlite3_bind_parameter_count(st.get()); ++k) {
         const char* pname = sqlite3_bind_parameter_name(st.get(), k);
-        if (!pname) return Answer{"positional parameter in a library statement", {}, 0, 0};
+        if (!pname) return Answer{"positional parameter in a library statement", {}, 0, 0, {}};
         const std::string* bv = bound_value(s, pname + 1);
-        if (!bv) return Answer{std::string("unbound parameter ") + pname, {}, 0, 0};
+        if (!bv) return Answer{std::string("unbound parameter ") + pname, {}, 0, 0, {}};
         sqlite3_bind_text(st.get(), k, bv->c_str(), -1, SQLITE_TRANSIENT);
     }
     return run_steps(db, st.get());
@@ -665,6 +671,9 @@ TEST_P(LibraryStatementTest, AnswersOnTheSampleDatabase) {
     for (const auto& c : s.columns) EXPECT_GE(index_of(a.fields, c), 0) << s.title << ": no column " << c;
     if (s.rows) {
         EXPECT_EQ(a.rows, *s.rows) << s.title;
+    }
+    if (s.first) {
+        EXPECT_EQ(a.first, *s.first) << s.title;
     }
     if (s.writes) {
         EXPECT_GT(a.changes, 0) << s.title << " changed nothing";

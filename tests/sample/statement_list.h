@@ -18,6 +18,7 @@ struct LibraryStatement {
     std::vector<std::pair<std::string, std::string>> binds;  //!< name (no colon), text value
     std::vector<std::string> columns;                        //!< columns read from the answer
     std::optional<int> rows;                                 //!< rows the sample database answers with
+    std::optional<std::string> first;                        //!< text of the first column of the first row
     bool writes = false;
 };
 
@@ -87,6 +88,8 @@ inline std::vector<LibraryStatement> read_library_statements(const std::string& 
                 cur->columns = split_list(h.substr(8), ',');
             } else if (h.rfind("rows:", 0) == 0) {
                 cur->rows = std::stoi(trim_blanks(h.substr(5)));
+            } else if (h.rfind("first:", 0) == 0) {
+                cur->first = trim_blanks(h.substr(6));
             } else if (trim_blanks(h) == "writes") {
                 cur->writes = true;
             } else {
