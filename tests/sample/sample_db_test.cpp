@@ -457,6 +457,18 @@ TEST_F(SampleDatabase, ResultViewsYieldEveryStoredResultFieldWithItsType) {
     }
 }
 
+TEST_F(SampleDatabase, ReportHeaderKeepsTheTypesOfItsKeys) {
+    Stmt st(db(), "SELECT * FROM vw_report LIMIT 0");
+    ASSERT_TRUE(st.ok()) << st.error();
+    const auto names = field_names(st.get());
+    for (const auto& [field, kind] : std::vector<std::pair<std::string, char>>{
+             {"报告单号", 'D'}, {"报告单元ID", 'I'}, {"打印次数", 'I'}, {"业务类型", 'T'}, {"二维码", 'T'}}) {
+        const int col = index_of(names, field);
+        ASSERT_GE(col, 0) << field;
+        expect_declared_type(st.get(), col, kind, "vw_report." + field);
+    }
+}
+
 TEST_F(SampleDatabase, SensitivityJoinYieldsEverySensitivityFieldWithItsType) {
     Stmt st(db(), "select   *  from vw_germresult  a ,vw_medresult b  where  a.结果id = B.结果id and a.报告单号 =2612010003\n"
                   " order by b.结果ID, b.细菌iD, b.药敏组,b.药敏序号1, b.药敏序号,b.药敏结果ID");
@@ -657,6 +669,17 @@ TEST(LibraryStatementList, ReadsEveryEntry) {
     ASSERT_GT(releaser.size(), 6u);
     EXPECT_EQ(releaser.substr(releaser.size() - 6), "null\n\n");
     EXPECT_EQ(find("result rows, fallback procedure").front(), ' ');
+}
+
+TEST_F(SampleDatabase, EveryProcedureIsCalledByALibraryStatement) {
+    const auto list = tarvex::sample_test::read_library_statements(kStatements);
+    Stmt rows(db(), "SELECT name FROM lis_procedure");
+    while (rows.step()) {
+        const std::string name = fold(rows.text(0));
+        const bool called = std::any_of(list.begin(), list.end(),
+                                        [&](const LibraryStatement& s) { return fold(s.sql).find(name) != std::string::npos; });
+        EXPECT_TRUE(called) << rows.text(0) << " is called by no statement of the list";
+    }
 }
 
 class LibraryStatementTest : public ::testing::TestWithParam<LibraryStatement> {};
