@@ -88,6 +88,7 @@ public:
 private:
     std::string connection_string_;
     std::unique_ptr<detail::Backend> backend_;
+    BackendKind kind_ = BackendKind::None;
 };
 
 }  // namespace tarvex::data

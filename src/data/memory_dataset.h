@@ -37,6 +37,9 @@ public:
     void post();
     void cancel() noexcept;
     bool editing() const { return state_ != State::Browse; }
+    //! While a record is pending its values are the ones shown.
+    const Value& value(int index) const override;
+    using RowDataset::value;
 
 private:
     enum class State { Browse, Insert, Edit };

@@ -80,7 +80,8 @@ protected:
     std::vector<FieldDef> fields_;
     std::vector<std::vector<Value>> rows_;
     std::vector<int> visible_;  //!< indexes into rows_ of the visible rows
-    int pos_ = 0;               //!< index into visible_; == size at the end
+    int pos_ = 0;               //!< index into visible_ of the current row
+    bool eof_ = true;           //!< moved past the last visible row
 
 private:
     Filter parsed_filter_;
