@@ -249,32 +249,36 @@ private:
             }
             if (idx < values.size()) bind(st, k, values[idx]);
         }
-        const int ncol = sqlite3_column_count(st);
+        // Column names are read after the first step: a statement that was
+        // prepared again for a changed schema may have other columns.
+        int ncol = -1;
         std::vector<Decl> decls;
-        if (collect && ncol > 0) {
-            res.columns.clear();
-            for (int c = 0; c < ncol; ++c) {
-                const char* name = sqlite3_column_name(st, c);
-                res.columns.push_back({name ? name : ""});
-                decls.push_back(decl_of(sqlite3_column_decltype(st, c)));
-            }
-        }
         for (;;) {
             step("step");
             int rc = sqlite3_step(st);
-            if (rc == SQLITE_ROW) {
+            if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+                std::string msg = sqlite3_errmsg(db_);
+                sqlite3_reset(st);
+                throw Error(msg);
+            }
+            if (ncol < 0) {
+                ncol = sqlite3_column_count(st);
                 if (collect && ncol > 0) {
-                    std::vector<Value> row;
-                    row.reserve(static_cast<std::size_t>(ncol));
-                    for (int c = 0; c < ncol; ++c) row.push_back(column_value(st, c, decls[static_cast<std::size_t>(c)]));
-                    res.rows.push_back(std::move(row));
+                    res.columns.clear();
+                    for (int c = 0; c < ncol; ++c) {
+                        const char* name = sqlite3_column_name(st, c);
+                        res.columns.push_back({name ? name : ""});
+                        decls.push_back(decl_of(sqlite3_column_decltype(st, c)));
+                    }
                 }
-                continue;
             }
             if (rc == SQLITE_DONE) break;
-            std::string msg = sqlite3_errmsg(db_);
-            sqlite3_reset(st);
-            throw Error(msg);
+            if (collect && ncol > 0) {
+                std::vector<Value> row;
+                row.reserve(static_cast<std::size_t>(ncol));
+                for (int c = 0; c < ncol; ++c) row.push_back(column_value(st, c, decls[static_cast<std::size_t>(c)]));
+                res.rows.push_back(std::move(row));
+            }
         }
         if (ncol == 0) res.rows_affected = sqlite3_changes64(db_);
         sqlite3_reset(st);

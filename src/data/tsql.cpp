@@ -108,7 +108,9 @@ void drop_trailing_with(std::string& out) {
     while (e > 0 && is_space(out[e - 1])) --e;
     if (e >= 4 && iequals(std::string_view(out).substr(e - 4, 4), "with") &&
         (e == 4 || !ident_char(out[e - 5]))) {
-        out.resize(e - 4);
+        e -= 4;
+        while (e > 0 && is_space(out[e - 1])) --e;
+        out.resize(e);
     }
 }
 
@@ -243,7 +245,8 @@ std::string rewrite_tsql(std::string_view s) {
         if (c == '(') {
             if (std::size_t e = match_hint_list(s, i); e != std::string_view::npos) {
                 drop_trailing_with(out);
-                out += ' ';
+                // Keep the words on either side apart.
+                if (!out.empty() && !is_space(out.back()) && e < s.size() && !is_space(s[e])) out += ' ';
                 i = e;
                 continue;
             }
