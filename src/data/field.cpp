@@ -49,7 +49,7 @@ int find_field(const std::vector<FieldDef>& fields, std::string_view name) {
     return -1;
 }
 
-Value convert_for_field(const FieldDef& f, const Value& v) {
+Value convert_for_field(const FieldDef& f, Value v) {
     if (v.is_null()) return v;
     switch (f.type) {
     case FieldType::Integer: {
@@ -89,6 +89,8 @@ Value convert_for_field(const FieldDef& f, const Value& v) {
     }
     case FieldType::Text: {
         if (v.kind() == ValueKind::Blob) mismatch(f, "text", v);
+        if (const std::string* p = v.text_ptr(); p && (f.size <= 0 || p->size() <= static_cast<std::size_t>(f.size)))
+            return v;
         std::string t = v.to_text();
         // A code-page form is never longer than the UTF-8 one.
         if (f.size > 0 && t.size() > static_cast<std::size_t>(f.size) &&

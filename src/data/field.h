@@ -47,7 +47,7 @@ struct FieldDef {
 //! the field size; numbers and text become the field's number type; blobs
 //! only go to blob or text fields. Throws tarvex::Error naming the field when
 //! the value cannot take the field's type (text "abc" into an integer).
-Value convert_for_field(const FieldDef& field, const Value& value);
+Value convert_for_field(const FieldDef& field, Value value);
 
 //! Position of `name` in `fields` without regard to letter case, -1 when absent.
 int find_field(const std::vector<FieldDef>& fields, std::string_view name);

@@ -238,7 +238,7 @@ void Query::open() {
             if (source[f] < 0) continue;
             Value& v = in[static_cast<std::size_t>(source[f])];
             try {
-                row[f] = convert_for_field(declared_[f], v);
+                row[f] = convert_for_field(declared_[f], std::move(v));
             } catch (const Error& e) {
                 throw Error(name_ + ": " + e.what());
             }
