@@ -69,11 +69,28 @@ public:
 
     Result run(std::string_view sql, const std::vector<Value>& params, bool want_rows) override {
         step("prepare");
-        SQLHSTMT st = statement(std::string(sql));
+        // A text without parameters runs directly, as a batch: that is how a
+        // server takes a script (a procedure definition cannot be prepared).
+        // Statements with parameters are prepared once and kept.
+        const bool direct = params.empty();
+        SQLHSTMT st = direct ? fresh_statement() : statement(std::string(sql));
+        struct Release {
+            SQLHSTMT st;
+            bool own;
+            ~Release() {
+                if (own) SQLFreeHandle(SQL_HANDLE_STMT, st);
+            }
+        } release{st, direct};
         Binder binder;
         for (std::size_t i = 0; i < params.size(); ++i) binder.bind(st, static_cast<SQLUSMALLINT>(i + 1), params[i]);
         step("execute");
-        SQLRETURN rc = SQLExecute(st);
+        SQLRETURN rc;
+        if (direct) {
+            std::string text(sql);
+            rc = SQLExecDirect(st, reinterpret_cast<SQLCHAR*>(text.data()), static_cast<SQLINTEGER>(text.size()));
+        } else {
+            rc = SQLExecute(st);
+        }
         if (rc != SQL_SUCCESS && rc != SQL_SUCCESS_WITH_INFO && rc != SQL_NO_DATA) fail_stmt(st);
         Result res;
         try {
@@ -209,6 +226,12 @@ private:
         SQLFreeStmt(st, SQL_CLOSE);
         SQLFreeStmt(st, SQL_RESET_PARAMS);
         throw Error(msg);
+    }
+
+    SQLHSTMT fresh_statement() {
+        SQLHSTMT st = SQL_NULL_HSTMT;
+        if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, dbc_, &st))) throw Error(diagnostics(SQL_HANDLE_DBC, dbc_));
+        return st;
     }
 
     SQLHSTMT statement(const std::string& sql) {
