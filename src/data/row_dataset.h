@@ -26,7 +26,9 @@ public:
     //! The component name (used in error texts, e.g. "aq_detail").
     const std::string& name() const { return name_; }
 
-    // Dataset
+    // Dataset. After next() has moved past the last row, eof() is true and
+    // the last row stays the current one (its values and number), as with a
+    // database cursor; value() is null only when no row is visible.
     bool active() const override { return active_; }
     int record_count() const override;
     void first() override;
@@ -64,9 +66,10 @@ public:
     void set_filtered(bool on);
     bool filtered() const { return filtered_; }
 
-    //! Moves to the first visible row whose field equals `text` (texts compared
+    //! Moves to the first visible row whose field equals `key` (texts compared
     //! without regard to letter case, numbers numerically); answers whether one
-    //! was found; the current row is kept when none is.
+    //! was found; the current row is kept when none is. Throws tarvex::Error
+    //! for an unknown field.
     bool locate(std::string_view field, const Value& key);
 
 protected:
