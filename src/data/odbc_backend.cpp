@@ -231,6 +231,9 @@ private:
     SQLHSTMT fresh_statement() {
         SQLHSTMT st = SQL_NULL_HSTMT;
         if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, dbc_, &st))) throw Error(diagnostics(SQL_HANDLE_DBC, dbc_));
+        // The command time-out of the library's queries; a driver that cannot
+        // limit statements simply runs them without a limit.
+        SQLSetStmtAttr(st, SQL_ATTR_QUERY_TIMEOUT, reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(3600)), 0);
         return st;
     }
 
@@ -239,8 +242,7 @@ private:
             lru_.splice(lru_.begin(), lru_, it->second);
             return it->second->second;
         }
-        SQLHSTMT st = SQL_NULL_HSTMT;
-        if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, dbc_, &st))) throw Error(diagnostics(SQL_HANDLE_DBC, dbc_));
+        SQLHSTMT st = fresh_statement();
         std::string text = sql;
         if (!SQL_SUCCEEDED(SQLPrepare(st, reinterpret_cast<SQLCHAR*>(text.data()), static_cast<SQLINTEGER>(text.size())))) {
             std::string msg = diagnostics(SQL_HANDLE_STMT, st);

@@ -146,6 +146,17 @@ TEST(OdbcConnect, DataSourceFromAPrivateOdbcIni) {
     unsetenv("ODBCINI");
 }
 
+TEST(OdbcConnect, DriverWithoutProviderIsTakenAsOdbc) {
+    TempDb db{kSchema};
+    std::string driver = driver_path("libsqlite3odbc.so");
+    ASSERT_FALSE(driver.empty());
+    Connection c;
+    c.set_connection_string("Driver=" + driver + ";Database=" + db.path());
+    c.open();
+    EXPECT_EQ(c.backend_kind(), BackendKind::Odbc);
+    EXPECT_EQ(c.execute("update t set amount = 1"), 1);
+}
+
 TEST(OdbcConnect, UnreachableSqlServerIsAClearErrorWithoutThePassword) {
     std::string tds = driver_path("libtdsodbc.so");
     ASSERT_FALSE(tds.empty()) << "tdsodbc is not installed";
