@@ -1,18 +1,16 @@
 // Checks the built sample laboratory database (build/sample/lis.db) against
 // what the library reads from a laboratory database: tables, views and their
-// column types, procedures, the statements the library sends, pictures and
-// signatures, and the demo data the reports are meant to show.
+// column types, procedures, pictures and signatures, and the demo data the
+// reports are meant to show. The statements the library sends run through the
+// data layer in tests/data (library_statements_test.cpp); here the list is
+// only read and checked against the procedures.
 #include <cairo.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstddef>
-#include <cstdio>
-#include <ctime>
 #include <filesystem>
-#include <cctype>
 #include <map>
 #include <optional>
 #include <set>
@@ -174,167 +172,6 @@ void expect_declared_type(sqlite3_stmt* st, int col, char kind, const std::strin
             EXPECT_TRUE(d.empty() || d.rfind("VARCHAR", 0) == 0 || d.rfind("CHAR", 0) == 0 || d == "TEXT")
                 << name << " declared " << d;
     }
-}
-
-class TempCopy {
-public:
-    TempCopy() {
-        std::string tmpl = (fs::temp_directory_path() / "tarvex-sample-XXXXXX").string();
-        if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
-        dir_ = tmpl;
-        path_ = (dir_ / "lis.db").string();
-        fs::copy_file(kDbPath, path_);
-    }
-    ~TempCopy() {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
-    const std::string& path() const { return path_; }
-
-private:
-    fs::path dir_;
-    std::string path_;
-};
-
-// ---- running the library's statement texts ---------------------------------
-//
-// A small stand-in for the data layer's T-SQL forms, enough to run the
-// statement list against the sample database: procedure calls through
-// lis_procedure, (nolock) dropped, isnull() as ifnull(), getdate().
-
-void sql_getdate(sqlite3_context* ctx, int, sqlite3_value**) {
-    std::time_t t = std::time(nullptr);
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", std::localtime(&t));
-    sqlite3_result_text(ctx, buf, -1, SQLITE_TRANSIENT);
-}
-
-bool is_space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
-std::string replace_outside_quotes(const std::string& sql, const std::string& from_lower, const std::string& to) {
-    std::string out;
-    bool quoted = false;
-    for (std::size_t i = 0; i < sql.size();) {
-        if (sql[i] == '\'') {
-            quoted = !quoted;
-            out += sql[i++];
-            continue;
-        }
-        if (!quoted && fold(sql.substr(i, from_lower.size())) == from_lower) {
-            out += to;
-            i += from_lower.size();
-            continue;
-        }
-        out += sql[i++];
-    }
-    return out;
-}
-
-struct Answer {
-    std::string error;
-    std::vector<std::string> fields;
-    int rows = 0;
-    int changes = 0;
-    std::string first;  //!< first column of the first row, as text
-};
-
-const std::string* bound_value(const LibraryStatement& s, const std::string& name) {
-    for (const auto& [k, v] : s.binds)
-        if (fold(k) == fold(name)) return &v;
-    return nullptr;
-}
-
-Answer run_steps(sqlite3* db, sqlite3_stmt* st) {
-    Answer a;
-    int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-        if (a.rows++ == 0 && sqlite3_column_count(st) > 0) {
-            const unsigned char* t = sqlite3_column_text(st, 0);
-            a.first = t ? reinterpret_cast<const char*>(t) : "";
-        }
-    }
-    if (rc != SQLITE_DONE) a.error = sqlite3_errmsg(db);
-    a.fields = field_names(st);
-    a.changes = sqlite3_changes(db);
-    return a;
-}
-
-Answer run_library_statement(sqlite3* db, const LibraryStatement& s) {
-    sqlite3_create_function(db, "getdate", 0, SQLITE_UTF8, nullptr, sql_getdate, nullptr, nullptr);
-
-    // Procedure call: optional EXEC/EXECUTE, the name, then the arguments.
-    std::size_t i = 0;
-    const std::string& t = s.sql;
-    while (i < t.size() && is_space(t[i])) ++i;
-    for (const char* kw : {"execute", "exec"}) {
-        const std::string k = kw;
-        if (fold(t.substr(i, k.size())) == k && i + k.size() < t.size() && is_space(t[i + k.size()])) {
-            i += k.size();
-            while (i < t.size() && is_space(t[i])) ++i;
-            break;
-        }
-    }
-    std::size_t name_end = i;
-    while (name_end < t.size() && !is_space(t[name_end]) && t[name_end] != '\'' && t[name_end] != ',') ++name_end;
-    const std::string name = t.substr(i, name_end - i);
-    std::string body;
-    {
-        Stmt look(db, "SELECT body FROM lis_procedure WHERE name = ?1");
-        sqlite3_bind_text(look.get(), 1, name.c_str(), -1, SQLITE_TRANSIENT);
-        if (look.step()) body = look.text(0);
-    }
-    if (!body.empty()) {
-        std::vector<std::string> args;
-        std::size_t p = name_end;
-        while (p < t.size()) {
-            while (p < t.size() && (is_space(t[p]) || t[p] == ',')) ++p;
-            if (p >= t.size()) break;
-            std::string v;
-            if (t[p] == '\'') {
-                for (++p; p < t.size(); ++p) {
-                    if (t[p] == '\'') {
-                        if (p + 1 < t.size() && t[p + 1] == '\'') {
-                            v += '\'';
-                            ++p;
-                        } else {
-                            ++p;
-                            break;
-                        }
-                    } else {
-                        v += t[p];
-                    }
-                }
-            } else if (t[p] == ':') {
-                std::size_t q = ++p;
-                while (q < t.size() && (std::isalnum(static_cast<unsigned char>(t[q])) || t[q] == '_')) ++q;
-                const std::string* bv = bound_value(s, t.substr(p, q - p));
-                if (!bv) return Answer{"unbound parameter :" + t.substr(p, q - p), {}, 0, 0, {}};
-                v = *bv;
-                p = q;
-            } else {
-                while (p < t.size() && !is_space(t[p]) && t[p] != ',') v += t[p++];
-            }
-            args.push_back(v);
-        }
-        Stmt st(db, body);
-        if (!st.ok()) return Answer{st.error(), {}, 0, 0, {}};
-        for (std::size_t k = 0; k < args.size(); ++k)
-            sqlite3_bind_text(st.get(), static_cast<int>(k + 1), args[k].c_str(), -1, SQLITE_TRANSIENT);
-        return run_steps(db, st.get());
-    }
-
-    std::string sql = replace_outside_quotes(t, "(nolock)", "");
-    sql = replace_outside_quotes(sql, "isnull(", "ifnull(");
-    Stmt st(db, sql);
-    if (!st.ok()) return Answer{st.error(), {}, 0, 0, {}};
-    for (int k = 1; k <= sqlite3_bind_parameter_count(st.get()); ++k) {
-        const char* pname = sqlite3_bind_parameter_name(st.get(), k);
-        if (!pname) return Answer{"positional parameter in a library statement", {}, 0, 0, {}};
-        const std::string* bv = bound_value(s, pname + 1);
-        if (!bv) return Answer{std::string("unbound parameter ") + pname, {}, 0, 0, {}};
-        sqlite3_bind_text(st.get(), k, bv->c_str(), -1, SQLITE_TRANSIENT);
-    }
-    return run_steps(db, st.get());
 }
 
 // ---- images ------------------------------------------------------------------
@@ -640,14 +477,6 @@ TEST_F(SampleDatabase, StyleReferencesNameStylesOfTheRightClass) {
 
 // ---- the statement list ----------------------------------------------------------
 
-std::vector<LibraryStatement> all_statements() {
-    try {
-        return tarvex::sample_test::read_library_statements(kStatements);
-    } catch (const std::exception&) {
-        return {};
-    }
-}
-
 TEST(LibraryStatementList, ReadsEveryEntry) {
     const auto list = tarvex::sample_test::read_library_statements(kStatements);
     EXPECT_GE(list.size(), 45u);
@@ -669,6 +498,11 @@ TEST(LibraryStatementList, ReadsEveryEntry) {
     ASSERT_GT(releaser.size(), 6u);
     EXPECT_EQ(releaser.substr(releaser.size() - 6), "null\n\n");
     EXPECT_EQ(find("result rows, fallback procedure").front(), ' ');
+    // The blood-bank queries send their text with parameter parsing off.
+    std::set<std::string> unparsed;
+    for (const auto& s : list)
+        if (!s.param_check) unparsed.insert(s.title);
+    EXPECT_EQ(unparsed, (std::set<std::string>{"blood issue form", "cross-match form"}));
 }
 
 TEST_F(SampleDatabase, EveryProcedureIsCalledByALibraryStatement) {
@@ -681,34 +515,5 @@ TEST_F(SampleDatabase, EveryProcedureIsCalledByALibraryStatement) {
         EXPECT_TRUE(called) << rows.text(0) << " is called by no statement of the list";
     }
 }
-
-class LibraryStatementTest : public ::testing::TestWithParam<LibraryStatement> {};
-
-TEST_P(LibraryStatementTest, AnswersOnTheSampleDatabase) {
-    const LibraryStatement& s = GetParam();
-    TempCopy copy;  // statements that write must not touch the shared build output
-    Db db(copy.path(), false);
-    ASSERT_TRUE(db.error().empty()) << db.error();
-    const Answer a = run_library_statement(db.get(), s);
-    ASSERT_TRUE(a.error.empty()) << s.title << ": " << a.error << "\n" << s.sql;
-    for (const auto& c : s.columns) EXPECT_GE(index_of(a.fields, c), 0) << s.title << ": no column " << c;
-    if (s.rows) {
-        EXPECT_EQ(a.rows, *s.rows) << s.title;
-    }
-    if (s.first) {
-        EXPECT_EQ(a.first, *s.first) << s.title;
-    }
-    if (s.writes) {
-        EXPECT_GT(a.changes, 0) << s.title << " changed nothing";
-    }
-}
-
-std::string statement_test_name(const ::testing::TestParamInfo<LibraryStatement>& info) {
-    std::string name = std::to_string(info.index) + "_";
-    for (char c : info.param.title) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-    return name;
-}
-
-INSTANTIATE_TEST_SUITE_P(Statements, LibraryStatementTest, ::testing::ValuesIn(all_statements()), statement_test_name);
 
 }  // namespace

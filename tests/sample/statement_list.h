@@ -20,6 +20,7 @@ struct LibraryStatement {
     std::optional<int> rows;                                 //!< rows the sample database answers with
     std::optional<std::string> first;                        //!< text of the first column of the first row
     bool writes = false;
+    bool param_check = true;  //!< false: sent unchanged, a colon is no parameter
 };
 
 // Test names and failure messages show an entry by its title.
@@ -92,6 +93,10 @@ inline std::vector<LibraryStatement> read_library_statements(const std::string& 
                 cur->first = trim_blanks(h.substr(6));
             } else if (trim_blanks(h) == "writes") {
                 cur->writes = true;
+            } else if (h.rfind("params:", 0) == 0) {
+                const std::string v = trim_blanks(h.substr(7));
+                if (v != "on" && v != "off") throw std::runtime_error("bad params line in " + cur->title + ": " + line);
+                cur->param_check = v == "on";
             } else {
                 throw std::runtime_error("unknown header line in " + cur->title + ": " + line);
             }
