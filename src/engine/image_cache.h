@@ -17,8 +17,9 @@ struct ImageSize {
 };
 
 //! The decoded picture (PNG, JPEG or BMP: 1, 4, 8, 24 or 32 bits per pixel,
-//! uncompressed) as a cairo image surface owned by the cache; valid until the
-//! cache is cleared. Throws Error for bytes that are no picture it can read.
+//! uncompressed) as a cairo image surface; the caller owns one reference and
+//! releases it with cairo_surface_destroy. Throws Error for bytes that are no
+//! picture it can read.
 cairo_surface_t* cached_image_surface(const ImageData& image);
 
 //! Pixel size of a picture (decodes and caches it). Throws Error like above.
