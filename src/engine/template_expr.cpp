@@ -176,9 +176,20 @@ private:
         }
         return a;
     }
+    // Depth of nested operands: a text of a million '(' or '-' must end in
+    // an error, not in a stack overflow.
+    struct Nest {
+        Parser& p;
+        explicit Nest(Parser& parser) : p(parser) {
+            if (++p.depth_ > 200) p.fail("expression nested too deeply");
+        }
+        ~Nest() { --p.depth_; }
+    };
+
     Node parse_not() {
         if (is_word("not")) {
             ++k_;
+            Nest nest(*this);
             Node n;
             n.op = Op::Not;
             n.kids.push_back(parse_not());
@@ -229,6 +240,7 @@ private:
     Node parse_unary() {
         if (is_punct("-")) {
             ++k_;
+            Nest nest(*this);
             Node n;
             n.op = Op::Neg;
             n.kids.push_back(parse_unary());
@@ -236,15 +248,14 @@ private:
         }
         if (is_punct("+")) {
             ++k_;
+            Nest nest(*this);
             return parse_unary();
         }
         return parse_primary();
     }
     Node parse_primary() {
-        if (++depth_ > 200) fail("expression nested too deeply");
-        Node n = primary();
-        --depth_;
-        return n;
+        Nest nest(*this);
+        return primary();
     }
     Node primary() {
         const Token tok = peek();
