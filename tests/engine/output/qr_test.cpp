@@ -18,14 +18,23 @@ std::uint32_t le32(const std::vector<std::uint8_t>& b, std::size_t at) {
     return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (std::uint32_t(b[at + 3]) << 24);
 }
 
-// zbarimg's reading of a QR BMP, enlarged first: the one-pixel-per-module
-// bitmap is below what a scanner resolves.
+// zbarimg's reading of a QR BMP, enlarged first (each pixel to 8 x 8, read
+// back through our own BMP decoder): one pixel per module is below what a
+// scanner resolves.
 std::string scan_bmp(const std::vector<std::uint8_t>& bmp, const test::TempDir& dir) {
-    const std::string in = dir.file("qr.bmp"), big = dir.file("qr-big.png");
-    FILE* f = std::fopen(in.c_str(), "wb");
-    std::fwrite(bmp.data(), 1, bmp.size(), f);
-    std::fclose(f);
-    EXPECT_EQ(run("convert " + quote(in) + " -filter point -resize 800% " + quote(big)).exit_code, 0);
+    const std::string big = dir.file("qr-big.png");
+    cairo_surface_t* small = cached_image_surface(ImageData{bmp, {}});
+    const int side = cairo_image_surface_get_width(small) * 8;
+    cairo_surface_t* out = cairo_image_surface_create(CAIRO_FORMAT_RGB24, side, side);
+    cairo_t* cr = cairo_create(out);
+    cairo_scale(cr, 8, 8);
+    cairo_set_source_surface(cr, small, 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    EXPECT_EQ(cairo_surface_write_to_png(out, big.c_str()), CAIRO_STATUS_SUCCESS);
+    cairo_surface_destroy(out);
+    cairo_surface_destroy(small);
     return run("zbarimg -q --raw " + quote(big) + " 2>/dev/null").output;
 }
 
