@@ -216,6 +216,12 @@ struct Raster {
 void rasterize(const Page& page, double scale, Raster& r) {
     const int w = std::max(1, int(std::lround(page.width * kPixelsPerPoint * scale)));
     const int h = std::max(1, int(std::lround(page.height * kPixelsPerPoint * scale)));
+    // Beyond this a page image is no longer a page image but a memory hazard
+    // (A4 at scale 2 is 3.6 million pixels).
+    constexpr double kMaxPixels = 64e6;
+    if (double(w) * h > kMaxPixels)
+        throw Error("page image of " + std::to_string(w) + "x" + std::to_string(h) +
+                    " pixels is too large; use a smaller scale");
     if (!r.surface || r.width != w || r.height != h) {
         if (r.surface) cairo_surface_destroy(r.surface);
         r.surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);

@@ -127,6 +127,9 @@ TEST(JpegExport, ScaleOfZeroIsAClearError) {
     }
     EXPECT_FALSE(file_exists(dir.file("z0001.jpg")));
     EXPECT_THROW(export_jpeg(lab_report(1), dir.file("no/such/z.jpg"), 1.0), Error);
+    // An A4 page at scale 15 would be 200 million pixels.
+    EXPECT_THROW(export_jpeg(lab_report(1), dir.file("huge.jpg"), 15.0), Error);
+    EXPECT_FALSE(file_exists(dir.file("huge0001.jpg")));
 }
 
 TEST(BmpExport, PagesAsBitmapsNamedLikeJpegPages) {
