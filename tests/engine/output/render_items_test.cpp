@@ -161,8 +161,9 @@ TEST(RenderItems, BrokenItemsLeaveTheirBoxEmptyWithoutFailing) {
     EXPECT_NO_THROW(pdf_bytes(r));
 }
 
-// Every cut-off prefix of a valid picture either decodes or gives Error.
-TEST(ImageDecoding, CutOffFilesNeverCrash) {
+// Every cut-off or damaged copy of a valid picture either decodes or gives
+// Error.
+TEST(ImageDecoding, CutOffAndDamagedFilesNeverCrash) {
     test::TempDir dir;
     PreparedReport r;
     r.pages.push_back(Page{60, 40, {RectItem{{0, 0, 30, 40}, kBlack, {}}}});
@@ -177,6 +178,19 @@ TEST(ImageDecoding, CutOffFilesNeverCrash) {
             try {
                 const ImageSize size = image_size(part);
                 EXPECT_GT(size.width, 0);
+            } catch (const Error&) {
+            }
+        }
+    }
+    // Bytes changed at random places (a fixed seed keeps the run repeatable).
+    std::uint32_t seed = 12345;
+    const auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+    for (const auto& file : files) {
+        for (int round = 0; round < 300; ++round) {
+            std::vector<std::uint8_t> bytes = file;
+            for (int k = 0; k < 1 + round % 4; ++k) bytes[next() % bytes.size()] = std::uint8_t(next() >> 24);
+            try {
+                image_size(ImageData{bytes, {}});
             } catch (const Error&) {
             }
         }
