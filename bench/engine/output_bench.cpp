@@ -18,10 +18,16 @@
 #include <string>
 #include <vector>
 
+#include <fstream>
+#include <sstream>
+
 #include "engine/image_cache.h"
 #include "engine/render.h"
+#include "engine/report.h"
+#include "engine/template_stream.h"
 #include "engine/text_layout.h"
 #include "output_test_support.h"
+#include "vector_dataset.h"
 
 namespace {
 
@@ -221,6 +227,80 @@ void peak_rss(benchmark::State& state) {
 
 // --- benchmarks ------------------------------------------------------------
 
+// The same kind of page made the way the data module makes it: a template
+// (lab_template.json) filled from datasets by the Report facade.
+struct TemplateLab {
+    Report report;
+    tarvex::test::VectorDataset pat, detail, sign1, sign2;
+
+    static std::string read_template() {
+        std::ifstream in(std::string(TARVEX_BENCH_DIR) + "/lab_template.json");
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    }
+    static std::vector<std::vector<std::string>> results() {
+        static const char* names[] = {"白细胞计数", "红细胞计数", "血红蛋白", "红细胞压积", "平均红细胞体积",
+                                      "血小板计数", "中性粒细胞百分比", "淋巴细胞百分比", "谷丙转氨酶",
+                                      "谷草转氨酶", "总胆红素", "直接胆红素", "总蛋白", "白蛋白",
+                                      "尿素氮", "肌酐", "尿酸", "葡萄糖", "总胆固醇", "甘油三酯"};
+        std::vector<std::vector<std::string>> rows;
+        for (int r = 0; r < 40; ++r) {
+            const int v = (r * 37 + 11) % 100;
+            rows.push_back({names[r % 20], std::to_string(v / 10) + "." + std::to_string(v % 10),
+                            v < 15 ? "L" : v > 85 ? "H" : "", r % 2 ? "g/L" : "10^9/L", "3.5-9.5"});
+        }
+        return rows;
+    }
+    static tarvex::test::VectorDataset signature(int seed) {
+        return tarvex::test::VectorDataset(
+            {"签名"}, {{tarvex::data::Value::blob(test::signature_png(160, 60, seed))}});
+    }
+
+    TemplateLab()
+        : pat(tarvex::test::VectorDataset::texts(
+              {"姓名", "性别", "年龄", "科室", "床号", "样本号", "二维码"},
+              {{"张三", "男", "45岁", "内科", "12", "20261212001",
+                "https://lis.example/report/20261212001"}})),
+          detail(tarvex::test::VectorDataset::texts({"名称", "结果", "标志", "单位", "参考范围"}, results())),
+          sign1(signature(1)),
+          sign2(signature(2)) {
+        report.load_from_blob(template_to_stream(template_from_json(read_template())));
+        SetReportVariable("医院名称", std::string("某某市第一人民医院"));
+        report.add_dataset("db_pat", &pat);
+        report.add_dataset("db_detail", &detail);
+        report.add_dataset("sign_testman", &sign1);
+        report.add_dataset("sign_checkman", &sign2);
+        for (const char* name : {"db_pat", "db_detail", "sign_testman", "sign_checkman"})
+            report.set_dataset_visible(name, true);
+        report.set_main_dataset("db_pat");
+    }
+};
+
+TemplateLab& template_lab() {
+    static TemplateLab* lab = new TemplateLab();
+    return *lab;
+}
+
+void BM_Floor_TemplatePagePdf(benchmark::State& state) {
+    TemplateLab& lab = template_lab();
+    lab.report.prepare();
+    static const PreparedReport prepared = lab.report.prepared();
+    Floor& f = floor_of(prepared);
+    for (auto _ : state) benchmark::DoNotOptimize(f.pdf(prepared));
+    state.counters["pages"] = double(prepared.pages.size());
+}
+void BM_Ours_PrepareAndPdf(benchmark::State& state) {
+    TemplateLab& lab = template_lab();
+    for (auto _ : state) {
+        lab.report.prepare();
+        benchmark::DoNotOptimize(pdf_bytes(lab.report.prepared()));
+    }
+    state.counters["pages"] = double(lab.report.page_count());
+}
+BENCHMARK(BM_Floor_TemplatePagePdf)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Ours_PrepareAndPdf)->Unit(benchmark::kMillisecond);
+
 void BM_Floor_Pdf(benchmark::State& state) {
     const PreparedReport& r = state.range(0) == 1 ? one_page() : twenty_pages();
     Floor& f = floor_of(r);
@@ -266,6 +346,7 @@ public:
     void Finalize() override {
         ConsoleReporter::Finalize();
         const std::pair<const char*, const char*> pairs[] = {
+            {"BM_Ours_PrepareAndPdf", "BM_Floor_TemplatePagePdf"},
             {"BM_Ours_MeasureAndPdf/1", "BM_Floor_Pdf/1"},
             {"BM_Ours_MeasureAndPdf/20", "BM_Floor_Pdf/20"},
             {"BM_Ours_MeasureAndJpeg/10", "BM_Floor_Jpeg/10"},
