@@ -4,6 +4,7 @@
 
 #include <cups/cups.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -69,6 +70,8 @@ public:
         pid_ = fork();
         if (pid_ == 0) {
             setsid();
+            // The server ends with the test process, however that ends.
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
             const std::string log = d + "/log/cupsd.out";
             freopen(log.c_str(), "w", stdout);
             freopen(log.c_str(), "a", stderr);
