@@ -622,13 +622,16 @@ Value call(const Node& n, ExprContext& ctx) {
         return Value::text(format_date_time(a[0].to_text(), *d));
     }
     if (f == "copy") {
-        auto ch = characters(a[0].to_text());
+        const std::string whole = a[0].to_text();
+        auto ch = characters(whole);
         std::int64_t start = to_int64(number_of(a[1], "Copy"), "Copy");
         std::int64_t count = a.size() > 2 ? to_int64(number_of(a[2], "Copy"), "Copy")
                                           : static_cast<std::int64_t>(ch.size());
+        const auto size = static_cast<std::int64_t>(ch.size());
         if (start < 1) start = 1;
+        if (count > size) count = size;  // also keeps start + count from overflowing
         std::string out;
-        for (std::int64_t i = start - 1; i < static_cast<std::int64_t>(ch.size()) && i < start - 1 + count; ++i)
+        for (std::int64_t i = start - 1; i < size && i < start - 1 + count; ++i)
             out += ch[static_cast<size_t>(i)];
         return Value::text(out);
     }

@@ -478,7 +478,7 @@ Template template_from_json(std::string_view text) {
     json j;
     try {
         j = json::parse(text.begin(), text.end());
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) {  // syntax, and numbers out of range
         fail("", std::string("not a JSON document (") + e.what() + ")");
     }
     Reader r(j, "");
