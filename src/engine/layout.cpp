@@ -44,17 +44,48 @@ bool is_picture(const data::Blob& b) {
 
 bool barcode_font(const Font& f) { return lower(f.family).find("128") != std::string::npos; }
 
-bool uses_total_pages(const Template& t) {
+size_t count_of(const std::string& hay, const char* needle) {
+    size_t n = 0;
+    for (size_t p = hay.find(needle); p != std::string::npos; p = hay.find(needle, p + 1)) ++n;
+    return n;
+}
+
+enum class TotalPages {
+    Unused,
+    Bare,       // only as "[TOTALPAGES]" in plain text objects: filled in afterwards
+    Evaluated,  // inside expressions: a second pass that knows the count
+};
+
+TotalPages total_pages_use(const Template& t) {
+    TotalPages use = TotalPages::Unused;
     for (const auto& p : t.pages)
         for (const auto& b : p.bands) {
-            if (lower(b.group_expression).find("totalpages") != std::string::npos) return true;
-            for (const auto& o : b.objects)
-                if (lower(o.text).find("totalpages") != std::string::npos ||
-                    lower(o.data).find("totalpages") != std::string::npos ||
+            if (lower(b.group_expression).find("totalpages") != std::string::npos) return TotalPages::Evaluated;
+            for (const auto& o : b.objects) {
+                if (lower(o.data).find("totalpages") != std::string::npos ||
                     lower(o.expression).find("totalpages") != std::string::npos)
-                    return true;
+                    return TotalPages::Evaluated;
+                std::string text = lower(o.text);
+                size_t all = count_of(text, "totalpages");
+                if (all == 0) continue;
+                if (all != count_of(text, "[totalpages]") || barcode_font(o.font)) return TotalPages::Evaluated;
+                use = TotalPages::Bare;
+            }
         }
-    return false;
+    return use;
+}
+
+// Stands for the page count in texts until the count is known.
+const std::string kTotalMarker = "\x1ETOTALPAGES\x1E";
+
+void fill_in_total(PreparedReport& report) {
+    const std::string total = std::to_string(report.pages.size());
+    for (auto& page : report.pages)
+        for (auto& item : page.items)
+            if (auto t = std::get_if<TextItem>(&item))
+                for (size_t p = t->text.find(kTotalMarker); p != std::string::npos;
+                     p = t->text.find(kTotalMarker, p + total.size()))
+                    t->text.replace(p, kTotalMarker.size(), total);
 }
 
 // One data section: a master band with the bands that belong to it.
@@ -115,6 +146,7 @@ bool clip_item(Item& item, double limit) {
 
 class Layouter final : public ExprContext {
 public:
+    //! total_pages < 0: TOTALPAGES reads as a marker that fill_in_total replaces.
     Layouter(const LayoutInput& in, TextMeasurer& measurer, int total_pages)
         : in_(in), measurer_(measurer), total_(total_pages) {}
 
@@ -149,6 +181,10 @@ public:
     }
     int page_number() override { return static_cast<int>(out_.pages.size()); }
     int total_pages() override { return total_; }
+    std::optional<data::Value> deferred_total() override {
+        if (total_ >= 0) return std::nullopt;
+        return data::Value::text(kTotalMarker);
+    }
     int line_number() override { return line_; }
 
 private:
@@ -620,9 +656,20 @@ std::string box(const Rect& r) { return num(r.x) + "," + num(r.y) + " " + num(r.
 
 PreparedReport layout_report(const LayoutInput& input, TextMeasurer& measurer) {
     if (!input.templ) throw Error("no template to lay out");
+    switch (total_pages_use(*input.templ)) {
+        case TotalPages::Unused:
+            return Layouter(input, measurer, 0).run();
+        case TotalPages::Bare: {
+            PreparedReport report = Layouter(input, measurer, -1).run();
+            fill_in_total(report);
+            return report;
+        }
+        case TotalPages::Evaluated:
+            break;
+    }
+    // "Page k of n" computed in expressions: lay out again knowing n until
+    // the count holds still.
     PreparedReport report = Layouter(input, measurer, 0).run();
-    if (!uses_total_pages(*input.templ)) return report;
-    // "Page k of n": lay out again knowing n until the count holds still.
     for (int pass = 0; pass < 3; ++pass) {
         int total = static_cast<int>(report.pages.size());
         report = Layouter(input, measurer, total).run();

@@ -520,7 +520,10 @@ Value eval(const Node& n, ExprContext& ctx) {
         }
         case Op::Special: {
             if (n.name == "page#") return Value::integer(ctx.page_number());
-            if (n.name == "totalpages") return Value::integer(ctx.total_pages());
+            if (n.name == "totalpages") {
+                if (auto d = ctx.deferred_total()) return *d;
+                return Value::integer(ctx.total_pages());
+            }
             if (n.name == "line#") return Value::integer(ctx.line_number());
             auto now = data::DateTime::now();
             if (n.name == "now") return Value::date_time(now);

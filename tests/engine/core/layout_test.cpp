@@ -120,6 +120,18 @@ TEST_F(Layout, PageHeadersFootersAndPageKOfN) {
     }
 }
 
+TEST_F(Layout, PageCountInsideExpressions) {
+    auto db = rows("v", 20);
+    datasets = {{"db", &db}};
+    auto r = run(page_json(text_band("page_header", "[IIF(PAGE# = TOTALPAGES, 'last', 'more')] [TOTALPAGES - PAGE#]") +
+                           "," + text_band("master_data", "[db.v]", 25.4, R"(, "dataset": "db")")));
+    ASSERT_EQ(r.pages.size(), 3u);  // nine 72 pt rows under a 36 pt header
+    std::vector<std::string> heads;
+    for (const auto& l : text_lines(r))
+        if (l.text.rfind("r", 0) != 0) heads.push_back(l.text);
+    EXPECT_EQ(heads, (std::vector<std::string>{"more 2", "more 1", "last 0"}));
+}
+
 TEST_F(Layout, GoldenTwoPageReport) {
     auto db = test::VectorDataset::texts({"名称", "结果"}, {{"白细胞", "6.5"}, {"红细胞", "4.8"}, {"血红蛋白", "140"}});
     datasets = {{"db_detail", &db}};
