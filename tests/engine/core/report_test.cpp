@@ -248,7 +248,7 @@ TEST_F(ReportOps, WindowsNeedTheirHooks) {
     }
     EXPECT_THROW(report.design(), Error);
     int shown = 0, designed = 0;
-    set_window_hooks({[&](Report& r) { shown += &r == &report; }, [&](Report& r) { designed += &r == &report; }});
+    set_window_hooks({[&](Report& r) { shown += &r == &report; }, [&](Report& r) { designed += &r == &report; }, {}});
     report.show();
     report.design();
     EXPECT_EQ(shown, 1);
@@ -282,6 +282,15 @@ TEST_F(ReportOps, PrinterSelectionWithoutAServer) {
     report.select_printer("NoSuchPrinter");
     EXPECT_EQ(report.printer_name(), "");  // the default printer, which is none
     EXPECT_THROW(report.print(), Error);
+    // A cancelled print dialog prints nothing (and so raises no error here).
+    int asked = 0;
+    set_window_hooks({{}, {}, [&](Report&) { return ++asked, false; }});
+    report.set_print_dialog(false);
+    EXPECT_THROW(report.print(), Error);
+    EXPECT_EQ(asked, 0);
+    report.set_print_dialog(true);
+    EXPECT_NO_THROW(report.print());  // no printer, but nothing was sent
+    EXPECT_EQ(asked, 1);
     unsetenv("CUPS_SERVER");
 }
 
