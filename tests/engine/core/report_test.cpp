@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -335,6 +337,21 @@ TEST(ReportExports, PdfAndJpegPages) {
     report.set_export_scale(0);
     EXPECT_THROW(report.export_to(ExportFilter::Jpeg, dir.file("z.jpg")), Error);
     EXPECT_THROW(report.export_to(ExportFilter::Pdf, ""), Error);
+
+    // Every other filter writes where it is told.
+    report.set_export_scale(1.0);
+    auto html = report.export_to(ExportFilter::Html, dir.file("page.html"));
+    EXPECT_NE(std::find(html.begin(), html.end(), dir.file("page.html")), html.end());
+    EXPECT_NE(std::find(html.begin(), html.end(), dir.file("page0002.htm")), html.end());
+    auto bmp = report.export_to(ExportFilter::Bmp, dir.file("p.bmp"));
+    EXPECT_EQ(static_cast<int>(bmp.size()), pages);
+    for (const auto& f : bmp) EXPECT_TRUE(fs::exists(f)) << f;
+    EXPECT_EQ(report.export_to(ExportFilter::Csv, dir.file("t.csv")), std::vector<std::string>{dir.file("t.csv")});
+    std::ifstream csv(dir.file("t.csv"));
+    std::string csv_text((std::istreambuf_iterator<char>(csv)), std::istreambuf_iterator<char>());
+    EXPECT_NE(csv_text.find("项目60"), std::string::npos);
+    EXPECT_EQ(report.export_to(ExportFilter::Xlsx, dir.file("t.xlsx")), std::vector<std::string>{dir.file("t.xlsx")});
+    EXPECT_GT(fs::file_size(dir.file("t.xlsx")), 0u);
     ReportVariables::instance().clear();
 }
 
