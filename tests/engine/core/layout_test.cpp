@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "engine/layout.h"
@@ -190,24 +191,51 @@ TEST_F(Layout, StretchedBandMovesToTheNextPage) {
     EXPECT_DOUBLE_EQ(lines.back().y, 684.0);
 }
 
-TEST_F(Layout, BandTallerThanAPageIsCutAtTheFooter) {
-    auto db = test::VectorDataset::texts({"v"}, {{"first"}, {std::string(2000, 'y')}});
+TEST_F(Layout, BandTallerThanAPageRunsOnOverPages) {
+    std::string words;
+    for (int i = 0; i < 300; ++i) words += "word" + std::to_string(i % 10) + " ";
+    auto db = test::VectorDataset::texts({"v"}, {{"first"}, {std::string(2000, 'y')}, {words}});
     datasets = {{"db", &db}};
     auto r = run(page_json(text_band("page_header", "head") + "," +
                            R"({"kind": "master_data", "dataset": "db", "height": 12.7, "stretch": true, "objects": [
                                {"kind": "text", "name": "v", "w": 50.8, "h": 12.7, "stretch": true,
-                                "font": {"size": 10}, "text": "[db.v]"}]},)" +
+                                "font": {"size": 10}, "text": "[db.v]", "frame": {"all": true}}]},)" +
                            text_band("page_footer", "foot")));
-    ASSERT_EQ(r.pages.size(), 2u);
-    bool found = false;
-    for (const auto& item : r.pages[1].items) {
-        if (auto t = std::get_if<TextItem>(&item); t && t->text.size() == 2000) {
-            found = true;
-            EXPECT_DOUBLE_EQ(t->box.y, 36.0);
-            EXPECT_DOUBLE_EQ(t->box.h, 648.0);
-        }
+    // 2000 characters at 28 a line are 72 lines (902 pt): 51 lines fill the
+    // 648 pt of page 2, the other 21 go on page 3, followed by the words.
+    std::vector<const TextItem*> parts;
+    std::vector<int> part_pages;
+    for (size_t p = 0; p < r.pages.size(); ++p)
+        for (const auto& item : r.pages[p].items)
+            if (auto t = std::get_if<TextItem>(&item); t && t->text != "head" && t->text != "foot" &&
+                                                        t->text != "first") {
+                parts.push_back(t);
+                part_pages.push_back(static_cast<int>(p + 1));
+            }
+    ASSERT_GE(parts.size(), 3u);
+    EXPECT_EQ(part_pages[0], 2);
+    EXPECT_EQ(parts[0]->text.size(), 51u * 28u);
+    EXPECT_DOUBLE_EQ(parts[0]->box.y, 36.0);
+    EXPECT_DOUBLE_EQ(parts[0]->box.h, 648.0);
+    EXPECT_EQ(part_pages[1], 3);
+    EXPECT_EQ(parts[0]->text + parts[1]->text, std::string(2000, 'y'));
+    EXPECT_DOUBLE_EQ(parts[1]->box.y, 36.0);
+    EXPECT_DOUBLE_EQ(parts[1]->box.h, 21 * 12.5 + 2);
+    EXPECT_TRUE(parts[1]->frame.any());
+    // The words run on without a word cut in two.
+    std::string joined;
+    for (size_t i = 2; i < parts.size(); ++i) {
+        EXPECT_TRUE(parts[i]->text.empty() || parts[i]->text.back() != 'd') << parts[i]->text;
+        joined += parts[i]->text + " ";
     }
-    EXPECT_TRUE(found);
+    std::istringstream got(joined), want(words);
+    EXPECT_EQ(std::vector<std::string>(std::istream_iterator<std::string>(got), {}),
+              std::vector<std::string>(std::istream_iterator<std::string>(want), {}));
+    // Every page still has its header and footer.
+    for (const auto& page : r.pages) {
+        EXPECT_EQ(std::get<TextItem>(page.items.front()).text, "head");
+        EXPECT_EQ(std::get<TextItem>(page.items.back()).text, "foot");
+    }
 }
 
 TEST_F(Layout, GroupBandsOnChangeOfTheGroupExpression) {
