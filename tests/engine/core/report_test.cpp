@@ -356,3 +356,41 @@ TEST(ReportExports, PdfAndJpegPages) {
 }
 
 }  // namespace
+
+namespace {
+
+// A comment longer than a page, laid out with the real measurer: every word
+// of it reaches the PDF, in order, over several pages.
+TEST(ReportExports, LongStretchedTextRunsOnInThePdf) {
+    std::string comment;
+    for (int i = 1; i <= 900; ++i) {
+        char word[16];
+        std::snprintf(word, sizeof word, "T%04d ", i);
+        comment += word;
+    }
+    auto db = test::VectorDataset::texts({"临床意义"}, {{comment}});
+    Report report;
+    report.load_from_blob(template_to_stream(template_from_json(R"({"pages": [{"paper": 11, "bands": [
+        {"kind": "page_header", "height": 10, "objects": [{"kind": "text", "w": 100, "h": 8, "text": "页眉"}]},
+        {"kind": "master_data", "dataset": "db", "height": 8, "stretch": true, "objects": [
+          {"kind": "text", "name": "c", "w": 60, "h": 8, "stretch": true, "text": "[db.\"临床意义\"]",
+           "font": {"family": "宋体", "size": 10}}]},
+        {"kind": "page_footer", "height": 8, "objects": [
+          {"kind": "text", "w": 100, "h": 8, "text": "[PAGE#]/[TOTALPAGES]"}]}]}]})")));
+    report.add_dataset("db", &db);
+    TempFolder dir;
+    report.export_to(ExportFilter::Pdf, dir.file("long.pdf"));
+    ASSERT_GE(report.page_count(), 3);
+    std::string text = pdf_text(dir.file("long.pdf"));
+    size_t at = 0;
+    for (int i = 1; i <= 900; ++i) {
+        char word[16];
+        std::snprintf(word, sizeof word, "T%04d", i);
+        size_t found = text.find(word, at);
+        ASSERT_NE(found, std::string::npos) << word << " missing or out of order";
+        at = found;
+    }
+    EXPECT_NE(text.find("1/" + std::to_string(report.page_count())), std::string::npos);
+}
+
+}  // namespace
