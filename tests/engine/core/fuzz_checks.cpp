@@ -1,9 +1,12 @@
 #include "fuzz_checks.h"
 
+#include "engine/layout.h"
 #include "engine/report.h"
 #include "engine/template_expr.h"
 #include "engine/template_stream.h"
+#include "fixed_measurer.h"
 #include "platform/error.h"
+#include "vector_dataset.h"
 
 namespace tarvex::test {
 namespace {
@@ -30,6 +33,17 @@ std::string check_template_stream(const std::uint8_t* data, std::size_t size) {
         t = engine::template_from_stream(data, size);
     } catch (const Error&) {
         return {};
+    }
+    // Whatever loads can be laid out (or is refused with an error).
+    try {
+        auto db = VectorDataset::texts({"x", "g"}, {{"1", "a"}, {"2", "a"}, {"3", "b"}});
+        FixedMeasurer measurer;
+        engine::LayoutInput in;
+        in.templ = &t;
+        for (const char* name : {"db", "db_detail", "db_pat", "db_med"}) in.datasets.emplace_back(name, &db);
+        engine::PreparedReport r = engine::layout_report(in, measurer);
+        if (r.pages.size() > 100000) return "a template laid out to more than 100000 pages";
+    } catch (const Error&) {
     }
     try {
         std::string json = engine::template_to_json(t);
