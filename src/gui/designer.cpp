@@ -652,12 +652,17 @@ bool DesignerWindow::on_key(GdkEventKey* e) {
 
 bool DesignerWindow::on_delete_event() {
     if (!modified_) return FALSE;
-    GtkWidget* ask = gtk_message_dialog_new(window_, GTK_DIALOG_MODAL, GTK_MESSAGE_QUESTION,
+    GtkWidget* ask = gtk_message_dialog_new(window_, GTK_DIALOG_DESTROY_WITH_PARENT, GTK_MESSAGE_QUESTION,
                                             GTK_BUTTONS_NONE, "是否保存对报表格式的修改?");
-    gtk_dialog_add_buttons(GTK_DIALOG(ask), "是", GTK_RESPONSE_YES, "否", GTK_RESPONSE_NO, "取消",
-                           GTK_RESPONSE_CANCEL, nullptr);
-    const gint answer = gtk_dialog_run(GTK_DIALOG(ask));
-    gtk_widget_destroy(ask);
+    gtk_widget_set_name(gtk_dialog_add_button(GTK_DIALOG(ask), "是", GTK_RESPONSE_YES), "YesButton");
+    gtk_widget_set_name(gtk_dialog_add_button(GTK_DIALOG(ask), "否", GTK_RESPONSE_NO), "NoButton");
+    gtk_widget_set_name(gtk_dialog_add_button(GTK_DIALOG(ask), "取消", GTK_RESPONSE_CANCEL), "CancelButton");
+    gint answer = GTK_RESPONSE_CANCEL;
+    g_signal_connect(ask, "response", G_CALLBACK(+[](GtkDialog* d, gint response, gpointer data) {
+        *static_cast<gint*>(data) = response;
+        gtk_widget_destroy(GTK_WIDGET(d));
+    }), &answer);
+    detail::run_modal(GTK_WINDOW(ask), ShownWindow{"confirm"});
     if (answer == GTK_RESPONSE_NO) return FALSE;
     if (answer != GTK_RESPONSE_YES) return TRUE;
     bool saved = false;

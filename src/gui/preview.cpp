@@ -471,8 +471,17 @@ void PreviewWindow::page_setup() {
     gtk_page_setup_set_top_margin(old, first.margin_top, GTK_UNIT_MM);
     gtk_page_setup_set_right_margin(old, first.margin_right, GTK_UNIT_MM);
     gtk_page_setup_set_bottom_margin(old, first.margin_bottom, GTK_UNIT_MM);
-    GtkPageSetup* chosen = gtk_print_run_page_setup_dialog(window_, old, nullptr);
+    GtkWidget* dialog = gtk_page_setup_unix_dialog_new("页面设置", window_);
+    gtk_page_setup_unix_dialog_set_page_setup(GTK_PAGE_SETUP_UNIX_DIALOG(dialog), old);
     g_object_unref(old);
+    GtkPageSetup* chosen = nullptr;
+    g_signal_connect(dialog, "response", G_CALLBACK(+[](GtkDialog* d, gint response, gpointer data) {
+        if (response == GTK_RESPONSE_OK)
+            *static_cast<GtkPageSetup**>(data) = GTK_PAGE_SETUP(g_object_ref(
+                gtk_page_setup_unix_dialog_get_page_setup(GTK_PAGE_SETUP_UNIX_DIALOG(d))));
+        gtk_widget_destroy(GTK_WIDGET(d));
+    }), &chosen);
+    detail::run_modal(GTK_WINDOW(dialog), ShownWindow{"page_setup"});
     if (chosen == nullptr) return;
     GtkPaperSize* paper = gtk_page_setup_get_paper_size(chosen);
     const bool landscape = gtk_page_setup_get_orientation(chosen) == GTK_PAGE_ORIENTATION_LANDSCAPE;

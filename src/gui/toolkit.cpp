@@ -180,6 +180,11 @@ void show_message(const std::string& text) {
 namespace detail {
 
 void ensure_display() {
+    // The host's locale stays as it is: GTK would otherwise switch the whole
+    // process to the environment's locale, and with it how numbers are
+    // written and read everywhere else in the library.
+    static const bool locale_kept = (gtk_disable_setlocale(), true);
+    (void)locale_kept;
     // gtk_init_check opens the default display or reports that it cannot; it
     // may be asked again later (a display may appear), and once a display is
     // open it answers at once.

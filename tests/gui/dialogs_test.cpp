@@ -1,6 +1,7 @@
 #include <gtk/gtk.h>
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cstdlib>
 
 #include "gui/gui.h"
@@ -140,4 +141,12 @@ TEST(InputQuery, ReturnsTheEnteredTextOnOkAndNothingOtherwise) {
         EXPECT_EQ(initial, "LIS_report1001");
         EXPECT_EQ(result, c.expected);
     }
+}
+
+TEST(Toolkit, StartingTheWindowsLeavesTheProcessLocaleAlone) {
+    const std::string before = setlocale(LC_ALL, nullptr);
+    setenv("LC_ALL", "C.UTF-8", 1);  // what GTK would switch to
+    EXPECT_TRUE(display_available());
+    EXPECT_EQ(std::string(setlocale(LC_ALL, nullptr)), before);
+    unsetenv("LC_ALL");
 }

@@ -1,6 +1,7 @@
 // The preview and the designer on a real report, driven the way a user
 // drives them: through the window's buttons, keys and mouse.
 #include <gtk/gtk.h>
+#include <gtk/gtkunixprint.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -416,4 +417,143 @@ TEST_F(ReportWindows, DesignerBuildsAReportStyleFromAnEmptyPage) {
     EXPECT_NE(find_text(report_.prepared(), "检验报告单"), nullptr);
     EXPECT_NE(find_text(report_.prepared(), "张三"), nullptr);
     EXPECT_NE(find_text(report_.prepared(), "项目80"), nullptr);
+}
+
+TEST_F(ReportWindows, PreviewExportButtonsWriteTheKindOfTheChosenName) {
+    struct Case { const char* button; const char* name; std::vector<std::string> files; } cases[] = {
+        {"export", "报告.pdf", {"报告.pdf"}},
+        {"export", "报告.csv", {"报告.csv"}},
+        {"export", "报告.xlsx", {"报告.xlsx"}},
+        {"export", "报告.jpg", {"报告0001.jpg", "报告0002.jpg"}},
+        {"export", "报告.html", {"报告.html", "报告0002.htm"}},
+        {"export", "报告.bmp", {"报告0001.bmp", "报告0002.bmp"}},
+        {"save_xls", "表格", {"表格.xlsx"}},
+        {"save", "页面", {"页面.pdf"}},
+    };
+    report_.set_preview_buttons(0x7FF);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto folder = temp_ / c.button / std::to_string(&c - cases);
+        std::filesystem::create_directories(folder);
+        std::vector<std::string> kinds;
+        HookGuard hook([&](const gui::ShownWindow& win) {
+            kinds.push_back(win.kind);
+            if (win.kind == "preview") {
+                EXPECT_TRUE(gui::click_button(win.window, c.button));
+                gui::close_window(win.window);
+            } else if (win.kind == "file_chooser") {
+                gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(win.window), folder.c_str());
+                gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(win.window), c.name);
+                gtk_dialog_response(GTK_DIALOG(win.window), GTK_RESPONSE_ACCEPT);
+            } else {
+                gui::close_window(win.window);
+            }
+        });
+        report_.show();
+        EXPECT_EQ(kinds, (std::vector<std::string>{"preview", "file_chooser"}));
+        for (const auto& f : c.files) EXPECT_TRUE(std::filesystem::exists(folder / f)) << f;
+    }
+}
+
+TEST_F(ReportWindows, PrintDialogComesFirstAndCancellingPrintsNothing) {
+    report_.set_print_dialog(true);
+    report_.set_preview_buttons(893);
+    std::vector<std::string> kinds;
+    HookGuard hook([&](const gui::ShownWindow& win) {
+        kinds.push_back(win.kind);
+        if (win.kind == "preview") {
+            EXPECT_TRUE(gui::click_button(win.window, "print"));
+            gui::close_window(win.window);
+        } else {
+            // The dialog, cancelled; a message box would mean printing was tried.
+            gui::close_window(win.window);
+        }
+    });
+    report_.show();
+    EXPECT_NO_THROW(report_.print());
+    EXPECT_EQ(kinds, (std::vector<std::string>{"preview", "print_dialog", "print_dialog"}));
+}
+
+TEST_F(ReportWindows, PageSetupTurnsThePagesAndPreparesThemAgain) {
+    report_.set_preview_buttons(893);
+    double width = 0, height = 0;
+    HookGuard hook([&](const gui::ShownWindow& win) {
+        if (win.kind == "preview") {
+            EXPECT_TRUE(gui::click_button(win.window, "page_setup"));
+            width = report_.prepared().pages.at(0).width;
+            height = report_.prepared().pages.at(0).height;
+            gui::close_window(win.window);
+        } else if (win.kind == "page_setup") {
+            auto* dialog = GTK_PAGE_SETUP_UNIX_DIALOG(win.window);
+            GtkPageSetup* setup = gtk_page_setup_copy(gtk_page_setup_unix_dialog_get_page_setup(dialog));
+            gtk_page_setup_set_orientation(setup, GTK_PAGE_ORIENTATION_LANDSCAPE);
+            gtk_page_setup_set_left_margin(setup, 25, GTK_UNIT_MM);
+            gtk_page_setup_unix_dialog_set_page_setup(dialog, setup);
+            g_object_unref(setup);
+            gtk_dialog_response(GTK_DIALOG(win.window), GTK_RESPONSE_OK);
+        } else {
+            gui::close_window(win.window);
+        }
+    });
+    report_.show();
+    EXPECT_EQ(report_.templ().pages.at(0).orientation, engine::Orientation::Landscape);
+    EXPECT_NEAR(report_.templ().pages.at(0).margin_left, 25, 0.01);
+    EXPECT_NEAR(width, 297 * engine::kPointsPerMm, 1);
+    EXPECT_NEAR(height, 210 * engine::kPointsPerMm, 1);
+}
+
+TEST_F(ReportWindows, DesignerPropertyPanelEditsAreUndoneStepByStep) {
+    struct Seen {
+        double x = 0, font_size = 0;
+        std::string text;
+        double x_undone = -1, font_undone = -1;
+        std::string text_undone;
+        int preview_pages = 0;
+        std::vector<std::string> kinds;
+    } seen;
+    HookGuard hook([&](const gui::ShownWindow& win) {
+        seen.kinds.push_back(win.kind);
+        if (win.kind == "designer") {
+            auto* d = win.designer;
+            ASSERT_TRUE(d->select_object("Title"));
+            GtkWidget* x = find_widget(GTK_WIDGET(win.window), "x");
+            GtkWidget* size = find_widget(GTK_WIDGET(win.window), "font_size");
+            GtkWidget* text = find_widget(GTK_WIDGET(win.window), "text");
+            ASSERT_TRUE(x && size && text);
+            gtk_spin_button_set_value(GTK_SPIN_BUTTON(x), 40);
+            gtk_spin_button_set_value(GTK_SPIN_BUTTON(size), 20);
+            GtkTextBuffer* buffer = gtk_text_view_get_buffer(GTK_TEXT_VIEW(text));
+            gtk_text_buffer_set_text(buffer, "血常规", -1);
+            gtk_text_buffer_insert_at_cursor(buffer, "检验报告", -1);  // still one step
+            seen.x = d->selected_object()->x;
+            seen.font_size = d->selected_object()->font.size;
+            seen.text = d->selected_object()->text;
+            // The preview shows the template as it is now.
+            EXPECT_TRUE(gui::click_button(win.window, "preview"));
+            d->undo();
+            seen.text_undone = d->selected_object()->text;
+            d->undo();
+            seen.font_undone = d->selected_object()->font.size;
+            d->undo();
+            seen.x_undone = d->selected_object()->x;
+            gui::close_window(win.window);
+        } else if (win.kind == "preview") {
+            seen.preview_pages = win.preview->page_count();
+            EXPECT_NE(find_text(report_.prepared(), "血常规检验报告"), nullptr);
+            gui::close_window(win.window);
+        } else if (win.kind == "confirm") {
+            EXPECT_TRUE(gui::click_button(win.window, "NoButton"));
+        } else {
+            gui::close_window(win.window);
+        }
+    });
+    report_.design();
+    EXPECT_EQ(seen.kinds, (std::vector<std::string>{"designer", "preview", "confirm"}));
+    EXPECT_DOUBLE_EQ(seen.x, 40);
+    EXPECT_DOUBLE_EQ(seen.font_size, 20);
+    EXPECT_EQ(seen.text, "血常规检验报告");
+    EXPECT_GE(seen.preview_pages, 2);
+    EXPECT_EQ(seen.text_undone, "检验报告单");
+    EXPECT_DOUBLE_EQ(seen.font_undone, 16);
+    EXPECT_DOUBLE_EQ(seen.x_undone, 10);
 }
