@@ -569,9 +569,46 @@ bool DesignerWindow::on_press(GdkEventButton* e) {
     return TRUE;
 }
 
+void DesignerWindow::update_cursor(double mx, double my) {
+    // The pointer shows what a press here would do.
+    const char* name = "default";
+    const double tol = (kHandle / 2 + 1) / scale_;
+    auto& page = current_page();
+    if (TemplateObject* o = selected_object()) {
+        const auto r = object_rect_mm(sel_.band, *o);
+        for (int h = 0; h < 9 && std::string(name) == "default"; ++h)
+            if (h != 4 && std::abs(mx - (r.x + r.w * (h % 3) / 2)) <= tol &&
+                std::abs(my - (r.y + r.h * (h / 3) / 2)) <= tol)
+                name = (h == 0 || h == 8) ? "nwse-resize" : (h == 2 || h == 6) ? "nesw-resize"
+                       : (h == 1 || h == 7) ? "ns-resize" : "ew-resize";
+    }
+    if (std::string(name) == "default") {
+        for (int b = 0; b < static_cast<int>(page.bands.size()); ++b) {
+            for (const auto& o : page.bands[b].objects) {
+                const auto r = object_rect_mm(b, o);
+                if (mx >= r.x - tol && mx <= r.x + r.w + tol && my >= r.y - tol && my <= r.y + r.h + tol)
+                    name = "move";
+            }
+            if (std::string(name) == "default" &&
+                std::abs(my - band_top(b) - page.bands[b].height) <= tol)
+                name = "ns-resize";
+        }
+    }
+    if (cursor_name_ == name) return;
+    cursor_name_ = name;
+    GdkWindow* window = gtk_widget_get_window(canvas_);
+    if (window == nullptr) return;
+    GdkCursor* cursor = gdk_cursor_new_from_name(gtk_widget_get_display(canvas_), name);
+    gdk_window_set_cursor(window, cursor);
+    if (cursor != nullptr) g_object_unref(cursor);
+}
+
 bool DesignerWindow::on_motion(GdkEventMotion* e) {
-    if (drag_ == Drag::None || !(e->state & GDK_BUTTON1_MASK)) return FALSE;
     const double mx = (e->x - kOriginX) / scale_, my = (e->y - kOriginY) / scale_;
+    if (drag_ == Drag::None || !(e->state & GDK_BUTTON1_MASK)) {
+        update_cursor(mx, my);
+        return FALSE;
+    }
     const double dx = round_mm(mx - drag_x0_), dy = round_mm(my - drag_y0_);
     if (!drag_pushed_) {
         if (dx == 0 && dy == 0) return TRUE;

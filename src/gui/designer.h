@@ -82,6 +82,7 @@ private:
     bool on_press(GdkEventButton* e);
     bool on_motion(GdkEventMotion* e);
     bool on_release(GdkEventButton* e);
+    void update_cursor(double mx, double my);
     bool on_key(GdkEventKey* e);
     bool on_delete_event();
     std::string unique_name(const std::string& base);
@@ -107,6 +108,7 @@ private:
     engine::TemplateObject drag_origin_;
     double band_height0_ = 0;
     bool drag_pushed_ = false;
+    std::string cursor_name_ = "default";
 };
 
 }  // namespace tarvex::gui

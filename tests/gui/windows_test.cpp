@@ -557,3 +557,56 @@ TEST_F(ReportWindows, DesignerPropertyPanelEditsAreUndoneStepByStep) {
     EXPECT_DOUBLE_EQ(seen.font_undone, 16);
     EXPECT_DOUBLE_EQ(seen.x_undone, 10);
 }
+
+TEST_F(ReportWindows, DesignerResizesByTheCornerHandleAndBandsByTheirEdge) {
+    double w = 0, h = 0, band_height = 0;
+    HookGuard hook([&](const gui::ShownWindow& win) {
+        if (win.kind != "designer") return gui::close_window(win.window);
+        auto* d = win.designer;
+        ASSERT_TRUE(d->select_object("Title"));
+        const double mm = d->pixels_per_mm();
+        GdkRectangle r = d->object_rect_px(*d->selected_object());
+        // Bottom-right handle: 5 mm wider, 2 mm taller.
+        send_mouse(d->canvas(), GDK_BUTTON_PRESS, r.x + r.width, r.y + r.height);
+        send_mouse(d->canvas(), GDK_MOTION_NOTIFY, r.x + r.width + 5 * mm, r.y + r.height + 2 * mm);
+        send_mouse(d->canvas(), GDK_BUTTON_RELEASE, r.x + r.width + 5 * mm, r.y + r.height + 2 * mm);
+        w = d->selected_object()->w;
+        h = d->selected_object()->h;
+        // The header band's lower edge (20 mm below its top), taken in the
+        // band-name column left of the page, moved down 4 mm.
+        const double edge_y = r.y - 5 * mm + 20 * mm;  // Title sits 5 mm into the band
+        const double gutter_x = r.x - 20 * mm - 30;      // Title is 10 mm right of the 10 mm margin
+        send_mouse(d->canvas(), GDK_BUTTON_PRESS, gutter_x, edge_y);
+        send_mouse(d->canvas(), GDK_MOTION_NOTIFY, gutter_x, edge_y + 4 * mm);
+        send_mouse(d->canvas(), GDK_BUTTON_RELEASE, gutter_x, edge_y + 4 * mm);
+        band_height = d->templ().pages[0].bands[0].height;
+        d->save(false);
+        gui::close_window(win.window);
+    });
+    report_.on_designer_save = [](bool, bool&) {};
+    report_.design();
+    EXPECT_NEAR(w, 85, 0.11);
+    EXPECT_NEAR(h, 10, 0.11);
+    EXPECT_NEAR(band_height, 24, 0.11);
+}
+
+TEST_F(ReportWindows, AboutDialogLeftOpenClosesWithTheDesigner) {
+    bool about_destroyed = false;
+    report_.on_designer_about = [] { gui::show_about_advc("2017-04-26"); };
+    GtkWindow* designer = nullptr;
+    HookGuard hook([&](const gui::ShownWindow& win) {
+        if (win.kind == "designer") {
+            designer = win.window;
+            EXPECT_TRUE(gui::click_button(win.window, "about"));
+        } else if (win.kind == "about_advc") {
+            g_signal_connect(win.window, "destroy",
+                             G_CALLBACK(+[](GtkWidget*, gpointer f) { *static_cast<bool*>(f) = true; }),
+                             &about_destroyed);
+            gui::close_window(designer);  // the about dialog stays open
+        } else {
+            gui::close_window(win.window);
+        }
+    });
+    report_.design();
+    EXPECT_TRUE(about_destroyed);
+}
