@@ -15,6 +15,7 @@
 #include "gui/gui.h"
 #include "gui/preview.h"
 #include "gui/test_seam.h"
+#include "platform/error.h"
 #include "report_fixture.h"
 
 using namespace tarvex;
@@ -609,4 +610,46 @@ TEST_F(ReportWindows, AboutDialogLeftOpenClosesWithTheDesigner) {
     });
     report_.design();
     EXPECT_TRUE(about_destroyed);
+}
+
+TEST_F(ReportWindows, PreviewOfAReportThatCannotBePreparedClosesAndReportsTheError) {
+    report_.templ().pages[0].bands[1].objects[0].text = "[db_detail.\"没有这个字段\"]";
+    std::vector<std::string> kinds;
+    HookGuard hook([&](const gui::ShownWindow& win) {
+        kinds.push_back(win.kind);
+        gui::close_window(win.window);
+    });
+    EXPECT_THROW(report_.show(), Error);
+    EXPECT_LE(kinds.size(), 1u);  // at most the preview itself, closed by the failure
+}
+
+TEST_F(ReportWindows, AFailedSaveIsShownAndTheDesignerStaysOpen) {
+    report_.on_designer_save = [](bool, bool&) { throw Error("数据库写入失败"); };
+    std::vector<std::string> kinds;
+    std::string message;
+    bool modified_after = false;
+    HookGuard hook([&](const gui::ShownWindow& win) {
+        kinds.push_back(win.kind);
+        if (win.kind == "designer") {
+            win.designer->select_object("Title");
+            win.designer->move_selection(1, 0);
+            EXPECT_TRUE(gui::click_button(win.window, "save"));
+            modified_after = win.designer->modified();
+            report_.on_designer_save = [](bool, bool&) {};
+            EXPECT_TRUE(gui::click_button(win.window, "save"));
+            gui::close_window(win.window);
+        } else if (win.kind == "message") {
+            gchar* t = nullptr;
+            g_object_get(win.window, "text", &t, nullptr);
+            message = t ? t : "";
+            g_free(t);
+            gui::click_button(win.window, "OKButton");
+        } else {
+            gui::close_window(win.window);
+        }
+    });
+    report_.design();
+    EXPECT_EQ(kinds, (std::vector<std::string>{"designer", "message"}));
+    EXPECT_EQ(message, "数据库写入失败");
+    EXPECT_TRUE(modified_after);
 }
