@@ -1,0 +1,51 @@
+#pragma once
+// What a database backend offers the connection and the queries. Internal to
+// the data layer.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "data/field.h"
+#include "data/value.h"
+
+namespace tarvex::data::detail {
+
+struct Column {
+    std::string name;
+};
+
+struct Result {
+    std::vector<Column> columns;
+    std::vector<std::vector<Value>> rows;
+    std::int64_t rows_affected = 0;
+};
+
+class Backend {
+public:
+    virtual ~Backend() = default;
+
+    //! Runs `sql` with positional values for its '?' markers. With
+    //! `want_rows` the rows of the (first) result are read.
+    virtual Result run(std::string_view sql, const std::vector<Value>& params, bool want_rows) = 0;
+    virtual void begin() = 0;
+    virtual void commit() = 0;
+    virtual void rollback() = 0;
+    virtual bool in_transaction() const = 0;
+
+    //! Fault injection: the nth step from now fails once.
+    void arm_fault(int nth) { fault_countdown_ = nth; }
+
+protected:
+    //! Called before every database step; throws when an armed fault is due.
+    void step(const char* what);
+
+private:
+    int fault_countdown_ = 0;
+};
+
+std::unique_ptr<Backend> open_sqlite(const std::string& path);
+std::unique_ptr<Backend> open_odbc(const std::string& odbc_connection_string);
+
+}  // namespace tarvex::data::detail

@@ -1,0 +1,345 @@
+// ODBC backend (unixODBC): SQL Server through FreeTDS or another driver, and
+// any data source a host names. Texts travel as UTF-8 through the narrow
+// interface; the SQL Server mapping asks FreeTDS for UTF-8 (see connection.cpp).
+#include <sql.h>
+#include <sqlext.h>
+
+#include <cstring>
+#include <list>
+#include <unordered_map>
+
+#include "data/backend_internal.h"
+#include "platform/error.h"
+
+namespace tarvex::data::detail {
+namespace {
+
+std::string diagnostics(SQLSMALLINT type, SQLHANDLE handle) {
+    std::string out;
+    SQLCHAR state[6];
+    SQLCHAR text[1024];
+    SQLINTEGER native = 0;
+    SQLSMALLINT len = 0;
+    for (SQLSMALLINT i = 1; i < 10; ++i) {
+        SQLRETURN rc = SQLGetDiagRec(type, handle, i, state, &native, text, sizeof text, &len);
+        if (!SQL_SUCCEEDED(rc)) break;
+        if (!out.empty()) out += "; ";
+        out += "[";
+        out += reinterpret_cast<const char*>(state);
+        out += "] ";
+        out += reinterpret_cast<const char*>(text);
+    }
+    return out.empty() ? "unknown ODBC error" : out;
+}
+
+class OdbcBackend final : public Backend {
+public:
+    explicit OdbcBackend(const std::string& conn) {
+        if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env_)))
+            throw Error("cannot start the ODBC driver manager");
+        SQLSetEnvAttr(env_, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+        if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_DBC, env_, &dbc_))) {
+            std::string msg = diagnostics(SQL_HANDLE_ENV, env_);
+            SQLFreeHandle(SQL_HANDLE_ENV, env_);
+            throw Error(msg);
+        }
+        std::string text = conn;
+        SQLCHAR out[1024];
+        SQLSMALLINT outlen = 0;
+        SQLRETURN rc = SQLDriverConnect(dbc_, nullptr, reinterpret_cast<SQLCHAR*>(text.data()),
+                                        static_cast<SQLSMALLINT>(text.size()), out, sizeof out, &outlen,
+                                        SQL_DRIVER_NOPROMPT);
+        std::memset(text.data(), 0, text.size());  // holds the password
+        std::memset(out, 0, sizeof out);
+        if (!SQL_SUCCEEDED(rc)) {
+            std::string msg = diagnostics(SQL_HANDLE_DBC, dbc_);
+            SQLFreeHandle(SQL_HANDLE_DBC, dbc_);
+            SQLFreeHandle(SQL_HANDLE_ENV, env_);
+            throw Error(msg);
+        }
+    }
+
+    ~OdbcBackend() override {
+        for (auto& e : lru_) SQLFreeHandle(SQL_HANDLE_STMT, e.second);
+        if (in_tx_) SQLEndTran(SQL_HANDLE_DBC, dbc_, SQL_ROLLBACK);
+        SQLDisconnect(dbc_);
+        SQLFreeHandle(SQL_HANDLE_DBC, dbc_);
+        SQLFreeHandle(SQL_HANDLE_ENV, env_);
+    }
+
+    Result run(std::string_view sql, const std::vector<Value>& params, bool want_rows) override {
+        step("prepare");
+        SQLHSTMT st = statement(std::string(sql));
+        Binder binder;
+        for (std::size_t i = 0; i < params.size(); ++i) binder.bind(st, static_cast<SQLUSMALLINT>(i + 1), params[i]);
+        step("execute");
+        SQLRETURN rc = SQLExecute(st);
+        if (rc != SQL_SUCCESS && rc != SQL_SUCCESS_WITH_INFO && rc != SQL_NO_DATA) fail_stmt(st);
+        Result res;
+        try {
+            SQLSMALLINT ncol = 0;
+            SQLNumResultCols(st, &ncol);
+            // A procedure may send row counts before its rows.
+            while (ncol == 0) {
+                SQLLEN count = 0;
+                if (SQL_SUCCEEDED(SQLRowCount(st, &count)) && count >= 0) res.rows_affected = count;
+                rc = SQLMoreResults(st);
+                if (rc == SQL_NO_DATA) break;
+                if (!SQL_SUCCEEDED(rc)) fail_stmt(st);
+                SQLNumResultCols(st, &ncol);
+            }
+            if (ncol > 0 && want_rows) read_rows(st, ncol, res);
+        } catch (...) {
+            SQLFreeStmt(st, SQL_CLOSE);
+            SQLFreeStmt(st, SQL_RESET_PARAMS);
+            throw;
+        }
+        SQLFreeStmt(st, SQL_CLOSE);
+        SQLFreeStmt(st, SQL_RESET_PARAMS);
+        return res;
+    }
+
+    void begin() override {
+        step("begin");
+        check_dbc(SQLSetConnectAttr(dbc_, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0));
+        in_tx_ = true;
+    }
+    void commit() override {
+        step("commit");
+        check_dbc(SQLEndTran(SQL_HANDLE_DBC, dbc_, SQL_COMMIT));
+        in_tx_ = false;
+        check_dbc(SQLSetConnectAttr(dbc_, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0));
+    }
+    void rollback() override {
+        if (!in_tx_) return;
+        in_tx_ = false;
+        SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, dbc_, SQL_ROLLBACK);
+        SQLSetConnectAttr(dbc_, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);
+        check_dbc(rc);
+    }
+    bool in_transaction() const override { return in_tx_; }
+
+private:
+    SQLHENV env_ = SQL_NULL_HENV;
+    SQLHDBC dbc_ = SQL_NULL_HDBC;
+    bool in_tx_ = false;
+    static constexpr std::size_t kCacheSize = 32;
+    std::list<std::pair<std::string, SQLHSTMT>> lru_;
+    std::unordered_map<std::string, decltype(lru_)::iterator> cache_;
+
+    // Keeps the buffers of bound parameters alive until the statement ran.
+    struct Binder {
+        std::list<std::string> texts;
+        std::list<Blob> blobs;
+        std::list<SQLBIGINT> ints;
+        std::list<double> doubles;
+        std::list<SQL_TIMESTAMP_STRUCT> stamps;
+        std::list<SQLLEN> lens;
+
+        void bind(SQLHSTMT st, SQLUSMALLINT n, const Value& v) {
+            SQLRETURN rc = SQL_SUCCESS;
+            switch (v.kind()) {
+            case ValueKind::Null:
+                lens.push_back(SQL_NULL_DATA);
+                rc = SQLBindParameter(st, n, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 1, 0, nullptr, 0, &lens.back());
+                break;
+            case ValueKind::Integer:
+                ints.push_back(*v.int_ptr());
+                lens.push_back(0);
+                rc = SQLBindParameter(st, n, SQL_PARAM_INPUT, SQL_C_SBIGINT, SQL_BIGINT, 0, 0, &ints.back(), 0,
+                                      &lens.back());
+                break;
+            case ValueKind::Float:
+                doubles.push_back(*v.float_ptr());
+                lens.push_back(0);
+                rc = SQLBindParameter(st, n, SQL_PARAM_INPUT, SQL_C_DOUBLE, SQL_DOUBLE, 0, 0, &doubles.back(), 0,
+                                      &lens.back());
+                break;
+            case ValueKind::Decimal: {
+                texts.push_back(v.decimal_ptr()->to_text());
+                lens.push_back(static_cast<SQLLEN>(texts.back().size()));
+                rc = SQLBindParameter(st, n, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_DECIMAL, 19, 4, texts.back().data(),
+                                      lens.back(), &lens.back());
+                break;
+            }
+            case ValueKind::Text: {
+                texts.push_back(*v.text_ptr());
+                auto len = static_cast<SQLLEN>(texts.back().size());
+                lens.push_back(len);
+                rc = SQLBindParameter(st, n, SQL_PARAM_INPUT, SQL_C_CHAR, len > 4000 ? SQL_LONGVARCHAR : SQL_VARCHAR,
+                                      static_cast<SQLULEN>(std::max<SQLLEN>(len, 1)), 0, texts.back().data(), len,
+                                      &lens.back());
+                break;
+            }
+            case ValueKind::Blob: {
+                blobs.push_back(v.as_blob());
+                auto len = static_cast<SQLLEN>(blobs.back().size());
+                lens.push_back(len);
+                rc = SQLBindParameter(st, n, SQL_PARAM_INPUT, SQL_C_BINARY, SQL_LONGVARBINARY,
+                                      static_cast<SQLULEN>(std::max<SQLLEN>(len, 1)), 0, blobs.back().data(), len,
+                                      &lens.back());
+                break;
+            }
+            case ValueKind::DateTime: {
+                const DateTime& d = *v.date_time_ptr();
+                SQL_TIMESTAMP_STRUCT t{};
+                t.year = static_cast<SQLSMALLINT>(d.year);
+                t.month = static_cast<SQLUSMALLINT>(d.month);
+                t.day = static_cast<SQLUSMALLINT>(d.day);
+                t.hour = static_cast<SQLUSMALLINT>(d.hour);
+                t.minute = static_cast<SQLUSMALLINT>(d.minute);
+                t.second = static_cast<SQLUSMALLINT>(d.second);
+                t.fraction = static_cast<SQLUINTEGER>(d.millisecond) * 1000000u;
+                stamps.push_back(t);
+                lens.push_back(sizeof(SQL_TIMESTAMP_STRUCT));
+                rc = SQLBindParameter(st, n, SQL_PARAM_INPUT, SQL_C_TYPE_TIMESTAMP, SQL_TYPE_TIMESTAMP, 23, 3,
+                                      &stamps.back(), 0, &lens.back());
+                break;
+            }
+            }
+            if (!SQL_SUCCEEDED(rc)) throw Error(diagnostics(SQL_HANDLE_STMT, st));
+        }
+    };
+
+    void check_dbc(SQLRETURN rc) {
+        if (!SQL_SUCCEEDED(rc)) throw Error(diagnostics(SQL_HANDLE_DBC, dbc_));
+    }
+    [[noreturn]] void fail_stmt(SQLHSTMT st) {
+        std::string msg = diagnostics(SQL_HANDLE_STMT, st);
+        SQLFreeStmt(st, SQL_CLOSE);
+        SQLFreeStmt(st, SQL_RESET_PARAMS);
+        throw Error(msg);
+    }
+
+    SQLHSTMT statement(const std::string& sql) {
+        if (auto it = cache_.find(sql); it != cache_.end()) {
+            lru_.splice(lru_.begin(), lru_, it->second);
+            return it->second->second;
+        }
+        SQLHSTMT st = SQL_NULL_HSTMT;
+        if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, dbc_, &st))) throw Error(diagnostics(SQL_HANDLE_DBC, dbc_));
+        std::string text = sql;
+        if (!SQL_SUCCEEDED(SQLPrepare(st, reinterpret_cast<SQLCHAR*>(text.data()), static_cast<SQLINTEGER>(text.size())))) {
+            std::string msg = diagnostics(SQL_HANDLE_STMT, st);
+            SQLFreeHandle(SQL_HANDLE_STMT, st);
+            throw Error(msg);
+        }
+        lru_.emplace_front(sql, st);
+        cache_[sql] = lru_.begin();
+        if (lru_.size() > kCacheSize) {
+            cache_.erase(lru_.back().first);
+            SQLFreeHandle(SQL_HANDLE_STMT, lru_.back().second);
+            lru_.pop_back();
+        }
+        return st;
+    }
+
+    enum class Kind { Int, Dec, Dbl, Stamp, Bin, Text };
+
+    static Kind kind_of(SQLSMALLINT t) {
+        switch (t) {
+        case SQL_INTEGER: case SQL_SMALLINT: case SQL_TINYINT: case SQL_BIGINT: case SQL_BIT: return Kind::Int;
+        case SQL_DECIMAL: case SQL_NUMERIC: return Kind::Dec;
+        case SQL_REAL: case SQL_FLOAT: case SQL_DOUBLE: return Kind::Dbl;
+        case SQL_TYPE_DATE: case SQL_TYPE_TIMESTAMP: case SQL_DATETIME: case SQL_TIMESTAMP:
+            return Kind::Stamp;
+        case SQL_BINARY: case SQL_VARBINARY: case SQL_LONGVARBINARY: return Kind::Bin;
+        default: return Kind::Text;
+        }
+    }
+
+    // Reads a character or binary column whole, in pieces.
+    bool read_long(SQLHSTMT st, SQLUSMALLINT c, SQLSMALLINT ctype, std::string& out) {
+        out.clear();
+        char buf[8192];
+        for (;;) {
+            SQLLEN ind = 0;
+            SQLRETURN rc = SQLGetData(st, c, ctype, buf, sizeof buf, &ind);
+            if (rc == SQL_NO_DATA) return true;
+            if (!SQL_SUCCEEDED(rc)) fail_stmt(st);
+            if (ind == SQL_NULL_DATA) return false;
+            std::size_t room = ctype == SQL_C_CHAR ? sizeof buf - 1 : sizeof buf;
+            std::size_t got = (ind == SQL_NO_TOTAL || static_cast<std::size_t>(ind) > room) ? room
+                                                                                             : static_cast<std::size_t>(ind);
+            out.append(buf, got);
+            if (rc == SQL_SUCCESS) return true;
+        }
+    }
+
+    void read_rows(SQLHSTMT st, SQLSMALLINT ncol, Result& res) {
+        std::vector<Kind> kinds;
+        for (SQLUSMALLINT c = 1; c <= static_cast<SQLUSMALLINT>(ncol); ++c) {
+            SQLCHAR name[512];
+            SQLSMALLINT namelen = 0, type = 0, digits = 0, nullable = 0;
+            SQLULEN size = 0;
+            if (!SQL_SUCCEEDED(SQLDescribeCol(st, c, name, sizeof name, &namelen, &type, &size, &digits, &nullable)))
+                fail_stmt(st);
+            res.columns.push_back({std::string(reinterpret_cast<const char*>(name))});
+            kinds.push_back(kind_of(type));
+        }
+        for (;;) {
+            step("fetch");
+            SQLRETURN rc = SQLFetch(st);
+            if (rc == SQL_NO_DATA) break;
+            if (!SQL_SUCCEEDED(rc)) fail_stmt(st);
+            std::vector<Value> row;
+            row.reserve(kinds.size());
+            for (SQLUSMALLINT c = 1; c <= static_cast<SQLUSMALLINT>(ncol); ++c) {
+                SQLLEN ind = 0;
+                switch (kinds[c - 1]) {
+                case Kind::Int: {
+                    SQLBIGINT v = 0;
+                    if (!SQL_SUCCEEDED(SQLGetData(st, c, SQL_C_SBIGINT, &v, 0, &ind))) fail_stmt(st);
+                    row.push_back(ind == SQL_NULL_DATA ? Value() : Value::integer(v));
+                    break;
+                }
+                case Kind::Dbl: {
+                    double v = 0;
+                    if (!SQL_SUCCEEDED(SQLGetData(st, c, SQL_C_DOUBLE, &v, 0, &ind))) fail_stmt(st);
+                    row.push_back(ind == SQL_NULL_DATA ? Value() : Value::floating(v));
+                    break;
+                }
+                case Kind::Stamp: {
+                    SQL_TIMESTAMP_STRUCT t{};
+                    if (!SQL_SUCCEEDED(SQLGetData(st, c, SQL_C_TYPE_TIMESTAMP, &t, sizeof t, &ind))) fail_stmt(st);
+                    if (ind == SQL_NULL_DATA) {
+                        row.emplace_back();
+                    } else {
+                        row.push_back(Value::date_time(DateTime{t.year, t.month, t.day, t.hour, t.minute, t.second,
+                                                                static_cast<int>(t.fraction / 1000000u)}));
+                    }
+                    break;
+                }
+                case Kind::Bin: {
+                    std::string bytes;
+                    if (read_long(st, c, SQL_C_BINARY, bytes))
+                        row.push_back(Value::blob(Blob(bytes.begin(), bytes.end())));
+                    else
+                        row.emplace_back();
+                    break;
+                }
+                case Kind::Dec:
+                case Kind::Text: {
+                    std::string text;
+                    if (!read_long(st, c, SQL_C_CHAR, text)) {
+                        row.emplace_back();
+                    } else if (kinds[c - 1] == Kind::Dec) {
+                        auto d = Decimal::parse(text);
+                        row.push_back(d ? Value::decimal(*d) : Value::text(std::move(text)));
+                    } else {
+                        row.push_back(Value::text(std::move(text)));
+                    }
+                    break;
+                }
+                }
+            }
+            res.rows.push_back(std::move(row));
+        }
+    }
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> open_odbc(const std::string& conn) { return std::make_unique<OdbcBackend>(conn); }
+
+}  // namespace tarvex::data::detail

@@ -1,0 +1,335 @@
+// The embedded backend: a SQLite database file, with the T-SQL forms of
+// tsql_internal.h rewritten in one place before anything is prepared.
+#include <sqlite3.h>
+
+#include <cctype>
+#include <cstdio>
+#include <list>
+#include <unordered_map>
+
+#include "data/backend_internal.h"
+#include "data/tsql_internal.h"
+#include "platform/error.h"
+
+namespace tarvex::data::detail {
+namespace {
+
+std::string lower_ascii(std::string_view s) {
+    std::string r(s);
+    for (auto& c : r) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return r;
+}
+
+enum class Decl { None, Decimal, DateTime };
+
+Decl decl_of(const char* decltype_text) {
+    if (!decltype_text) return Decl::None;
+    std::string d = lower_ascii(decltype_text);
+    if (d.find("dec") != std::string::npos || d.find("numeric") != std::string::npos ||
+        d.find("money") != std::string::npos)
+        return Decl::Decimal;
+    if (d.find("date") != std::string::npos || d.find("time") != std::string::npos) return Decl::DateTime;
+    return Decl::None;
+}
+
+std::string date_time_text(const DateTime& t) {
+    char buf[40];
+    if (t.millisecond)
+        std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d.%03d", t.year, t.month, t.day, t.hour, t.minute,
+                      t.second, t.millisecond);
+    else
+        std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day, t.hour, t.minute,
+                      t.second);
+    return buf;
+}
+
+// getdate(): the local time of the machine that holds the database, which
+// here is the machine the library runs on.
+void sql_getdate(sqlite3_context* ctx, int, sqlite3_value**) {
+    std::string t = date_time_text(DateTime::now());
+    sqlite3_result_text(ctx, t.c_str(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
+}
+
+class SqliteBackend final : public Backend {
+public:
+    explicit SqliteBackend(const std::string& path) {
+        int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr);
+        if (rc != SQLITE_OK) {
+            std::string msg = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+            sqlite3_close_v2(db_);
+            db_ = nullptr;
+            throw Error("cannot open database file " + path + ": " + msg);
+        }
+        sqlite3_extended_result_codes(db_, 1);
+        sqlite3_busy_timeout(db_, 10000);
+        sqlite3_create_function_v2(db_, "getdate", 0, SQLITE_UTF8, nullptr, sql_getdate, nullptr, nullptr, nullptr);
+        // A file that is not a database is only noticed at the first read.
+        try {
+            run("select count(*) from sqlite_master", {}, true);
+        } catch (...) {
+            close_all();
+            throw;
+        }
+    }
+    ~SqliteBackend() override { close_all(); }
+
+    Result run(std::string_view sql, const std::vector<Value>& params, bool want_rows) override {
+        std::string text = rewrite_tsql(sql);
+        std::vector<Value> values = params;
+        if (auto call = parse_proc_call(text)) {
+            if (auto body = procedure_body(call->name)) {
+                values = resolve_proc_args(*call, params);
+                text = rewrite_tsql(*body);
+            } else if (call->explicit_exec) {
+                throw Error("Could not find stored procedure '" + call->name + "'.");
+            }
+        }
+        return run_text(text, values, want_rows);
+    }
+
+    void begin() override {
+        step("begin");
+        exec_simple("BEGIN");
+        in_tx_ = true;
+    }
+    void commit() override {
+        step("commit");
+        exec_simple("COMMIT");
+        in_tx_ = false;
+    }
+    void rollback() override {
+        in_tx_ = false;
+        if (!sqlite3_get_autocommit(db_)) exec_simple("ROLLBACK");
+    }
+    bool in_transaction() const override { return in_tx_ && !sqlite3_get_autocommit(db_); }
+
+private:
+    sqlite3* db_ = nullptr;
+    bool in_tx_ = false;
+    // Prepared statements by their text, least recently used last.
+    static constexpr std::size_t kCacheSize = 64;
+    std::list<std::pair<std::string, sqlite3_stmt*>> lru_;
+    std::unordered_map<std::string, decltype(lru_)::iterator> cache_;
+
+    void close_all() noexcept {
+        for (auto& e : lru_) sqlite3_finalize(e.second);
+        lru_.clear();
+        cache_.clear();
+        if (db_) sqlite3_close_v2(db_);
+        db_ = nullptr;
+    }
+
+    [[noreturn]] void fail() const { throw Error(sqlite3_errmsg(db_)); }
+
+    void exec_simple(const char* sql) {
+        char* err = nullptr;
+        if (sqlite3_exec(db_, sql, nullptr, nullptr, &err) != SQLITE_OK) {
+            std::string msg = err ? err : "unknown error";
+            sqlite3_free(err);
+            throw Error(msg);
+        }
+    }
+
+    // A cached statement for a text holding exactly one statement.
+    sqlite3_stmt* cached(const std::string& text) {
+        if (auto it = cache_.find(text); it != cache_.end()) {
+            lru_.splice(lru_.begin(), lru_, it->second);
+            return it->second->second;
+        }
+        return nullptr;
+    }
+    void remember(const std::string& text, sqlite3_stmt* st) {
+        lru_.emplace_front(text, st);
+        cache_[text] = lru_.begin();
+        if (lru_.size() > kCacheSize) {
+            cache_.erase(lru_.back().first);
+            sqlite3_finalize(lru_.back().second);
+            lru_.pop_back();
+        }
+    }
+
+    std::optional<std::string> procedure_body(const std::string& name) {
+        static const std::string kLookup = "select body from lis_procedure where name = ?1";
+        sqlite3_stmt* st = cached(kLookup);
+        if (!st) {
+            if (sqlite3_prepare_v2(db_, kLookup.c_str(), -1, &st, nullptr) != SQLITE_OK) return std::nullopt;
+            remember(kLookup, st);
+        }
+        sqlite3_reset(st);
+        sqlite3_bind_text(st, 1, name.c_str(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
+        std::optional<std::string> body;
+        if (sqlite3_step(st) == SQLITE_ROW) {
+            auto p = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+            body = p ? std::string(p, static_cast<std::size_t>(sqlite3_column_bytes(st, 0))) : std::string();
+        }
+        sqlite3_reset(st);
+        sqlite3_clear_bindings(st);
+        return body;
+    }
+
+    void bind(sqlite3_stmt* st, int n, const Value& v) {
+        int rc = SQLITE_OK;
+        switch (v.kind()) {
+        case ValueKind::Null: rc = sqlite3_bind_null(st, n); break;
+        case ValueKind::Integer: rc = sqlite3_bind_int64(st, n, *v.int_ptr()); break;
+        case ValueKind::Float: rc = sqlite3_bind_double(st, n, *v.float_ptr()); break;
+        case ValueKind::Decimal: {
+            const Decimal& d = *v.decimal_ptr();
+            rc = d.scaled % Decimal::kScale == 0 ? sqlite3_bind_int64(st, n, d.scaled / Decimal::kScale)
+                                                 : sqlite3_bind_double(st, n, d.to_double());
+            break;
+        }
+        case ValueKind::Text: {
+            const std::string& t = *v.text_ptr();
+            rc = sqlite3_bind_text(st, n, t.data(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        case ValueKind::Blob: {
+            const Blob& b = v.as_blob();
+            rc = b.empty() ? sqlite3_bind_zeroblob(st, n, 0)
+                           : sqlite3_bind_blob(st, n, b.data(), static_cast<int>(b.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        case ValueKind::DateTime: {
+            std::string t = date_time_text(*v.date_time_ptr());
+            rc = sqlite3_bind_text(st, n, t.data(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        }
+        if (rc != SQLITE_OK) fail();
+    }
+
+    static Value column_value(sqlite3_stmt* st, int i, Decl decl) {
+        switch (sqlite3_column_type(st, i)) {
+        case SQLITE_INTEGER: {
+            auto v = sqlite3_column_int64(st, i);
+            if (decl == Decl::Decimal) return Value::decimal(Decimal{v * Decimal::kScale});
+            return Value::integer(v);
+        }
+        case SQLITE_FLOAT: {
+            double d = sqlite3_column_double(st, i);
+            if (decl == Decl::Decimal) return Value::decimal(Decimal::from_double(d));
+            return Value::floating(d);
+        }
+        case SQLITE_TEXT: {
+            std::string t(reinterpret_cast<const char*>(sqlite3_column_text(st, i)),
+                          static_cast<std::size_t>(sqlite3_column_bytes(st, i)));
+            if (decl == Decl::DateTime) {
+                if (auto dt = DateTime::parse(t)) return Value::date_time(*dt);
+            } else if (decl == Decl::Decimal) {
+                if (auto d = Decimal::parse(t)) return Value::decimal(*d);
+            }
+            return Value::text(std::move(t));
+        }
+        case SQLITE_BLOB: {
+            auto p = static_cast<const std::uint8_t*>(sqlite3_column_blob(st, i));
+            return Value::blob(Blob(p, p + sqlite3_column_bytes(st, i)));
+        }
+        default: return Value();
+        }
+    }
+
+    // Runs one prepared statement; collects its rows into `res` when asked.
+    void run_statement(sqlite3_stmt* st, const std::vector<Value>& values, std::size_t& next_value, bool collect,
+                       Result& res) {
+        sqlite3_reset(st);
+        sqlite3_clear_bindings(st);
+        const int n = sqlite3_bind_parameter_count(st);
+        // Numbered markers (?1..?N of procedure bodies) take values by number;
+        // plain '?' markers take them in order across the statements.
+        for (int k = 1; k <= n; ++k) {
+            const char* pname = sqlite3_bind_parameter_name(st, k);
+            std::size_t idx;
+            if (pname && pname[0] == '?' && pname[1]) {
+                idx = static_cast<std::size_t>(std::atoi(pname + 1) - 1);
+            } else if (!pname) {
+                idx = next_value++;
+            } else {
+                throw Error(std::string("unbound parameter ") + pname);
+            }
+            if (idx < values.size()) bind(st, k, values[idx]);
+        }
+        const int ncol = sqlite3_column_count(st);
+        std::vector<Decl> decls;
+        if (collect && ncol > 0) {
+            res.columns.clear();
+            for (int c = 0; c < ncol; ++c) {
+                const char* name = sqlite3_column_name(st, c);
+                res.columns.push_back({name ? name : ""});
+                decls.push_back(decl_of(sqlite3_column_decltype(st, c)));
+            }
+        }
+        for (;;) {
+            step("step");
+            int rc = sqlite3_step(st);
+            if (rc == SQLITE_ROW) {
+                if (collect && ncol > 0) {
+                    std::vector<Value> row;
+                    row.reserve(static_cast<std::size_t>(ncol));
+                    for (int c = 0; c < ncol; ++c) row.push_back(column_value(st, c, decls[static_cast<std::size_t>(c)]));
+                    res.rows.push_back(std::move(row));
+                }
+                continue;
+            }
+            if (rc == SQLITE_DONE) break;
+            std::string msg = sqlite3_errmsg(db_);
+            sqlite3_reset(st);
+            throw Error(msg);
+        }
+        if (ncol == 0) res.rows_affected = sqlite3_changes64(db_);
+        sqlite3_reset(st);
+        sqlite3_clear_bindings(st);
+    }
+
+    Result run_text(const std::string& text, const std::vector<Value>& values, bool want_rows) {
+        Result res;
+        std::size_t next_value = 0;
+        bool have_rows = false;
+        // The common case, one statement, goes through the statement cache.
+        if (sqlite3_stmt* st = cached(text)) {
+            step("prepare");
+            run_statement(st, values, next_value, want_rows, res);
+            return res;
+        }
+        const char* p = text.c_str();
+        const char* end = p + text.size();
+        bool first = true;
+        while (p < end) {
+            sqlite3_stmt* st = nullptr;
+            const char* tail = nullptr;
+            step("prepare");
+            if (sqlite3_prepare_v2(db_, p, static_cast<int>(end - p), &st, &tail) != SQLITE_OK) fail();
+            if (!st) break;  // only blanks or comments were left
+            bool only = first && std::string_view(tail, static_cast<std::size_t>(end - tail))
+                                         .find_first_not_of(" \t\r\n;") == std::string_view::npos;
+            bool collect = want_rows && !have_rows && sqlite3_column_count(st) > 0;
+            try {
+                run_statement(st, values, next_value, collect, res);
+            } catch (...) {
+                if (only) remember(text, st);
+                else sqlite3_finalize(st);
+                throw;
+            }
+            have_rows = have_rows || collect;
+            if (only) {
+                remember(text, st);
+                break;
+            }
+            sqlite3_finalize(st);
+            p = tail;
+            first = false;
+        }
+        return res;
+    }
+};
+
+}  // namespace
+
+void Backend::step(const char* what) {
+    if (fault_countdown_ > 0 && --fault_countdown_ == 0)
+        throw Error(std::string("injected fault at ") + what);
+}
+
+std::unique_ptr<Backend> open_sqlite(const std::string& path) { return std::make_unique<SqliteBackend>(path); }
+
+}  // namespace tarvex::data::detail
