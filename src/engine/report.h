@@ -106,9 +106,10 @@ public:
     int template_page_count() const;
     //! Windows paper code; width and height in tenths of a millimetre, 0 and 0
     //! meaning the code's own size; bin is kept only.
+    //! `page` counts from 0; a code without a known size keeps the page's size.
     void change_paper(int page, int paper_code, int width_tenth_mm, int height_tenth_mm, int bin,
                       Orientation orientation);
-    //! Margins in thousandths of a millimetre.
+    //! Margins in thousandths of a millimetre; `page` counts from 0.
     void set_margins(int page, double left, double top, double right, double bottom);
 
     // --- expressions ---
@@ -136,6 +137,11 @@ public:
     double export_scale() const;
     //! Copies for print().
     void set_copies(int copies);
+    int copies() const;
+
+    //! The measurer prepare() lays text out with; nullptr (the default) is
+    //! default_text_measurer(). Not owned.
+    void set_text_measurer(class TextMeasurer* measurer);
 
     // --- designer events (raised by the designer window) ---
     //! Save: (save_as, saved&) with saved passed in true; the window writes

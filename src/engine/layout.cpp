@@ -1,0 +1,677 @@
+// Pagination of a template into prepared pages. Each band is built at the
+// cursor (objects evaluated, stretched texts measured), tested against the
+// space above the page footers, and moved to a new page when it does not
+// fit. Expressions see the page they are printed on, so a band that moves is
+// built again on its new page.
+#include "engine/layout.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <unordered_map>
+
+#include "engine/code128.h"
+#include "engine/qr.h"
+#include "engine/report.h"
+#include "engine/template_expr.h"
+#include "platform/error.h"
+#include "platform/paths.h"
+
+namespace tarvex::engine {
+namespace {
+
+constexpr double kEps = 0.01;  // points
+
+std::string lower(std::string_view s) {
+    std::string out(s);
+    for (auto& c : out)
+        if (c >= 'A' && c <= 'Z') c += 'a' - 'A';
+    return out;
+}
+
+bool same_name(std::string_view a, std::string_view b) { return a.size() == b.size() && lower(a) == lower(b); }
+
+bool is_picture(const data::Blob& b) {
+    if (b.size() >= 8 && b[0] == 0x89 && b[1] == 'P' && b[2] == 'N' && b[3] == 'G') return true;
+    if (b.size() >= 3 && b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF) return true;
+    if (b.size() >= 26 && b[0] == 'B' && b[1] == 'M') return true;
+    return false;
+}
+
+bool barcode_font(const Font& f) { return lower(f.family).find("128") != std::string::npos; }
+
+bool uses_total_pages(const Template& t) {
+    for (const auto& p : t.pages)
+        for (const auto& b : p.bands) {
+            if (lower(b.group_expression).find("totalpages") != std::string::npos) return true;
+            for (const auto& o : b.objects)
+                if (lower(o.text).find("totalpages") != std::string::npos ||
+                    lower(o.data).find("totalpages") != std::string::npos ||
+                    lower(o.expression).find("totalpages") != std::string::npos)
+                    return true;
+        }
+    return false;
+}
+
+// One data section: a master band with the bands that belong to it.
+struct Section {
+    std::vector<const Band*> headers;  // outer to inner
+    const Band* master = nullptr;
+    std::vector<const Band*> details;
+    std::vector<const Band*> footers;  // inner to outer
+};
+
+struct BuiltBand {
+    double height = 0;
+    std::vector<Item> items;  // y relative to the band's top
+};
+
+void shift_item(Item& item, double dy) {
+    std::visit(
+        [dy](auto& it) {
+            using T = std::decay_t<decltype(it)>;
+            if constexpr (std::is_same_v<T, LineItem>) {
+                it.y1 += dy;
+                it.y2 += dy;
+            } else {
+                it.box.y += dy;
+            }
+        },
+        item);
+}
+
+// Cuts an item at `limit` (band-relative); false when nothing of it is left.
+bool clip_item(Item& item, double limit) {
+    return std::visit(
+        [limit](auto& it) -> bool {
+            using T = std::decay_t<decltype(it)>;
+            if constexpr (std::is_same_v<T, LineItem>) {
+                if (std::min(it.y1, it.y2) >= limit) return false;
+                if (std::max(it.y1, it.y2) > limit) {
+                    // Keep the part above the limit.
+                    double t = (limit - it.y1) / (it.y2 - it.y1);
+                    double x = it.x1 + t * (it.x2 - it.x1);
+                    if (it.y1 > it.y2) {
+                        it.x1 = x;
+                        it.y1 = limit;
+                    } else {
+                        it.x2 = x;
+                        it.y2 = limit;
+                    }
+                }
+                return true;
+            } else {
+                if (it.box.y >= limit) return false;
+                if (it.box.y + it.box.h > limit) it.box.h = limit - it.box.y;
+                return true;
+            }
+        },
+        item);
+}
+
+class Layouter final : public ExprContext {
+public:
+    Layouter(const LayoutInput& in, TextMeasurer& measurer, int total_pages)
+        : in_(in), measurer_(measurer), total_(total_pages) {}
+
+    PreparedReport run() {
+        out_.document_name = in_.document_name;
+        for (auto& [name, ds] : in_.datasets)
+            if (ds && ds->active()) ds->first();
+        for (const auto& tp : in_.templ->pages) run_page(tp);
+        return std::move(out_);
+    }
+
+    // --- ExprContext ---
+    std::optional<data::Value> variable(const std::string& name) override {
+        if (auto v = ReportVariables::instance().get(name)) {
+            if (auto i = std::get_if<std::int64_t>(&*v)) return data::Value::integer(*i);
+            return data::Value::text(std::get<std::string>(*v));
+        }
+        if (!in_.main_dataset.empty()) {
+            if (auto* ds = dataset(in_.main_dataset)) {
+                int idx = ds->field_index(name);
+                if (idx >= 0) return current_text(*ds, idx);
+            }
+        }
+        return std::nullopt;
+    }
+    std::optional<data::Value> field(const std::string& ds_name, const std::string& field_name) override {
+        auto* ds = dataset(ds_name);
+        if (!ds) return std::nullopt;
+        int idx = ds->field_index(field_name);
+        if (idx < 0) throw Error("dataset " + ds_name + " has no field " + field_name);
+        return current_text(*ds, idx);
+    }
+    int page_number() override { return static_cast<int>(out_.pages.size()); }
+    int total_pages() override { return total_; }
+    int line_number() override { return line_; }
+
+private:
+    static data::Value current_text(data::Dataset& ds, int idx) {
+        if (ds.eof() || ds.record_number() == 0) return data::Value();
+        return data::Value::text(ds.display_text(idx));
+    }
+
+    data::Dataset* dataset(const std::string& name) {
+        for (auto& [n, ds] : in_.datasets)
+            if (ds && ds->active() && same_name(n, name)) return ds;
+        return nullptr;
+    }
+
+    // --- pages ---
+
+    void run_page(const TemplatePage& tp) {
+        tp_ = &tp;
+        std::vector<Section> sections;
+        std::vector<const Band*> pending_headers, summaries;
+        headers_.clear();
+        footers_.clear();
+        title_.clear();
+        for (const auto& b : tp.bands) {
+            switch (b.kind) {
+                case BandKind::ReportTitle: title_.push_back(&b); break;
+                case BandKind::PageHeader: headers_.push_back(&b); break;
+                case BandKind::PageFooter: footers_.push_back(&b); break;
+                case BandKind::ReportSummary: summaries.push_back(&b); break;
+                case BandKind::GroupHeader: pending_headers.push_back(&b); break;
+                case BandKind::MasterData:
+                    sections.emplace_back();
+                    sections.back().master = &b;
+                    sections.back().headers = std::move(pending_headers);
+                    pending_headers.clear();
+                    break;
+                case BandKind::DetailData:
+                    if (!sections.empty()) sections.back().details.push_back(&b);
+                    break;
+                case BandKind::GroupFooter:
+                    if (!sections.empty()) sections.back().footers.push_back(&b);
+                    break;
+            }
+        }
+        footer_reserved_ = 0;
+        for (const auto* b : footers_) footer_reserved_ += b->height * kPointsPerMm;
+        first_of_page_ = true;
+        pending_break_ = false;
+        new_page();
+        for (const auto& s : sections) run_section(s);
+        line_ = 0;
+        for (const auto* b : summaries) emit(*b);
+        finish_page();
+    }
+
+    void new_page() {
+        if (page_open_) finish_page();
+        Page p;
+        p.width = tp_->width_points();
+        p.height = tp_->height_points();
+        out_.pages.push_back(std::move(p));
+        page_open_ = true;
+        y_ = tp_->margin_top * kPointsPerMm;
+        limit_ = p_height() - tp_->margin_bottom * kPointsPerMm - footer_reserved_;
+        body_top_ = y_;
+        int saved_line = line_;
+        line_ = 0;
+        if (first_of_page_) {
+            first_of_page_ = false;
+            for (const auto* b : title_) place(*b, build(*b), false);
+        }
+        for (const auto* b : headers_) place(*b, build(*b), false);
+        line_ = saved_line;
+        body_top_ = y_;
+    }
+
+    void finish_page() {
+        if (!page_open_) return;
+        page_open_ = false;
+        double y = p_height() - tp_->margin_bottom * kPointsPerMm - footer_reserved_;
+        int saved_line = line_;
+        line_ = 0;
+        for (const auto* b : footers_) {
+            BuiltBand bb = build(*b);
+            for (auto& it : bb.items) {
+                shift_item(it, y);
+                out_.pages.back().items.push_back(std::move(it));
+            }
+            y += bb.height;
+        }
+        line_ = saved_line;
+    }
+
+    double p_height() const { return out_.pages.back().height; }
+
+    // Places a data band: breaks the page as its flags ask and when it does not fit.
+    void emit(const Band& b) {
+        bool content = y_ > body_top_ + kEps;
+        if ((pending_break_ || b.page_break_before) && content) new_page();
+        pending_break_ = false;
+        BuiltBand bb = build(b);
+        if (y_ + bb.height > limit_ + kEps && y_ > body_top_ + kEps) {
+            new_page();
+            bb = build(b);  // page numbers may have changed
+        }
+        place(b, std::move(bb), true);
+        if (b.page_break_after) pending_break_ = true;
+    }
+
+    void place(const Band&, BuiltBand bb, bool clip) {
+        double room = (clip ? limit_ : p_height()) - y_;
+        double h = bb.height;
+        auto& items = out_.pages.back().items;
+        if (h > room + kEps) {
+            // Taller than the page: cut at the page footers.
+            h = std::max(0.0, room);
+            for (auto& it : bb.items) {
+                if (!clip_item(it, h)) continue;
+                shift_item(it, y_);
+                items.push_back(std::move(it));
+            }
+        } else {
+            for (auto& it : bb.items) {
+                shift_item(it, y_);
+                items.push_back(std::move(it));
+            }
+        }
+        y_ += h;
+    }
+
+    // --- data ---
+
+    void run_section(const Section& s) {
+        const Band& master = *s.master;
+        data::Dataset* ds = nullptr;
+        if (!master.dataset.empty()) {
+            ds = dataset(master.dataset);
+            if (!ds) return;  // the dataset takes no part: no rows
+        }
+        const size_t n = s.headers.size();
+        // Group keys of every row first, so a group's footer is printed while
+        // its last row is still current.
+        std::vector<std::vector<std::string>> keys;
+        size_t rows = 1;
+        if (ds) {
+            rows = 0;
+            for (ds->first(); !ds->eof(); ds->next()) {
+                ++rows;
+                line_ = static_cast<int>(rows);
+                std::vector<std::string> k;
+                for (const auto* h : s.headers) k.push_back(group_key(*h));
+                keys.push_back(std::move(k));
+            }
+            ds->first();
+        }
+        if (rows == 0) return;
+        auto diff = [&](size_t a, size_t b) -> size_t {
+            if (keys.empty()) return n;
+            for (size_t k = 0; k < n; ++k)
+                if (keys[a][k] != keys[b][k]) return k;
+            return n;
+        };
+        for (size_t row = 0; row < rows; ++row) {
+            line_ = static_cast<int>(row + 1);
+            size_t open_from = row == 0 ? 0 : diff(row - 1, row);
+            for (size_t k = open_from; k < n; ++k) emit(*s.headers[k]);
+            emit(master);
+            for (const auto* d : s.details) run_detail(*d, ds);
+            line_ = static_cast<int>(row + 1);
+            bool last = row + 1 == rows;
+            size_t close_from = last ? 0 : diff(row, row + 1);
+            for (size_t j = 0; j < s.footers.size(); ++j) {
+                bool paired = j < n;
+                size_t level = paired ? n - 1 - j : 0;
+                if (last || (paired && level >= close_from)) emit(*s.footers[j]);
+            }
+            if (ds) ds->next();
+        }
+    }
+
+    void run_detail(const Band& b, data::Dataset* master) {
+        data::Dataset* ds = nullptr;
+        if (!b.dataset.empty()) {
+            ds = dataset(b.dataset);
+            if (!ds || ds == master) return;
+        }
+        if (!ds) {
+            line_ = 1;
+            emit(b);
+            return;
+        }
+        std::string key;
+        int detail_idx = -1;
+        if (!b.master_field.empty() && !b.detail_field.empty() && master) {
+            int mi = master->field_index(b.master_field);
+            detail_idx = ds->field_index(b.detail_field);
+            if (mi < 0) throw Error("dataset " + master_name(master) + " has no field " + b.master_field);
+            if (detail_idx < 0) throw Error("dataset " + b.dataset + " has no field " + b.detail_field);
+            key = master->value(mi).to_text();
+        }
+        int row = 0;
+        for (ds->first(); !ds->eof(); ds->next()) {
+            if (detail_idx >= 0 && ds->value(detail_idx).to_text() != key) continue;
+            line_ = ++row;
+            emit(b);
+        }
+    }
+
+    std::string master_name(data::Dataset* ds) const {
+        for (auto& [n, d] : in_.datasets)
+            if (d == ds) return n;
+        return "?";
+    }
+
+    std::string group_key(const Band& b) {
+        try {
+            return expression(b.group_expression).evaluate(*this).to_text();
+        } catch (const Error& e) {
+            throw Error(std::string(e.what()) + " (group band " + b.name + ")");
+        }
+    }
+
+    const Expression& expression(const std::string& text) {
+        auto it = expressions_.find(text);
+        if (it == expressions_.end()) it = expressions_.emplace(text, Expression::parse(text)).first;
+        return it->second;
+    }
+
+    // --- objects ---
+
+    BuiltBand build(const Band& b) {
+        const double left = tp_->margin_left * kPointsPerMm;
+        const double design_h = b.height * kPointsPerMm;
+        struct Placed {
+            const TemplateObject* o;
+            Rect box;
+            double grow = 0;
+            std::string text;
+        };
+        std::vector<Placed> placed;
+        placed.reserve(b.objects.size());
+        for (const auto& o : b.objects) {
+            Placed p{&o, {left + o.x * kPointsPerMm, o.y * kPointsPerMm, o.w * kPointsPerMm, o.h * kPointsPerMm}, 0.0, {}};
+            try {
+                if (o.kind == ObjectKind::Text) {
+                    p.text = expand_text(o.text, *this);
+                    if (o.stretch && !barcode_font(o.font)) {
+                        TextItem probe = text_item(o, p.box, p.text);
+                        double need = measurer_.text_height(probe);
+                        if (need > p.box.h) {
+                            p.grow = need - p.box.h;
+                            p.box.h = need;
+                        }
+                    }
+                } else if (o.kind == ObjectKind::Barcode) {
+                    p.text = expand_text(o.data, *this);
+                }
+            } catch (const Error& e) {
+                throw Error(std::string(e.what()) + " (object " + o.name + ")");
+            }
+            placed.push_back(std::move(p));
+        }
+        // Objects below a stretched object move down by what it grew.
+        std::vector<double> shift(placed.size(), 0.0);
+        for (size_t i = 0; i < placed.size(); ++i) {
+            const double top = placed[i].o->y * kPointsPerMm;
+            for (size_t s = 0; s < placed.size(); ++s) {
+                if (s == i || placed[s].grow <= 0) continue;
+                double s_bottom = (placed[s].o->y + placed[s].o->h) * kPointsPerMm;
+                if (s_bottom <= top + kEps) shift[i] = std::max(shift[i], placed[s].grow);
+            }
+        }
+        BuiltBand bb;
+        bb.height = design_h;
+        for (size_t i = 0; i < placed.size(); ++i) {
+            placed[i].box.y += shift[i];
+            if (b.stretch) bb.height = std::max(bb.height, placed[i].box.y + placed[i].box.h);
+        }
+        for (auto& p : placed) {
+            if (!b.stretch && p.box.y + p.box.h > bb.height && p.o->kind == ObjectKind::Text)
+                p.box.h = std::max(0.0, bb.height - p.box.y);
+            try {
+                add_items(*p.o, p.box, p.text, bb.items);
+            } catch (const Error& e) {
+                throw Error(std::string(e.what()) + " (object " + p.o->name + ")");
+            }
+        }
+        return bb;
+    }
+
+    static TextItem text_item(const TemplateObject& o, const Rect& box, const std::string& text) {
+        TextItem t;
+        t.box = box;
+        t.text = text;
+        t.font = o.font;
+        t.halign = o.halign;
+        t.valign = o.valign;
+        t.word_wrap = o.word_wrap;
+        t.fill = o.fill;
+        t.frame = o.frame;
+        return t;
+    }
+
+    void add_items(const TemplateObject& o, const Rect& box, const std::string& text, std::vector<Item>& items) {
+        switch (o.kind) {
+            case ObjectKind::Text:
+                if (barcode_font(o.font) && !text.empty()) {
+                    // No barcode font is installed: draw the bars of the symbol
+                    // the font text stands for.
+                    std::vector<int> values;
+                    bool ok = true;
+                    try {
+                        values = code128::decode_font_text(text);
+                    } catch (const Error&) {
+                        ok = false;  // not barcode-font text: print it as text
+                    }
+                    if (ok) {
+                        if (o.fill != kNoColor) items.push_back(RectItem{box, o.fill, {}});
+                        items.push_back(code128::to_item(values, box, {}, o.font.color));
+                        if (o.frame.any()) items.push_back(RectItem{box, kNoColor, o.frame});
+                        return;
+                    }
+                }
+                items.push_back(text_item(o, box, text));
+                return;
+            case ObjectKind::Line: {
+                LineItem l;
+                l.x1 = box.x;
+                l.y1 = box.y;
+                l.x2 = box.x + box.w;
+                l.y2 = box.y + box.h;
+                l.width = o.line_width;
+                l.color = o.line_color;
+                items.push_back(l);
+                return;
+            }
+            case ObjectKind::Rectangle:
+                items.push_back(RectItem{box, o.fill, o.frame});
+                return;
+            case ObjectKind::Picture: {
+                auto image = picture(o);
+                if (o.fill != kNoColor) items.push_back(RectItem{box, o.fill, {}});
+                if (image) {
+                    ImageItem im;
+                    im.box = box;
+                    im.image = std::move(image);
+                    im.keep_aspect = o.keep_aspect;
+                    im.stretch = o.picture_stretch;
+                    im.frame = o.frame;
+                    items.push_back(std::move(im));
+                } else if (o.frame.any()) {
+                    items.push_back(RectItem{box, kNoColor, o.frame});
+                }
+                return;
+            }
+            case ObjectKind::Barcode: {
+                if (text.empty()) return;
+                if (o.barcode_type == BarcodeType::QR) {
+                    items.push_back(QrSymbol::encode(text, 4).to_item(box, o.line_color));
+                } else {
+                    auto item = code128::to_item(code128::encode(text), box, o.show_text ? text : std::string(),
+                                                 o.line_color);
+                    item.font = o.font;
+                    items.push_back(std::move(item));
+                }
+                return;
+            }
+        }
+    }
+
+    std::shared_ptr<const ImageData> picture(const TemplateObject& o) {
+        switch (o.picture_source) {
+            case PictureSource::Embedded: {
+                if (!is_picture(o.bytes)) return nullptr;
+                auto& slot = embedded_[&o];
+                if (!slot) slot = std::make_shared<const ImageData>(ImageData{o.bytes, "embedded:" + o.name});
+                return slot;
+            }
+            case PictureSource::Field: {
+                auto* ds = dataset(o.dataset);
+                if (!ds || ds->eof() || ds->record_number() == 0) return nullptr;
+                int idx = ds->field_index(o.field);
+                if (idx < 0) throw Error("dataset " + o.dataset + " has no field " + o.field);
+                const auto& blob = ds->value(idx).as_blob();
+                if (!is_picture(blob)) return nullptr;
+                // The same signature on every page is one image.
+                std::string key = "blob:" +
+                    std::to_string(std::hash<std::string_view>{}(
+                        std::string_view(reinterpret_cast<const char*>(blob.data()), blob.size()))) +
+                    ":" + std::to_string(blob.size());
+                auto& slot = images_[key];
+                if (!slot) slot = std::make_shared<const ImageData>(ImageData{blob, key});
+                return slot;
+            }
+            case PictureSource::File: {
+                std::string path = expression(o.expression).evaluate(*this).to_text();
+                if (path.empty()) return nullptr;
+                std::string native = platform::native_path(path);
+                std::string key = "file:" + native;
+                auto it = images_.find(key);
+                if (it != images_.end()) return it->second;
+                std::ifstream f(native, std::ios::binary);
+                std::shared_ptr<const ImageData> image;
+                if (f) {
+                    data::Blob bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+                    // A picture file that is gone or is no picture prints nothing:
+                    // variables may still name files of an earlier report.
+                    if (is_picture(bytes)) image = std::make_shared<const ImageData>(ImageData{std::move(bytes), key});
+                }
+                images_[key] = image;
+                return image;
+            }
+        }
+        return nullptr;
+    }
+
+    const LayoutInput& in_;
+    TextMeasurer& measurer_;
+    int total_;
+    PreparedReport out_;
+    const TemplatePage* tp_ = nullptr;
+    std::vector<const Band*> title_, headers_, footers_;
+    double footer_reserved_ = 0, y_ = 0, limit_ = 0, body_top_ = 0;
+    bool page_open_ = false, first_of_page_ = true, pending_break_ = false;
+    int line_ = 0;
+    std::unordered_map<std::string, Expression> expressions_;
+    std::map<const TemplateObject*, std::shared_ptr<const ImageData>> embedded_;
+    std::unordered_map<std::string, std::shared_ptr<const ImageData>> images_;
+};
+
+std::string num(double v) {
+    char b[32];
+    double r = std::round(v * 10) / 10;
+    if (r == 0) r = 0;  // no "-0.0"
+    std::snprintf(b, sizeof b, "%.1f", r);
+    return b;
+}
+
+std::string color(Color c) {
+    if (c == kNoColor) return "none";
+    char b[16];
+    std::snprintf(b, sizeof b, "%06X", c & 0xFFFFFF);
+    return b;
+}
+
+std::string quoted(const std::string& s) {
+    std::string out = "\"";
+    for (char c : s) {
+        if (c == '\n') out += "\\n";
+        else if (c == '"' || c == '\\') (out += '\\') += c;
+        else out += c;
+    }
+    return out + "\"";
+}
+
+std::string frame_text(const Frame& f) {
+    if (!f.any()) return "";
+    std::string sides;
+    if (f.left) sides += 'L';
+    if (f.top) sides += 'T';
+    if (f.right) sides += 'R';
+    if (f.bottom) sides += 'B';
+    return " frame=" + sides + "/" + num(f.width) + "/" + color(f.color);
+}
+
+std::string box(const Rect& r) { return num(r.x) + "," + num(r.y) + " " + num(r.w) + "x" + num(r.h); }
+
+}  // namespace
+
+PreparedReport layout_report(const LayoutInput& input, TextMeasurer& measurer) {
+    if (!input.templ) throw Error("no template to lay out");
+    PreparedReport report = Layouter(input, measurer, 0).run();
+    if (!uses_total_pages(*input.templ)) return report;
+    // "Page k of n": lay out again knowing n until the count holds still.
+    for (int pass = 0; pass < 3; ++pass) {
+        int total = static_cast<int>(report.pages.size());
+        report = Layouter(input, measurer, total).run();
+        if (static_cast<int>(report.pages.size()) == total) break;
+    }
+    return report;
+}
+
+std::string dump_display_list(const PreparedReport& report) {
+    static const char* halign[] = {"left", "center", "right", "justify"};
+    static const char* valign[] = {"top", "center", "bottom"};
+    std::string out;
+    for (size_t i = 0; i < report.pages.size(); ++i) {
+        const Page& p = report.pages[i];
+        out += "page " + std::to_string(i + 1) + " " + num(p.width) + "x" + num(p.height) + "\n";
+        for (const auto& item : p.items) {
+            std::visit(
+                [&](const auto& it) {
+                    using T = std::decay_t<decltype(it)>;
+                    if constexpr (std::is_same_v<T, TextItem>) {
+                        out += "text " + box(it.box) + " " + quoted(it.text) + " font=" + it.font.family + "/" +
+                               num(it.font.size) + (it.font.bold ? "/b" : "") + (it.font.italic ? "/i" : "") +
+                               (it.font.underline ? "/u" : "") + "/" + color(it.font.color) + " " +
+                               halign[static_cast<int>(it.halign)] + "/" + valign[static_cast<int>(it.valign)] +
+                               (it.word_wrap ? "" : " nowrap") +
+                               (it.fill != kNoColor ? " fill=" + color(it.fill) : "") + frame_text(it.frame);
+                    } else if constexpr (std::is_same_v<T, ImageItem>) {
+                        out += "image " + box(it.box) + " bytes=" +
+                               std::to_string(it.image ? it.image->bytes.size() : 0) +
+                               (it.keep_aspect ? " aspect" : "") + (it.stretch ? " stretch" : "") +
+                               frame_text(it.frame);
+                    } else if constexpr (std::is_same_v<T, LineItem>) {
+                        out += "line " + num(it.x1) + "," + num(it.y1) + " " + num(it.x2) + "," + num(it.y2) +
+                               " width=" + num(it.width) + " color=" + color(it.color);
+                    } else if constexpr (std::is_same_v<T, RectItem>) {
+                        out += "rect " + box(it.box) + (it.fill != kNoColor ? " fill=" + color(it.fill) : "") +
+                               frame_text(it.frame);
+                    } else {
+                        out += std::string("barcode ") +
+                               (it.kind == BarcodeItem::Kind::QR ? "qr " : "code128 ") + box(it.box) + " " +
+                               std::to_string(it.width) + "x" + std::to_string(it.height) + " modules";
+                        if (!it.human_text.empty()) out += " text=" + quoted(it.human_text);
+                    }
+                },
+                item);
+            out += "\n";
+        }
+    }
+    return out;
+}
+
+}  // namespace tarvex::engine

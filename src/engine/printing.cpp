@@ -1,0 +1,88 @@
+#include "engine/printing.h"
+
+#include <cups/cups.h>
+#include <strings.h>
+
+#include "engine/render.h"
+#include "platform/error.h"
+
+namespace tarvex::engine {
+namespace {
+
+struct Dests {
+    cups_dest_t* dests = nullptr;
+    int count = 0;
+    Dests() { count = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests); }
+    ~Dests() { cupsFreeDests(count, dests); }
+    Dests(const Dests&) = delete;
+    Dests& operator=(const Dests&) = delete;
+};
+
+std::string server_message() {
+    const char* message = cupsLastErrorString();
+    return message && *message ? message : "no answer from the print server";
+}
+
+}  // namespace
+
+std::vector<std::string> printer_names() {
+    Dests d;
+    std::vector<std::string> names;
+    for (int i = 0; i < d.count; ++i) {
+        const cups_dest_t& dest = d.dests[i];
+        if (dest.instance) continue;  // lpoptions instances are not queues
+        if (dest.is_default) names.insert(names.begin(), dest.name);
+        else names.emplace_back(dest.name);
+    }
+    return names;
+}
+
+std::string default_printer() {
+    const std::vector<std::string> names = printer_names();
+    return names.empty() ? std::string() : names.front();
+}
+
+bool printer_exists(const std::string& name) {
+    if (name.empty()) return false;
+    for (const std::string& n : printer_names())
+        if (strcasecmp(n.c_str(), name.c_str()) == 0) return true;
+    return false;
+}
+
+int print_report(const PreparedReport& report, const PrintOptions& options) {
+    if (options.copies < 1 || options.copies > 999)
+        throw Error("copies must be 1 to 999, not " + std::to_string(options.copies));
+    std::string title = options.title.empty() ? report.document_name : options.title;
+    if (title.empty()) title = "Untitled";
+    // The document is made before the job exists: a report that cannot be
+    // drawn leaves no empty job behind on the server.
+    const std::vector<std::uint8_t> pdf = pdf_bytes(report, PdfOptions{title, false});
+
+    const std::string printer = options.printer.empty() ? default_printer() : options.printer;
+    if (printer.empty()) throw Error("no printer is available: " + server_message());
+
+    cups_option_t* cups_options = nullptr;
+    int num_options = cupsAddOption("copies", std::to_string(options.copies).c_str(), 0, &cups_options);
+    const int job = cupsCreateJob(CUPS_HTTP_DEFAULT, printer.c_str(), title.c_str(), num_options,
+                                  cups_options);
+    cupsFreeOptions(num_options, cups_options);
+    if (job <= 0)
+        throw Error("print job for printer " + printer + " was refused: " + server_message());
+
+    const auto fail = [&](const std::string& what) {
+        const std::string message = server_message();
+        cupsCancelJob2(CUPS_HTTP_DEFAULT, printer.c_str(), job, 0);
+        return Error(what + " (printer " + printer + "): " + message);
+    };
+    if (cupsStartDocument(CUPS_HTTP_DEFAULT, printer.c_str(), job, title.c_str(), CUPS_FORMAT_PDF, 1) !=
+        HTTP_STATUS_CONTINUE)
+        throw fail("print document could not be started");
+    if (cupsWriteRequestData(CUPS_HTTP_DEFAULT, reinterpret_cast<const char*>(pdf.data()), pdf.size()) !=
+        HTTP_STATUS_CONTINUE)
+        throw fail("print document could not be sent");
+    if (cupsFinishDocument(CUPS_HTTP_DEFAULT, printer.c_str()) > IPP_STATUS_OK_CONFLICTING)
+        throw fail("print document was not accepted");
+    return job;
+}
+
+}  // namespace tarvex::engine

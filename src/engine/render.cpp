@@ -1,0 +1,558 @@
+#include "engine/render.h"
+
+#include <cairo-pdf.h>
+#include <cairo.h>
+#include <glib.h>
+#include <jpeglib.h>
+#include <xlsxwriter.h>
+
+#include <algorithm>
+#include <cmath>
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <memory>
+
+#include "engine/bmp_writer.h"
+#include "engine/image_cache.h"
+#include "engine/render_internal.h"
+#include "engine/text_layout.h"
+#include "platform/error.h"
+
+namespace tarvex::engine {
+namespace {
+
+constexpr double kPixelsPerPoint = 96.0 / 72.0;
+
+// --- items ---------------------------------------------------------------
+
+void draw_image(cairo_t* cr, const ImageItem& item) {
+    if (!item.image || item.box.w <= 0 || item.box.h <= 0) {
+        detail::draw_frame(cr, item.box, item.frame);
+        return;
+    }
+    cairo_surface_t* surface = nullptr;
+    try {
+        surface = cached_image_surface(*item.image);
+    } catch (const Error&) {
+        // Layout checks pictures when it places them; bytes that still do
+        // not decode leave the box empty rather than lose the whole report.
+        detail::draw_frame(cr, item.box, item.frame);
+        return;
+    }
+    const double iw = cairo_image_surface_get_width(surface);
+    const double ih = cairo_image_surface_get_height(surface);
+    double sx = 1.0 / kPixelsPerPoint, sy = sx;
+    if (item.stretch) {
+        sx = item.box.w / iw;
+        sy = item.box.h / ih;
+        if (item.keep_aspect) sx = sy = std::min(sx, sy);
+    }
+    cairo_save(cr);
+    cairo_rectangle(cr, item.box.x, item.box.y, item.box.w, item.box.h);
+    cairo_clip(cr);
+    cairo_translate(cr, item.box.x, item.box.y);
+    cairo_scale(cr, sx, sy);
+    cairo_set_source_surface(cr, surface, 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+    cairo_rectangle(cr, 0, 0, iw, ih);
+    cairo_fill(cr);
+    cairo_restore(cr);
+    cairo_surface_destroy(surface);
+    detail::draw_frame(cr, item.box, item.frame);
+}
+
+void draw_line(cairo_t* cr, const LineItem& item) {
+    if (item.width <= 0 || item.color == kNoColor) return;
+    detail::set_source_color(cr, item.color);
+    cairo_set_line_width(cr, item.width);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+    cairo_move_to(cr, item.x1, item.y1);
+    cairo_line_to(cr, item.x2, item.y2);
+    cairo_stroke(cr);
+}
+
+void draw_rect(cairo_t* cr, const RectItem& item) {
+    detail::fill_rect(cr, item.box, item.fill);
+    detail::draw_frame(cr, item.box, item.frame);
+}
+
+// Dark modules as one path: adjacent rectangles filled together leave no
+// hairline seams in raster output.
+void add_module_runs(cairo_t* cr, const std::uint8_t* row, int width, double x0, double y,
+                     double module_w, double h) {
+    int x = 0;
+    while (x < width) {
+        if (!row[x]) {
+            ++x;
+            continue;
+        }
+        int end = x;
+        while (end < width && row[end]) ++end;
+        cairo_rectangle(cr, x0 + x * module_w, y, (end - x) * module_w, h);
+        x = end;
+    }
+}
+
+void draw_barcode(cairo_t* cr, const BarcodeItem& item) {
+    if (item.width <= 0 || item.height <= 0 ||
+        item.modules.size() != std::size_t(item.width) * std::size_t(item.height) ||
+        item.box.w <= 0 || item.box.h <= 0)
+        return;
+    cairo_save(cr);
+    cairo_rectangle(cr, item.box.x, item.box.y, item.box.w, item.box.h);
+    cairo_clip(cr);
+    cairo_new_path(cr);
+    if (item.kind == BarcodeItem::Kind::QR || item.height > 1) {
+        const double m = std::min(item.box.w / item.width, item.box.h / item.height);
+        const double x0 = item.box.x + (item.box.w - m * item.width) / 2;
+        const double y0 = item.box.y + (item.box.h - m * item.height) / 2;
+        for (int r = 0; r < item.height; ++r)
+            add_module_runs(cr, &item.modules[std::size_t(r) * item.width], item.width, x0, y0 + r * m,
+                            m, m);
+    } else {
+        double bar_h = item.box.h;
+        TextItem caption;
+        if (!item.human_text.empty()) {
+            caption.text = item.human_text;
+            caption.font = item.font;
+            caption.halign = HAlign::Center;
+            caption.valign = VAlign::Bottom;
+            caption.word_wrap = false;
+            caption.padding = 0;
+            caption.box = item.box;
+            const double text_h = default_text_measurer().text_height(caption);
+            bar_h = std::max(item.box.h - text_h, item.box.h / 2);
+            caption.box.y = item.box.y + bar_h;
+            caption.box.h = item.box.h - bar_h;
+        }
+        add_module_runs(cr, item.modules.data(), item.width, item.box.x, item.box.y,
+                        item.box.w / item.width, bar_h);
+        detail::set_source_color(cr, item.color);
+        cairo_fill(cr);
+        if (!caption.text.empty()) draw_text_item(cr, caption);
+        cairo_restore(cr);
+        return;
+    }
+    detail::set_source_color(cr, item.color);
+    cairo_fill(cr);
+    cairo_restore(cr);
+}
+
+// --- file helpers ----------------------------------------------------------
+
+struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+
+FilePtr open_for_writing(const std::string& path) {
+    FilePtr f(std::fopen(path.c_str(), "wb"));
+    if (!f) throw Error("cannot write file " + path + ": " + std::strerror(errno));
+    return f;
+}
+
+void write_file(const std::string& path, const void* data, std::size_t size) {
+    FilePtr f = open_for_writing(path);
+    if (std::fwrite(data, 1, size, f.get()) != size || std::fflush(f.get()) != 0)
+        throw Error("cannot write file " + path + ": " + std::strerror(errno));
+}
+
+bool ends_with_nocase(const std::string& s, const char* suffix) {
+    const std::size_t n = std::strlen(suffix);
+    return s.size() >= n && g_ascii_strcasecmp(s.c_str() + s.size() - n, suffix) == 0;
+}
+
+// folder + name from folder + name + extension (any of `extensions`).
+std::string strip_extension(const std::string& path, std::initializer_list<const char*> extensions) {
+    for (const char* ext : extensions)
+        if (ends_with_nocase(path, ext)) return path.substr(0, path.size() - std::strlen(ext));
+    return path;
+}
+
+std::string four_digits(std::size_t k) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%04zu", k);
+    return buf;
+}
+
+std::string base_name(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+void require_pages(const PreparedReport& report) {
+    if (report.pages.empty()) throw Error("the report has no prepared pages");
+}
+
+void require_scale(double scale) {
+    if (!(scale > 0) || !std::isfinite(scale) || scale > 20)
+        throw Error("export scale must be greater than 0 (and at most 20), not " +
+                    std::to_string(scale));
+}
+
+// --- PDF -------------------------------------------------------------------
+
+cairo_status_t append_bytes(void* closure, const unsigned char* data, unsigned int length) {
+    auto* out = static_cast<std::vector<std::uint8_t>*>(closure);
+    out->insert(out->end(), data, data + length);
+    return CAIRO_STATUS_SUCCESS;
+}
+
+// --- raster ----------------------------------------------------------------
+
+struct Raster {
+    cairo_surface_t* surface = nullptr;
+    int width = 0, height = 0;
+    ~Raster() {
+        if (surface) cairo_surface_destroy(surface);
+    }
+};
+
+// Draws the page on a white RGB24 surface at `scale` x 96 dpi, reusing the
+// surface when the size is unchanged.
+void rasterize(const Page& page, double scale, Raster& r) {
+    const int w = std::max(1, int(std::lround(page.width * kPixelsPerPoint * scale)));
+    const int h = std::max(1, int(std::lround(page.height * kPixelsPerPoint * scale)));
+    if (!r.surface || r.width != w || r.height != h) {
+        if (r.surface) cairo_surface_destroy(r.surface);
+        r.surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+        r.width = w;
+        r.height = h;
+        if (cairo_surface_status(r.surface) != CAIRO_STATUS_SUCCESS)
+            throw Error("no memory for a page image of " + std::to_string(w) + "x" + std::to_string(h));
+    }
+    cairo_t* cr = cairo_create(r.surface);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_paint(cr);
+    cairo_scale(cr, kPixelsPerPoint * scale, kPixelsPerPoint * scale);
+    render_page(cr, page);
+    const cairo_status_t status = cairo_status(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(r.surface);
+    if (status != CAIRO_STATUS_SUCCESS)
+        throw Error(std::string("page could not be drawn: ") + cairo_status_to_string(status));
+}
+
+struct JpegError {
+    jpeg_error_mgr mgr;
+    std::jmp_buf jump;
+    char message[JMSG_LENGTH_MAX];
+};
+
+void jpeg_fail(j_common_ptr info) {
+    auto* err = reinterpret_cast<JpegError*>(info->err);
+    (*info->err->format_message)(info, err->message);
+    std::longjmp(err->jump, 1);
+}
+
+struct JpegWriter {
+    jpeg_compress_struct info;
+    JpegError err;
+};
+
+void write_jpeg(const Raster& r, const std::string& path, int quality, double dpi) {
+    FilePtr file = open_for_writing(path);
+    // Allocated before setjmp so a longjmp out of libjpeg skips no destructor.
+    auto writer = std::make_unique<JpegWriter>();
+    jpeg_compress_struct& info = writer->info;
+    info.err = jpeg_std_error(&writer->err.mgr);
+    writer->err.mgr.error_exit = jpeg_fail;
+    writer->err.message[0] = 0;
+    if (setjmp(writer->err.jump)) {
+        jpeg_destroy_compress(&writer->info);
+        throw Error("cannot write JPEG file " + path + ": " + writer->err.message);
+    }
+    jpeg_create_compress(&info);
+    jpeg_stdio_dest(&info, file.get());
+    info.image_width = JDIMENSION(r.width);
+    info.image_height = JDIMENSION(r.height);
+    info.input_components = 4;
+    info.in_color_space = JCS_EXT_BGRX;  // cairo RGB24 on little-endian
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, std::clamp(quality, 1, 100), TRUE);
+    info.density_unit = 1;
+    info.X_density = info.Y_density = UINT16(std::lround(std::min(dpi, 65535.0)));
+    jpeg_start_compress(&info, TRUE);
+    unsigned char* data = cairo_image_surface_get_data(r.surface);
+    const int stride = cairo_image_surface_get_stride(r.surface);
+    while (info.next_scanline < info.image_height) {
+        JSAMPROW row = data + std::size_t(info.next_scanline) * stride;
+        jpeg_write_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    if (std::fflush(file.get()) != 0 || std::ferror(file.get()))
+        throw Error("cannot write JPEG file " + path + ": " + std::strerror(errno));
+}
+
+// --- HTML ------------------------------------------------------------------
+
+std::string html_escape(const std::string& s) {
+    std::string out;
+    for (char c : s) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+// Link targets are file names beside the page; only characters that would
+// end or bend a URL are percent-encoded.
+std::string url_escape(const std::string& s) {
+    std::string out;
+    for (unsigned char c : s) {
+        if (c == '%' || c == '"' || c == '#' || c == '?' || c == ' ' || c == '<' || c == '>' ||
+            c == '&' || c < 32) {
+            char buf[4];
+            std::snprintf(buf, sizeof buf, "%%%02X", c);
+            out += buf;
+        } else {
+            out += char(c);
+        }
+    }
+    return out;
+}
+
+// --- table of text boxes (CSV, XLSX) ---------------------------------------
+
+struct Cell {
+    std::size_t row, col;
+    std::string text;
+};
+
+std::vector<Cell> text_table(const PreparedReport& report, std::size_t& rows_out) {
+    std::vector<Cell> cells;
+    std::size_t row_base = 0;
+    for (const Page& page : report.pages) {
+        std::vector<const TextItem*> items;
+        for (const Item& item : page.items)
+            if (const auto* t = std::get_if<TextItem>(&item)) items.push_back(t);
+        if (items.empty()) continue;
+        std::stable_sort(items.begin(), items.end(), [](const TextItem* a, const TextItem* b) {
+            return a->box.y < b->box.y || (a->box.y == b->box.y && a->box.x < b->box.x);
+        });
+        // Columns: left edges within a point of each other are one column.
+        std::vector<double> lefts;
+        for (const TextItem* t : items) lefts.push_back(t->box.x);
+        std::sort(lefts.begin(), lefts.end());
+        std::vector<double> columns;
+        for (double x : lefts)
+            if (columns.empty() || x - columns.back() > 1.0) columns.push_back(x);
+        const auto column_of = [&](double x) {
+            std::size_t best = 0;
+            for (std::size_t i = 0; i < columns.size(); ++i)
+                if (columns[i] <= x + 1.0) best = i;
+            return best;
+        };
+        std::map<std::pair<std::size_t, std::size_t>, std::string> page_cells;
+        std::size_t row = 0;
+        double row_top = items.front()->box.y;
+        for (const TextItem* t : items) {
+            if (t->box.y - row_top > 1.0) {
+                ++row;
+                row_top = t->box.y;
+            }
+            std::string& cell = page_cells[{row, column_of(t->box.x)}];
+            if (!cell.empty()) cell += ' ';
+            cell += t->text;
+        }
+        for (auto& [pos, text] : page_cells) cells.push_back({row_base + pos.first, pos.second, text});
+        row_base += row + 1;
+    }
+    rows_out = row_base;
+    return cells;
+}
+
+std::string valid_utf8(const std::string& s) {
+    if (g_utf8_validate(s.data(), gssize(s.size()), nullptr)) return s;
+    gchar* v = g_utf8_make_valid(s.data(), gssize(s.size()));
+    std::string out(v);
+    g_free(v);
+    return out;
+}
+
+std::string csv_field(const std::string& s) {
+    if (s.find_first_of(",\"\r\n") == std::string::npos) return s;
+    std::string out = "\"";
+    for (char c : s) {
+        if (c == '"') out += '"';
+        out += c;
+    }
+    return out + "\"";
+}
+
+}  // namespace
+
+void render_page(cairo_t* cr, const Page& page) {
+    cairo_save(cr);
+    for (const Item& item : page.items) {
+        std::visit(
+            [cr](const auto& it) {
+                using T = std::decay_t<decltype(it)>;
+                if constexpr (std::is_same_v<T, TextItem>) draw_text_item(cr, it);
+                else if constexpr (std::is_same_v<T, ImageItem>) draw_image(cr, it);
+                else if constexpr (std::is_same_v<T, LineItem>) draw_line(cr, it);
+                else if constexpr (std::is_same_v<T, RectItem>) draw_rect(cr, it);
+                else draw_barcode(cr, it);
+            },
+            item);
+    }
+    cairo_restore(cr);
+}
+
+std::vector<std::uint8_t> pdf_bytes(const PreparedReport& report, const PdfOptions& options) {
+    require_pages(report);
+    std::vector<std::uint8_t> out;
+    const Page& first = report.pages.front();
+    cairo_surface_t* surface =
+        cairo_pdf_surface_create_for_stream(append_bytes, &out, first.width, first.height);
+    const std::string title = options.title.empty() ? report.document_name : options.title;
+    if (!title.empty())
+        cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, valid_utf8(title).c_str());
+    if (options.fixed_date) {
+        cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATE_DATE, "2000-01-01T00:00:00Z");
+        cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_MOD_DATE, "2000-01-01T00:00:00Z");
+    }
+    cairo_t* cr = cairo_create(surface);
+    for (const Page& page : report.pages) {
+        cairo_pdf_surface_set_size(surface, page.width, page.height);
+        render_page(cr, page);
+        cairo_show_page(cr);
+    }
+    cairo_status_t status = cairo_status(cr);
+    cairo_destroy(cr);
+    cairo_surface_finish(surface);
+    if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_status(surface);
+    cairo_surface_destroy(surface);
+    if (status != CAIRO_STATUS_SUCCESS)
+        throw Error(std::string("PDF could not be made: ") + cairo_status_to_string(status));
+    return out;
+}
+
+void export_pdf(const PreparedReport& report, const std::string& path, const PdfOptions& options) {
+    const std::vector<std::uint8_t> bytes = pdf_bytes(report, options);
+    write_file(path, bytes.data(), bytes.size());
+}
+
+std::vector<std::string> export_jpeg(const PreparedReport& report, const std::string& path,
+                                     double scale, int quality) {
+    require_scale(scale);
+    require_pages(report);
+    const std::string base = strip_extension(path, {".jpg", ".jpeg"});
+    std::vector<std::string> files;
+    Raster raster;
+    for (std::size_t k = 0; k < report.pages.size(); ++k) {
+        rasterize(report.pages[k], scale, raster);
+        const std::string file = base + four_digits(k + 1) + ".jpg";
+        write_jpeg(raster, file, quality, 96.0 * scale);
+        files.push_back(file);
+    }
+    return files;
+}
+
+std::vector<std::string> export_bmp(const PreparedReport& report, const std::string& path, double scale) {
+    require_scale(scale);
+    require_pages(report);
+    const std::string base = strip_extension(path, {".bmp"});
+    std::vector<std::string> files;
+    Raster raster;
+    for (std::size_t k = 0; k < report.pages.size(); ++k) {
+        rasterize(report.pages[k], scale, raster);
+        const std::vector<std::uint8_t> bmp =
+            detail::bmp_24(cairo_image_surface_get_data(raster.surface), raster.width, raster.height,
+                           cairo_image_surface_get_stride(raster.surface));
+        const std::string file = base + four_digits(k + 1) + ".bmp";
+        write_file(file, bmp.data(), bmp.size());
+        files.push_back(file);
+    }
+    return files;
+}
+
+std::vector<std::string> export_html(const PreparedReport& report, const std::string& path, double scale) {
+    require_scale(scale);
+    require_pages(report);
+    const std::string base = strip_extension(path, {".html", ".htm"});
+    const std::size_t n = report.pages.size();
+    const auto page_file = [&](std::size_t k) {  // k from 1
+        return k == 1 ? base + ".html" : base + four_digits(k) + ".htm";
+    };
+    const auto image_file = [&](std::size_t k) { return base + "_" + four_digits(k) + ".jpg"; };
+    std::vector<std::string> pages, images;
+    Raster raster;
+    for (std::size_t k = 1; k <= n; ++k) {
+        rasterize(report.pages[k - 1], scale, raster);
+        write_jpeg(raster, image_file(k), 90, 96.0 * scale);
+        images.push_back(image_file(k));
+
+        const auto link = [&](std::size_t target, const char* label) {
+            return "<a href=\"" + url_escape(base_name(page_file(target))) + "\">" + label + "</a>";
+        };
+        std::string html;
+        html += "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>";
+        html += html_escape(valid_utf8(report.document_name));
+        html += "</title>\n<style>\n";
+        html += ".nav{font-family:\"MS Sans Serif\",Arial,sans-serif;font-size:24px;color:#0000FF}\n";
+        html += ".nav a{color:#0000FF}\n</style>\n</head>\n<body>\n<div class=\"nav\">\n";
+        html += link(1, "第一页") + "\n";
+        html += link(std::min(k + 1, n), "下一页") + "\n";
+        html += link(k > 1 ? k - 1 : 1, "上一页") + "\n";
+        html += link(n, "最后一页") + "\n";
+        html += "</div>\n<div><img src=\"" + url_escape(base_name(image_file(k))) + "\" width=\"" +
+                std::to_string(raster.width) + "\" height=\"" + std::to_string(raster.height) +
+                "\" alt=\"" + std::to_string(k) + "\"></div>\n</body>\n</html>\n";
+        write_file(page_file(k), html.data(), html.size());
+        pages.push_back(page_file(k));
+    }
+    pages.insert(pages.end(), images.begin(), images.end());
+    return pages;
+}
+
+void export_csv(const PreparedReport& report, const std::string& path) {
+    std::size_t rows = 0;
+    std::vector<Cell> cells = text_table(report, rows);
+    std::string out = "\xEF\xBB\xBF";
+    std::size_t c = 0;
+    for (std::size_t r = 0; r < rows; ++r) {
+        std::size_t col = 0;
+        for (; c < cells.size() && cells[c].row == r; ++c) {
+            for (; col < cells[c].col; ++col) out += ',';
+            out += csv_field(valid_utf8(cells[c].text));
+        }
+        out += "\r\n";
+    }
+    write_file(path, out.data(), out.size());
+}
+
+void export_xlsx(const PreparedReport& report, const std::string& path) {
+    std::size_t rows = 0;
+    std::vector<Cell> cells = text_table(report, rows);
+    lxw_workbook* workbook = workbook_new(path.c_str());
+    if (!workbook) throw Error("cannot create workbook " + path);
+    // Sheet names: at most 31 characters, none of []:*?/\ .
+    std::string name;
+    const std::string doc = valid_utf8(report.document_name);
+    for (const char* p = doc.c_str(); *p && g_utf8_strlen(name.c_str(), -1) < 31; p = g_utf8_next_char(p)) {
+        if (std::strchr("[]:*?/\\'", *p)) continue;
+        name.append(p, g_utf8_next_char(p) - p);
+    }
+    lxw_worksheet* sheet = workbook_add_worksheet(workbook, name.empty() ? nullptr : name.c_str());
+    if (!sheet) sheet = workbook_add_worksheet(workbook, nullptr);
+    for (const Cell& cell : cells) {
+        if (cell.row >= LXW_ROW_MAX || cell.col >= LXW_COL_MAX) continue;
+        worksheet_write_string(sheet, lxw_row_t(cell.row), lxw_col_t(cell.col),
+                               valid_utf8(cell.text).c_str(), nullptr);
+    }
+    const lxw_error err = workbook_close(workbook);
+    if (err != LXW_NO_ERROR)
+        throw Error("cannot write workbook " + path + ": " + lxw_strerror(err));
+}
+
+}  // namespace tarvex::engine

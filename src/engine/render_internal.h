@@ -1,0 +1,40 @@
+#pragma once
+// Drawing helpers shared by the output sources of the engine. Internal: not
+// for other layers.
+#include <cairo.h>
+
+#include "engine/display_list.h"
+
+namespace tarvex::engine::detail {
+
+//! Sets a Windows colour (0x00BBGGRR) as the cairo source.
+inline void set_source_color(cairo_t* cr, Color c) {
+    cairo_set_source_rgb(cr, (c & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0,
+                         ((c >> 16) & 0xFF) / 255.0);
+}
+
+inline void fill_rect(cairo_t* cr, const Rect& r, Color c) {
+    if (c == kNoColor || r.w <= 0 || r.h <= 0) return;
+    set_source_color(cr, c);
+    cairo_rectangle(cr, r.x, r.y, r.w, r.h);
+    cairo_fill(cr);
+}
+
+//! Frame sides on the box edges (centred on them, as a pen of that width).
+inline void draw_frame(cairo_t* cr, const Rect& r, const Frame& f) {
+    if (!f.any() || f.width <= 0 || f.color == kNoColor) return;
+    set_source_color(cr, f.color);
+    cairo_set_line_width(cr, f.width);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_SQUARE);
+    if (f.left && f.top && f.right && f.bottom) {
+        cairo_rectangle(cr, r.x, r.y, r.w, r.h);
+    } else {
+        if (f.top) { cairo_move_to(cr, r.x, r.y); cairo_line_to(cr, r.x + r.w, r.y); }
+        if (f.bottom) { cairo_move_to(cr, r.x, r.y + r.h); cairo_line_to(cr, r.x + r.w, r.y + r.h); }
+        if (f.left) { cairo_move_to(cr, r.x, r.y); cairo_line_to(cr, r.x, r.y + r.h); }
+        if (f.right) { cairo_move_to(cr, r.x + r.w, r.y); cairo_line_to(cr, r.x + r.w, r.y + r.h); }
+    }
+    cairo_stroke(cr);
+}
+
+}  // namespace tarvex::engine::detail

@@ -1,0 +1,108 @@
+#include "engine/template.h"
+
+namespace tarvex::engine {
+namespace {
+
+bool same_name(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        unsigned char x = a[i], y = b[i];
+        if (x >= 'A' && x <= 'Z') x += 'a' - 'A';
+        if (y >= 'A' && y <= 'Z') y += 'a' - 'A';
+        if (x != y) return false;
+    }
+    return true;
+}
+
+struct PaperSize {
+    int code;
+    double width, height;  // mm, portrait
+};
+
+// The Windows DMPAPER numbering for the sheets a laboratory prints on.
+constexpr PaperSize kPapers[] = {
+    {1, 215.9, 279.4},   // Letter
+    {2, 215.9, 279.4},   // Letter small
+    {3, 279.4, 431.8},   // Tabloid
+    {4, 431.8, 279.4},   // Ledger
+    {5, 215.9, 355.6},   // Legal
+    {6, 139.7, 215.9},   // Statement
+    {7, 184.15, 266.7},  // Executive
+    {8, 297, 420},       // A3
+    {9, 210, 297},       // A4
+    {10, 210, 297},      // A4 small
+    {11, 148, 210},      // A5
+    {12, 257, 364},      // B4 (JIS)
+    {13, 182, 257},      // B5 (JIS)
+    {14, 215.9, 330.2},  // Folio
+    {20, 104.8, 241.3},  // Envelope #10
+    {27, 110, 220},      // Envelope DL
+    {28, 162, 229},      // Envelope C5
+    {34, 176, 250},      // Envelope B5
+    {66, 420, 594},      // A2
+    {70, 105, 148},      // A6
+};
+
+}  // namespace
+
+double TemplatePage::width_points() const {
+    double w = orientation == Orientation::Landscape ? paper_height : paper_width;
+    return w * kPointsPerMm;
+}
+
+double TemplatePage::height_points() const {
+    double h = orientation == Orientation::Landscape ? paper_width : paper_height;
+    return h * kPointsPerMm;
+}
+
+Template Template::make_new() {
+    Template t;
+    t.pages.emplace_back();
+    return t;
+}
+
+TemplateObject* Template::find_object(const std::string& name) {
+    for (auto& page : pages)
+        for (auto& band : page.bands)
+            for (auto& object : band.objects)
+                if (same_name(object.name, name)) return &object;
+    return nullptr;
+}
+
+bool paper_size_mm(int paper_code, double& width, double& height) {
+    for (const auto& p : kPapers) {
+        if (p.code == paper_code) {
+            width = p.width;
+            height = p.height;
+            return true;
+        }
+    }
+    return false;
+}
+
+const char* band_kind_name(BandKind kind) {
+    switch (kind) {
+        case BandKind::ReportTitle: return "report_title";
+        case BandKind::PageHeader: return "page_header";
+        case BandKind::MasterData: return "master_data";
+        case BandKind::DetailData: return "detail_data";
+        case BandKind::GroupHeader: return "group_header";
+        case BandKind::GroupFooter: return "group_footer";
+        case BandKind::PageFooter: return "page_footer";
+        case BandKind::ReportSummary: return "report_summary";
+    }
+    return "?";
+}
+
+const char* object_kind_name(ObjectKind kind) {
+    switch (kind) {
+        case ObjectKind::Text: return "text";
+        case ObjectKind::Picture: return "picture";
+        case ObjectKind::Line: return "line";
+        case ObjectKind::Rectangle: return "rectangle";
+        case ObjectKind::Barcode: return "barcode";
+    }
+    return "?";
+}
+
+}  // namespace tarvex::engine

@@ -1,0 +1,226 @@
+#include <gtest/gtest.h>
+
+#include "engine/report.h"
+#include "engine/template_expr.h"
+#include "platform/error.h"
+#include "vector_dataset.h"
+
+using namespace tarvex;
+using namespace tarvex::engine;
+using data::Value;
+
+namespace {
+
+class TestContext : public ExprContext {
+public:
+    explicit TestContext(bool lenient) : lenient_(lenient) {}
+    std::optional<Value> variable(const std::string& name) override {
+        auto v = ReportVariables::instance().get(name);
+        if (!v) return std::nullopt;
+        if (auto i = std::get_if<std::int64_t>(&*v)) return Value::integer(*i);
+        return Value::text(std::get<std::string>(*v));
+    }
+    std::optional<Value> field(const std::string& ds, const std::string& f) override {
+        if (ds != "db_detail") return std::nullopt;
+        int idx = detail.field_index(f);
+        if (idx < 0) throw Error("no field " + f);
+        return Value::text(detail.display_text(idx));
+    }
+    int page_number() override { return 3; }
+    int total_pages() override { return 7; }
+    bool lenient() const override { return lenient_; }
+
+    test::VectorDataset detail = test::VectorDataset(
+        {"名称", "数值结果", "标志"}, {{Value::text("葡萄糖"), Value::decimal({125000}), Value::text("H")}});
+
+private:
+    bool lenient_;
+};
+
+class Expressions : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto& v = ReportVariables::instance();
+        v.clear();
+        v.set("单位名称", std::string("第一人民医院"));
+        v.set("count", std::int64_t{12});
+        v.set("text5", std::string("5"));
+        v.set("name with blank", std::string("x"));
+        ctx.detail.first();
+        ctx.detail.display_handler = [](int field, const Value& v) {
+            return field == 2 && v.to_text() == "H" ? std::string("↑") : v.to_text();
+        };
+    }
+    void TearDown() override { ReportVariables::instance().clear(); }
+    TestContext ctx{false};
+};
+
+struct Case {
+    const char* expr;
+    const char* text;  // expected value as text
+};
+
+TEST_F(Expressions, TableOfValues) {
+    const Case cases[] = {
+        {"1 + 2 * 3", "7"},
+        {"(1 + 2) * 3", "9"},
+        {"7 / 2", "3.5"},
+        {"7 div 2", "3"},
+        {"7 mod 3", "1"},
+        {"-7 div 2", "-3"},
+        {"-(2 - 5)", "3"},
+        {"2.5 * 2", "5"},
+        {"'ab' + 'cd'", "abcd"},
+        {"'n=' + 3", "n=3"},
+        {"'it''s'", "it's"},
+        {"count + 1", "13"},
+        {"COUNT * 2", "24"},
+        {"  count  ", "12"},
+        {"text5 * 2", "10"},
+        {"text5 + 1", "51"},
+        {"单位名称", "第一人民医院"},
+        {"\"name with blank\"", "x"},
+        {"单位名称 + '检验报告'", "第一人民医院检验报告"},
+        {"db_detail.\"名称\"", "葡萄糖"},
+        {"db_detail.名称", "葡萄糖"},
+        {"db_detail.\"标志\"", "↑"},
+        {"db_detail.\"数值结果\" > 10", "1"},
+        {"db_detail.\"数值结果\" * 2", "25"},
+        {"1 = 1", "1"},
+        {"1 <> 1", "0"},
+        {"'abc' < 'abd'", "1"},
+        {"'10' = 10", "1"},
+        {"3 >= 3 and 2 > 3", "0"},
+        {"3 >= 3 or 2 > 3", "1"},
+        {"not (1 = 2)", "1"},
+        {"IIF(count > 10, '多', '少')", "多"},
+        {"iif(count > 100, '多', '少')", "少"},
+        {"IIF(1 = 1, 'ok', 1 / 0)", "ok"},
+        {"[PAGE#]", "3"},
+        {"PAGE#", "3"},
+        {"TOTALPAGES", "7"},
+        {"'第' + PAGE# + '页 共' + TOTALPAGES + '页'", "第3页 共7页"},
+        {"FormatFloat('0.00', 3.14159)", "3.14"},
+        {"FormatFloat('#,##0.00', 1234567.891)", "1,234,567.89"},
+        {"FormatFloat('0.##', 2.5)", "2.5"},
+        {"FormatFloat('0.##', 2)", "2"},
+        {"FormatFloat('000', 7)", "007"},
+        {"FormatFloat('0.0', -0.04)", "0.0"},
+        {"FormatFloat('0.0', -1.25)", "-1.2"},
+        {"FormatFloat('0%', 0.256)", "26%"},
+        {"FormatFloat('#.##', 0)", "0"},
+        {"FormatDateTime('yyyy-mm-dd hh:nn', '2024-03-05 07:08:09')", "2024-03-05 07:08"},
+        {"FormatDateTime('yyyy年m月d日', '2024-03-05')", "2024年3月5日"},
+        {"FormatDateTime('hh:mm:ss', '2024-03-05 07:08:09')", "07:08:09"},
+        {"Copy('abcdef', 2, 3)", "bcd"},
+        {"Copy('检验报告单', 3, 2)", "报告"},
+        {"Copy('abc', 2)", "bc"},
+        {"Copy('abc', 5, 2)", ""},
+        {"Pos('报告', '检验报告单')", "3"},
+        {"Pos('x', 'abc')", "0"},
+        {"Length('检验abc')", "5"},
+        {"Trim('  a b  ')", "a b"},
+        {"TrimLeft('  a ')", "a "},
+        {"TrimRight('  a ')", "  a"},
+        {"UpperCase('glu')", "GLU"},
+        {"LowerCase('GLU')", "glu"},
+        {"IntToStr(42)", "42"},
+        {"IntToStr(4.7)", "4"},
+        {"StrToInt(' 42 ') + 1", "43"},
+        {"StrToFloat('2.5') * 2", "5"},
+        {"FloatToStr(0.5)", "0.5"},
+        {"Round(2.5)", "2"},
+        {"Round(3.5)", "4"},
+        {"Round(3.14159, 2)", "3.14"},
+        {"Trunc(-2.7)", "-2"},
+        {"Abs(-3)", "3"},
+        {"Max(2, 9)", "9"},
+        {"Min('b', 'a')", "a"},
+        {"true and not false", "1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expr);
+        EXPECT_EQ(evaluate_expression(c.expr, ctx).to_text(), c.text);
+    }
+}
+
+TEST_F(Expressions, ErrorsAreClear) {
+    const Case cases[] = {
+        {"1 +", "unexpected end"},
+        {"(1 + 2", "\")\" expected"},
+        {"'open", "unterminated quoted text"},
+        {"1 $ 2", "unexpected character"},
+        {"Nope(1)", "unknown function Nope"},
+        {"IIF(1, 2)", "wrong number of arguments to IIF"},
+        {"1 / 0", "division by zero"},
+        {"5 mod 0", "division by zero"},
+        {"'a' * 2", "\"a\" is not a number"},
+        {"StrToInt('x1')", "is not a whole number"},
+        {"unknown_var", "unknown variable unknown_var"},
+        {"db_pat.\"姓名\"", "dataset db_pat is not available"},
+        {"db_detail.\"nofield\"", "no field nofield"},
+        {"FormatDateTime('yyyy', 'soon')", "is not a date"},
+        {"", "unexpected end"},
+        {"1 2", "unexpected \"2\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expr);
+        try {
+            evaluate_expression(c.expr, ctx);
+            ADD_FAILURE() << "no error";
+        } catch (const Error& e) {
+            EXPECT_NE(std::string(e.what()).find(c.text), std::string::npos) << e.what();
+        }
+    }
+}
+
+TEST_F(Expressions, DeepNestingIsAnErrorNotACrash) {
+    std::string deep(100000, '(');
+    EXPECT_THROW(evaluate_expression(deep, ctx), Error);
+    for (const char* unit : {"-", "+", "not "}) {
+        std::string chain;
+        for (int i = 0; i < 100000; ++i) chain += unit;
+        EXPECT_THROW(evaluate_expression(chain + "1", ctx), Error) << unit;
+    }
+    EXPECT_EQ(evaluate_expression("--1", ctx).to_text(), "1");
+}
+
+TEST_F(Expressions, IntegerOverflowFallsBackToFloat) {
+    EXPECT_EQ(evaluate_expression("9223372036854775807 + 1", ctx).kind(), data::ValueKind::Float);
+    EXPECT_EQ(evaluate_expression("3 * 4", ctx).kind(), data::ValueKind::Integer);
+}
+
+TEST_F(Expressions, TextExpansion) {
+    TestContext lenient(true);
+    lenient.detail.first();
+    struct T {
+        const char* text;
+        const char* out;
+    } cases[] = {
+        {"plain text", "plain text"},
+        {"[单位名称]检验报告单", "第一人民医院检验报告单"},
+        {"第[PAGE#]页/共[TOTALPAGES]页", "第3页/共7页"},
+        {"[db_detail.\"名称\"] [db_detail.\"数值结果\"]", "葡萄糖 12.5"},
+        {"[IIF(count > 1, '[多]', '少')]", "[多]"},
+        {"range [3.5-5.5", "range [3.5-5.5"},
+        {"[missing]|[db_pat.\"x\"]|", "||"},
+        {"a[[count]]b", "a12b"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(expand_text(c.text, lenient), c.out);
+    }
+    EXPECT_THROW(expand_text("[1 +]", lenient), Error);
+}
+
+TEST_F(Expressions, DateAndTime) {
+    auto d = evaluate_expression("DATE", ctx);
+    ASSERT_NE(d.date_time_ptr(), nullptr);
+    EXPECT_EQ(d.to_text().size(), 10u);  // yyyy-MM-dd
+    auto t = evaluate_expression("TIME", ctx).to_text();
+    ASSERT_EQ(t.size(), 8u);
+    EXPECT_EQ(t[2], ':');
+    EXPECT_EQ(t[5], ':');
+}
+
+}  // namespace

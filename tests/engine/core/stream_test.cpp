@@ -1,0 +1,317 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+#include "engine/template_stream.h"
+#include "platform/error.h"
+
+using namespace tarvex;
+using namespace tarvex::engine;
+
+namespace {
+
+// Every kind of band and object with non-default settings.
+Template sample_template() {
+    Template t = Template::make_new();
+    t.document_name = "血常规报告";
+    t.printer_name = "LabPrinter";
+    TemplatePage& p = t.pages[0];
+    p.paper_code = 11;
+    p.paper_width = 148;
+    p.paper_height = 210;
+    p.orientation = Orientation::Landscape;
+    p.bin = 7;
+    p.margin_left = 12.5;
+    p.margin_top = 8;
+    p.margin_right = 0;
+    p.margin_bottom = 3.25;
+
+    Band title;
+    title.kind = BandKind::ReportTitle;
+    title.name = "title";
+    title.height = 20;
+    TemplateObject text;
+    text.kind = ObjectKind::Text;
+    text.name = "Memo1";
+    text.x = 1;
+    text.y = 2;
+    text.w = 100;
+    text.h = 8;
+    text.text = "[单位名称]检验报告单 第[PAGE#]页";
+    text.font.family = "黑体";
+    text.font.size = 16;
+    text.font.bold = true;
+    text.font.italic = true;
+    text.font.underline = true;
+    text.font.color = 0x0000FF;
+    text.halign = HAlign::Center;
+    text.valign = VAlign::Bottom;
+    text.word_wrap = false;
+    text.stretch = true;
+    text.fill = 0xEEEEEE;
+    text.frame.left = text.frame.bottom = true;
+    text.frame.width = 1.5;
+    text.frame.color = 0x00FF00;
+    title.objects.push_back(text);
+    p.bands.push_back(title);
+
+    Band group;
+    group.kind = BandKind::GroupHeader;
+    group.name = "g";
+    group.group_expression = "db_detail.\"分组序号\"";
+    p.bands.push_back(group);
+
+    Band master;
+    master.kind = BandKind::MasterData;
+    master.name = "master";
+    master.dataset = "db_detail";
+    master.stretch = true;
+    master.page_break_before = true;
+    master.page_break_after = true;
+    TemplateObject pic;
+    pic.kind = ObjectKind::Picture;
+    pic.name = "sign";
+    pic.picture_source = PictureSource::Field;
+    pic.dataset = "sign_testman";
+    pic.field = "签名";
+    pic.keep_aspect = false;
+    pic.picture_stretch = false;
+    master.objects.push_back(pic);
+    TemplateObject file = pic;
+    file.name = "pic1";
+    file.picture_source = PictureSource::File;
+    file.expression = "图片_1";
+    master.objects.push_back(file);
+    TemplateObject embedded = pic;
+    embedded.name = "logo";
+    embedded.picture_source = PictureSource::Embedded;
+    embedded.bytes = {0x89, 'P', 'N', 'G', 0, 1, 2, 3, 255, 254};
+    master.objects.push_back(embedded);
+    TemplateObject line;
+    line.kind = ObjectKind::Line;
+    line.name = "line_1";
+    line.w = 180;
+    line.line_width = 2;
+    line.line_color = 0x123456;
+    master.objects.push_back(line);
+    TemplateObject rect;
+    rect.kind = ObjectKind::Rectangle;
+    rect.name = "box";
+    rect.fill = kNoColor;
+    rect.frame.top = true;
+    master.objects.push_back(rect);
+    TemplateObject bar;
+    bar.kind = ObjectKind::Barcode;
+    bar.name = "bar";
+    bar.barcode_type = BarcodeType::QR;
+    bar.data = "[db_pat.\"二维码\"]";
+    bar.show_text = false;
+    master.objects.push_back(bar);
+    p.bands.push_back(master);
+
+    Band detail;
+    detail.kind = BandKind::DetailData;
+    detail.dataset = "db_med";
+    detail.master_field = "结果ID";
+    detail.detail_field = "结果id_1";
+    p.bands.push_back(detail);
+    for (BandKind k : {BandKind::GroupFooter, BandKind::PageHeader, BandKind::PageFooter, BandKind::ReportSummary}) {
+        Band b;
+        b.kind = k;
+        b.height = 5.5;
+        p.bands.push_back(b);
+    }
+    t.pages.push_back(TemplatePage());
+    return t;
+}
+
+TEST(TemplateStream, RoundTripKeepsEverything) {
+    Template t = sample_template();
+    data::Blob stream = template_to_stream(t);
+    ASSERT_GT(stream.size(), 9u);
+    EXPECT_EQ(std::string(stream.begin(), stream.begin() + 4), "TVXT");
+    EXPECT_EQ(stream[4], kTemplateStreamVersion);
+    std::string json = template_to_json(t);
+    EXPECT_LT(stream.size(), json.size());  // compressed
+
+    Template back = template_from_stream(stream);
+    EXPECT_EQ(template_to_json(back), json);
+    ASSERT_EQ(back.pages.size(), 2u);
+    const auto& p = back.pages[0];
+    EXPECT_EQ(p.paper_code, 11);
+    EXPECT_EQ(p.orientation, Orientation::Landscape);
+    EXPECT_DOUBLE_EQ(p.margin_left, 12.5);
+    EXPECT_EQ(p.bin, 7);
+    ASSERT_EQ(p.bands.size(), 8u);
+    const auto& memo = p.bands[0].objects[0];
+    EXPECT_EQ(memo.text, "[单位名称]检验报告单 第[PAGE#]页");
+    EXPECT_EQ(memo.font.family, "黑体");
+    EXPECT_TRUE(memo.font.bold && memo.font.italic && memo.font.underline && !memo.font.strikeout);
+    EXPECT_EQ(memo.font.color, 0x0000FFu);
+    EXPECT_EQ(memo.halign, HAlign::Center);
+    EXPECT_EQ(memo.valign, VAlign::Bottom);
+    EXPECT_FALSE(memo.word_wrap);
+    EXPECT_TRUE(memo.stretch);
+    EXPECT_TRUE(memo.frame.left && memo.frame.bottom && !memo.frame.top);
+    EXPECT_EQ(p.bands[1].group_expression, "db_detail.\"分组序号\"");
+    const auto& master = p.bands[2];
+    EXPECT_TRUE(master.stretch && master.page_break_before && master.page_break_after);
+    EXPECT_EQ(master.objects[2].bytes, sample_template().pages[0].bands[2].objects[2].bytes);
+    EXPECT_EQ(master.objects[4].fill, kNoColor);
+    EXPECT_EQ(master.objects[5].barcode_type, BarcodeType::QR);
+    EXPECT_EQ(p.bands[3].detail_field, "结果id_1");
+    EXPECT_EQ(back.printer_name, "LabPrinter");
+}
+
+TEST(TemplateStream, NewTemplateIsUntitledA4) {
+    Template t = template_from_stream(template_to_stream(Template::make_new()));
+    EXPECT_EQ(t.document_name, "Untitled");
+    ASSERT_EQ(t.pages.size(), 1u);
+    EXPECT_EQ(t.pages[0].paper_code, 9);
+    EXPECT_NEAR(t.pages[0].width_points(), 595.28, 0.01);
+    EXPECT_NEAR(t.pages[0].height_points(), 841.89, 0.01);
+}
+
+TEST(TemplateStream, FileRoundTripAndPlainJson) {
+    auto dir = std::filesystem::temp_directory_path() / ("tvx_stream_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::string path = (dir / "a.rmf").string();
+    save_template_file(sample_template(), path);
+    EXPECT_EQ(template_to_json(load_template_file(path)), template_to_json(sample_template()));
+    // A template written by hand loads without compression.
+    std::ofstream(dir / "hand.json") << "  {\"document_name\": \"hand\", \"pages\": [{\"paper\": 8}]}";
+    Template hand = load_template_file((dir / "hand.json").string());
+    EXPECT_EQ(hand.document_name, "hand");
+    EXPECT_DOUBLE_EQ(hand.pages.at(0).paper_width, 297);
+    EXPECT_DOUBLE_EQ(hand.pages.at(0).paper_height, 420);
+    EXPECT_THROW(load_template_file((dir / "missing.rmf").string()), Error);
+    std::filesystem::remove_all(dir);
+}
+
+data::Blob blob(const std::string& s) { return data::Blob(s.begin(), s.end()); }
+
+TEST(TemplateStream, BadStreamsGiveClearErrors) {
+    data::Blob good = template_to_stream(sample_template());
+    data::Blob bad_version = good;
+    bad_version[4] = 9;
+    data::Blob huge = good;
+    huge[8] = 0x7F;
+    data::Blob flipped = good;
+    flipped[good.size() / 2] ^= 0x5A;
+    struct Case {
+        const char* name;
+        data::Blob bytes;
+        const char* message;
+    } cases[] = {
+        {"empty", {}, "empty"},
+        {"header only", blob("TVXT"), "not a template stream"},
+        {"wrong magic", blob("RMF0\x01\x10\x00\x00\x00xxxxxxx"), "not a template stream"},
+        {"version", bad_version, "version 9"},
+        {"huge length", huge, "corrupt"},
+        {"truncated", data::Blob(good.begin(), good.begin() + static_cast<long>(good.size() / 2)), "truncated or corrupt"},
+        {"flipped byte", flipped, "bad template"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            template_from_stream(c.bytes);
+            ADD_FAILURE() << "loaded";
+        } catch (const Error& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+        }
+    }
+}
+
+TEST(TemplateStream, BadDocumentsNameThePlace) {
+    struct Case {
+        const char* json;
+        const char* message;
+    } cases[] = {
+        {"not json", "not a JSON document"},
+        {"[1, 2]", "an object is expected"},
+        {R"({"format": "other"})", "format"},
+        {R"({"version": 2})", "version 2 is not supported"},
+        {R"({"pages": {}})", "pages: a list is expected"},
+        {R"({"pages": [7]})", "pages[0]: an object is expected"},
+        {R"({"document_name": 5})", "document_name: a text is expected"},
+        {R"({"pages": [{"paper": "A4"}]})", "pages[0].paper: a whole number is expected"},
+        {R"({"pages": [{"paper": 256, "width": 0}]})", "paper width and height"},
+        {R"({"pages": [{"orientation": "sideways"}]})", "unknown orientation \"sideways\""},
+        {R"({"pages": [{"margins": {"left": -1}}]})", "pages[0].margins.left: must not be negative"},
+        {R"({"pages": [{"bands": [{"height": 5}]}]})", "pages[0].bands[0]: the band has no kind"},
+        {R"({"pages": [{"bands": [{"kind": "column_header"}]}]})", "unknown band kind \"column_header\""},
+        {R"({"pages": [{"bands": [{"kind": "group_header"}]}]})", "a group header needs \"group\""},
+        {R"({"pages": [{"bands": [{"kind": "master_data", "objects": [{"kind": "chart"}]}]}]})",
+         "pages[0].bands[0].objects[0].kind: unknown object kind \"chart\""},
+        {R"({"pages": [{"bands": [{"kind": "master_data", "objects": [{"name": "x"}]}]}]})", "the object has no kind"},
+        {R"({"pages": [{"bands": [{"kind": "page_header", "objects": [{"kind": "text", "x": "1"}]}]}]})",
+         "objects[0].x: a number is expected"},
+        {R"({"pages": [{"bands": [{"kind": "page_header", "objects": [{"kind": "text", "w": -3}]}]}]})",
+         "objects[0].w: must not be negative"},
+        {R"({"pages": [{"bands": [{"kind": "page_header", "objects": [{"kind": "text", "stretch": 1}]}]}]})",
+         "stretch: true or false is expected"},
+        {R"({"pages": [{"bands": [{"kind": "page_header", "objects": [{"kind": "text", "fill": "red"}]}]}]})",
+         "fill: a colour is expected"},
+        {R"({"pages": [{"bands": [{"kind": "page_header", "objects": [{"kind": "text", "fill": 16777216}]}]}]})",
+         "fill: a colour 0x00BBGGRR"},
+        {R"({"pages": [{"bands": [{"kind": "page_header", "objects": [{"kind": "text", "font": {"size": 0}}]}]}]})",
+         "font.size"},
+        {R"({"pages": [{"bands": [{"kind": "page_header", "objects": [{"kind": "picture", "bytes": "@@"}]}]}]})",
+         "bytes: not base64"},
+        {R"({"pages": [{"bands": [{"kind": "page_header", "objects": [{"kind": "picture", "source": "field"}]}]}]})",
+         "needs \"dataset\" and \"field\""},
+        {R"({"pages": [{"bands": [{"kind": "page_header", "objects": [{"kind": "barcode", "type": "ean13"}]}]}]})",
+         "unknown barcode type \"ean13\""},
+        {R"({"pages": [{"bands": [{"kind": "page_header", "objects": [{"kind": "text", "halign": "middle"}]}]}]})",
+         "unknown alignment \"middle\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.json);
+        try {
+            template_from_json(c.json);
+            ADD_FAILURE() << "loaded";
+        } catch (const Error& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+            EXPECT_EQ(std::string(e.what()).rfind("bad template", 0), 0u) << e.what();
+        }
+    }
+}
+
+TEST(TemplateStream, ColourForms) {
+    Template t = template_from_json(
+        R"({"pages": [{"bands": [{"kind": "page_header", "objects": [
+            {"kind": "text", "fill": "#FF8000", "font": {"color": 255}},
+            {"kind": "rectangle", "fill": "none"}]}]}]})");
+    const auto& objs = t.pages[0].bands[0].objects;
+    EXPECT_EQ(objs[0].fill, 0x0080FFu);  // #RRGGBB written as 0x00BBGGRR
+    EXPECT_EQ(objs[0].font.color, 255u);
+    EXPECT_EQ(objs[1].fill, kNoColor);
+    EXPECT_TRUE(objs[1].frame.left && objs[1].frame.bottom);  // a rectangle is outlined unless told
+}
+
+// Every prefix and many damaged copies of a stream: an error or a template,
+// never a crash (the fuzz target's corpus in miniature).
+TEST(TemplateStream, DamagedStreamsNeverCrash) {
+    data::Blob good = template_to_stream(sample_template());
+    for (size_t n = 0; n < good.size(); ++n) {
+        data::Blob part(good.begin(), good.begin() + static_cast<long>(n));
+        EXPECT_THROW(template_from_stream(part), Error) << n;
+    }
+    std::mt19937 rng(42);
+    int loaded = 0;
+    for (int i = 0; i < 2000; ++i) {
+        data::Blob b = good;
+        for (int k = 0; k < 3; ++k) b[rng() % b.size()] = static_cast<std::uint8_t>(rng());
+        try {
+            template_from_stream(b);
+            ++loaded;
+        } catch (const Error&) {
+        }
+    }
+    EXPECT_LT(loaded, 2000);
+}
+
+}  // namespace
