@@ -221,6 +221,7 @@ void Tdmd_main::CreateComponents() {
         f.push_back(FieldDef::integer("ID").calc());
         aq_resultmed.set_fields(std::move(f));
     }
+    AttachResultFieldHandlers();
 
     // Report datasets: templates find the queries under these names.
     const std::pair<const char*, data::Dataset*> bindings[] = {

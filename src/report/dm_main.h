@@ -177,6 +177,32 @@ public:
     int ChangeTitle(const std::string& title);
     int ApplyParamText(const std::string& text);
 
+    // ---- result flags and field display (dm_resultflags.cpp) --------------------------
+    //! The text of a flag code: the report unit's sign (aq_resultflag) when the
+    //! unit has signs, else the built-in word or symbol.
+    std::string TranslateResultFlag(const std::string& code, bool as_word);
+    void aq_detailCalcFields(data::CalcRecord& record);
+    void aq_resultsCalcFields(data::CalcRecord& record);
+    void aq_resultmedCalcFields(data::CalcRecord& record);
+    std::string aq_detailDSDesigner6GetText(const data::Value& value);  //!< 标志
+    std::string aq_detailDSDesigner9GetText(const data::Value& value);  //!< 参考范围
+    std::string aq_detailDSDesigner7GetText(const data::Value& value);  //!< 危急值标志
+    std::string aq_detailDSDesigner4GetText(const data::Value& value);  //!< 文字结果
+    std::string aq_medDSDesigner37GetText(const data::Value& value);    //!< 药敏名称
+    std::string strngfld202GetText(const data::Value& value);           //!< 急诊标志
+    std::string strngfld258GetText(const data::Value& value);           //!< 急诊标志
+    //! Attaches the handlers above to the fields of their queries.
+    void AttachResultFieldHandlers();
+
+    // ---- page settings (dm_pagesettings.cpp) -----------------------------------------
+    //! Stores paper, orientation, margins and printer for later lab reports
+    //! and selects the printer at once (an empty name changes nothing). 0.
+    int SetPageSettings(std::int32_t paper_size, std::int32_t orientation, double width,
+                        double height, double margin_left, double margin_top, double margin_right,
+                        double margin_bottom, const std::string& printer_name);
+    //! Writes the stored settings into every page of the loaded template.
+    void ApplyPageSettings();
+
 private:
     void CreateComponents();
 };
