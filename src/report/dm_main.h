@@ -203,6 +203,21 @@ public:
     //! Writes the stored settings into every page of the loaded template.
     void ApplyPageSettings();
 
+    // ---- print records and sequences (dm_printrecord.cpp) ----------------------------
+    //! Raises the report's print counters and inserts its print-record row in
+    //! one transaction, then reads the header again. 0 recorded (or a blank
+    //! source text: nothing to record); -1 counters not updated, sequence not
+    //! drawn or the report number not a number; -2 row not inserted (rolled back).
+    int RecordPrint(const std::string& report_no, const std::string& source_text);
+    //! The sequence's new value (created at `step` when missing); -1 on failure.
+    std::int64_t NextSequenceValue(const std::string& code, int step);
+    //! The server's clock; today at midnight when it cannot be read.
+    data::DateTime GetServerTime();
+    //! The report header into aq_main, through the extended procedure when the
+    //! system parameters ask for it: OpenSql's answer.
+    int ReadReportHeader(const std::string& report_no, const std::string& plain_label,
+                         bool log_extended);
+
 private:
     void CreateComponents();
 };

@@ -47,6 +47,9 @@ protected:
         return q.is_empty() ? std::string() : q.value(0).to_text();
     }
 
+    //! Runs a statement on the database copy through a connection of its own.
+    void exec(const std::string& sql) const { check_connection()->execute(sql); }
+
     //! The print log, as UTF-8.
     std::string print_log() const { return platform::to_utf8(read_file(dir / "打印日志.LOG")); }
 
