@@ -1,11 +1,9 @@
 // Settings exports: job state the host sets between jobs, and the report
 // expression service.
-#include <algorithm>
-
 #include "host/export_guard.h"
 #include "host/exports.h"
 #include "host/lifecycle.h"
-#include "platform/codepage.h"
+#include "host/job_settings.h"
 #include "report/dm_main.h"
 
 using tarvex::host::EnsureDataModule;
@@ -43,17 +41,7 @@ void pro_changereportstyle(const char* style) {
     guarded(
         0,
         [&] {
-            const std::string text = text_arg(style);
-            tarvex::report::Tdmd_main& dm = EnsureDataModule();
-            dm.StyleRuleName = text;
-            if (text == "1" || text == "2") {
-                dm.ReportMode = text == "1" ? 1 : 2;
-                dm.StyleRuleName.clear();
-            } else if (std::any_of(text.begin(), text.end(),
-                                   [](char c) { return static_cast<unsigned char>(c) > ' '; })) {
-                // Any other text names a style rule.
-                dm.ReportMode = 3;
-            }
+            tarvex::host::ChangeReportStyle(EnsureDataModule(), text_arg(style));
             return 0;
         },
         [](const std::string& m) { LogExportFailure("pro_changereportstyle", m); });
@@ -62,9 +50,6 @@ void pro_changereportstyle(const char* style) {
 const char* func_calc(const char* expression) {
     return tarvex::host::guarded_text(
         func_calc_result, "",
-        [&] {
-            const std::string value = EnsureDataModule().CalcReportExpression(text_arg(expression));
-            return tarvex::platform::codepage_prefix(value, 255);
-        },
+        [&] { return tarvex::host::CalcResult(EnsureDataModule(), text_arg(expression)); },
         [](const std::string& m) { LogExportFailure("func_calc", m); });
 }
