@@ -41,6 +41,33 @@ TARVEX_API int f_changerptmode(int mode);
 /* "1" or "2": report mode; another non-blank text: the style-rule name. */
 TARVEX_API void pro_changereportstyle(const char* style);
 
+/* Page settings of later laboratory reports. Paper sizes are Windows paper
+ * codes (256: custom size from width and height in centimetres, which only
+ * that code keeps); margins in millimetres; orientation 2 is landscape, any
+ * other value portrait; a negative paper code or margin keeps the template's.
+ * The first three set the right and bottom margins to 0. An empty printer
+ * name empties the stored name and keeps the engine's printer. Always 0. */
+TARVEX_API int f_lissetpage(double width, double height, double margin_left, double margin_top,
+                            int orientation);
+TARVEX_API int f_setpage(int paper_size, double width, double height, double margin_left,
+                         double margin_top, int orientation);
+TARVEX_API int f_setpaper(int paper_size, double width, double height, double margin_left,
+                          double margin_top, int orientation, const char* printer_name);
+TARVEX_API int f_setpapersize(int paper_size, double width, double height, double margin_left,
+                              double margin_top, double margin_right, double margin_bottom,
+                              int orientation, const char* printer_name);
+
+/* Print bookkeeping */
+
+/* Records a print of the report that the host made itself: print counters and
+ * a print-record row with the source text + "打印". 0 recorded (or a blank
+ * source text), -1 not recorded (also for a report number that is not a
+ * number), -2 the print-record row failed (nothing kept). */
+TARVEX_API int f_kovexupdatereport(const char* report_no, const char* source_text);
+/* The sequence's next value as decimal text (a step below 1 counts as 1; a
+ * new code starts at the step); "-1" when none could be drawn. */
+TARVEX_API const char* f_getnextseq(const char* sequence_code, int step);
+
 /* Evaluation */
 
 /* Value of a report expression against the report variables as text, at most
