@@ -218,6 +218,16 @@ public:
     int ReadReportHeader(const std::string& report_no, const std::string& plain_label,
                          bool log_extended);
 
+    // ---- indexed and item-code result variables (dm_variables.cpp) -------------------
+    //! Transfer type "10": rows numbered in order; "20": placed by 序号 in
+    //! tens; "30": FillItemCodeVariables. Indexes 1..120 are emptied first
+    //! (not for "30"). Objects code_/name_/unit_/ref_/flag_/result_/line_ +
+    //! index take the row's colour. Errors pass to the caller. 0.
+    int FillIndexedResultVariables(data::RowDataset& rows, const std::string& trans_type);
+    //! Variables named after the report codes of the unit's items (emptied)
+    //! and of the rows from the current one on (filled). 0.
+    int FillItemCodeVariables(data::RowDataset& rows);
+
 private:
     void CreateComponents();
 };
