@@ -256,3 +256,33 @@ TEST_F(ConnectionTest, TheHostFolderGetsItsSeparatorOnEveryConnect) {
 
 }  // namespace
 }  // namespace tarvex::test
+
+namespace tarvex::test {
+namespace {
+
+class ConnectionFolderTest : public DataModuleTest {};
+
+TEST_F(ConnectionFolderTest, TheCurrentFolderAsHostFolder) {
+    // The host-folder rule answers "." for some hosts: config.ini is then
+    // looked for in the current folder.
+    const auto previous = std::filesystem::current_path();
+    std::filesystem::current_path(host_dir);
+    dm->HostDir = ".";
+    write_file(host_dir + "/config.ini", "[lisdb]\r\nservername=" + db_path + "\r\npassword=\r\nProvider=SQLite\r\n");
+    const int result = dm->ConnectDatabase("", "");
+    std::filesystem::current_path(previous);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(dm->HostDir, ".\\");
+    EXPECT_EQ(platform::ini_read_string(host_dir + "/config.ini", "lisdb", "database", ""), "kovex6");
+}
+
+TEST_F(ConnectionFolderTest, ASuccessfulConnectTakesThePrinterName) {
+    ASSERT_EQ(dm->ConnectDatabase(connection_string(), "检验科打印机"), 0);
+    EXPECT_EQ(dm->PrinterName, "检验科打印机");
+    // A reconnect inside a job passes no printer: the name empties.
+    ASSERT_EQ(dm->ConnectDatabase("", ""), 0);
+    EXPECT_EQ(dm->PrinterName, "");
+}
+
+}  // namespace
+}  // namespace tarvex::test
