@@ -228,6 +228,16 @@ public:
     //! and of the rows from the current one on (filled). 0.
     int FillItemCodeVariables(data::RowDataset& rows);
 
+    // ---- report style selection (dm_styles.cpp) --------------------------------------
+    //! The Lab_RptStyle id for the report or one result group ("ALL" or the
+    //! group number); 0 = none. May filter the sensitivity rows (microbiology)
+    //! and fill numbered variables. Option errors pass to the caller.
+    std::int32_t SelectReportStyle(std::int32_t unit_id, data::Query& result_rows,
+                                   data::Query& sensitivity_rows, const std::string& group_text);
+    //! The style rule of that name for the unit; all three 0 without one. 0.
+    int GetStyleRule(const std::string& rule_name, std::int32_t unit_id, std::int32_t& style_id1,
+                     std::int32_t& style_id2, std::int32_t& use2_line_count);
+
 private:
     void CreateComponents();
 };
