@@ -55,6 +55,26 @@ TEST(ScramblePassword, CodePageBytesRoundTrip) {
     EXPECT_EQ(Tdmd_main::ScramblePassword(scrambled, true), word);
 }
 
+TEST(ScramblePassword, EveryTextOfTheCodePageRoundTrips) {
+    ::setenv("TARVEX_CODEPAGE", "936", 1);
+    // Texts drawn from ASCII and a few double-byte characters, fixed seed.
+    const char* const pieces[] = {"a", "Z", "0", "9", " ", "^", ";", "=", "'", "\"", "检", "验", "口", "令", "~"};
+    std::uint32_t state = 12345;
+    for (int round = 0; round < 500; ++round) {
+        std::string text;
+        const int length = static_cast<int>(state % 12);
+        for (int i = 0; i < length; ++i) {
+            state = state * 1103515245u + 12345u;
+            text += pieces[(state >> 16) % std::size(pieces)];
+        }
+        state = state * 1103515245u + 12345u;
+        const std::string scrambled = Tdmd_main::ScramblePassword(text, false);
+        EXPECT_EQ(scrambled.size(), 1 + 3 * platform::codepage_length(text)) << text;
+        EXPECT_EQ(scrambled.find_first_not_of("^0123456789"), std::string::npos) << text;
+        EXPECT_EQ(Tdmd_main::ScramblePassword(scrambled, true), text) << text;
+    }
+}
+
 TEST(ReverseWideString, ReversesCharactersNotBytes) {
     EXPECT_EQ(Tdmd_main::ReverseWideString("123"), "321");
     EXPECT_EQ(Tdmd_main::ReverseWideString("检验a"), "a验检");
