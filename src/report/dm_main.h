@@ -238,6 +238,15 @@ public:
     int GetStyleRule(const std::string& rule_name, std::int32_t unit_id, std::int32_t& style_id1,
                      std::int32_t& style_id2, std::int32_t& use2_line_count);
 
+    // ---- report pictures and QR codes (dm_pictures.cpp) ------------------------------
+    //! The picture rows (vw_Graph columns) into the slots of ds_piclist, into
+    //! files of the picture folder (emptied first) and into the variables
+    //! 图片_k, 图片名称_k and the picture's name.
+    void LoadReportPictures(data::RowDataset& rows);
+    //! The current row's 二维码 as a QR bitmap in ads_qr, db_qr shown; without
+    //! that column db_qr is only hidden. 0.
+    int RenderQrCode(data::RowDataset& rows);
+
 private:
     void CreateComponents();
 };
