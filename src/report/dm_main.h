@@ -247,6 +247,20 @@ public:
     //! that column db_qr is only hidden. 0.
     int RenderQrCode(data::RowDataset& rows);
 
+    // ---- lab-report job and runner (dm_labreport.cpp, dm_labrunner.cpp) --------------
+    //! Reads the report, selects its style (unless overridden), records an
+    //! omPrint with a source text, and runs it once or once per result group:
+    //! the page count (sum of the runs for groups) or a negative ResultCode.
+    int PrintLabReport(const std::string& report_no, int output_mode, std::int32_t style_override,
+                       const std::string& source_text);
+    //! Loads the style and prints, previews, designs or exports the loaded
+    //! data: the page count, or -11 (no such style; the designer opens on a
+    //! new template when asked), -10, -13 or -6.
+    int RunLabReport(std::int32_t style_id, int mode, bool design_when_missing,
+                     const std::string& name);
+    //! The designer on a laboratory style over empty data (report "0").
+    int DesignLabReportStyle(const std::string& style_id_text);
+
 private:
     void CreateComponents();
 };
