@@ -41,6 +41,37 @@ TARVEX_API int f_changerptmode(int mode);
 /* "1" or "2": report mode; another non-blank text: the style-rule name. */
 TARVEX_API void pro_changereportstyle(const char* style);
 
+/* Laboratory reports */
+
+/* Print types: 1, 5 and 11 print without a print record; 4 prints and records
+ * it ("AUTOPRINT"); 2 previews; 241 JPEG pages; 378 the designer on the style
+ * whose id is report_no; 507 page images; 1802 a PDF. The answer is the page
+ * count, or a negative code (-2 no report, -3 no results, -4 no style, -5 the
+ * print could not be recorded, -6 unknown print type, -9 no database, -10
+ * report error, -11 style missing, -13 export folder). f_tarvex serves the
+ * workstation, f_tarvex_auto the self-service kiosk (operator "自助打印" when
+ * none is set). */
+TARVEX_API int f_tarvex(const char* report_no, int print_type);
+TARVEX_API int f_tarvex_auto(const char* report_no, int print_type);
+/* The laboratory centre's system: its option text (name:value pairs) becomes
+ * report variables; style_id 0 lets the job choose; print type as given. */
+TARVEX_API int f_tarvex_lc(const char* report_no, int print_type, int style_id,
+                           const char* param_text);
+/* Other hospital systems. The caller text starts with the caller tag (setting
+ * TARVEX_CALLER_TAG, default "ORVANE_EXT"), one separator byte and the
+ * system's name, or is the fixed caller text (setting TARVEX_CALLER_TEXT,
+ * default "ORVANE_HIS_CALLER"); any other caller gets 0 and nothing happens.
+ * 378 prints instead of designing. */
+TARVEX_API int f_tarvex_ext(const char* report_no, int print_type, const char* caller);
+/* As f_tarvex_ext, printing without a print record on the printer named for
+ * this call. */
+TARVEX_API int f_tarvex2pdf_ext(const char* report_no, const char* caller,
+                                const char* printer_name);
+/* f_tarvex_ext with the caller text made of the caller tag, "_", the system
+ * name and the extra name in parentheses. */
+TARVEX_API int f_kovexreport_ext(const char* report_no, int print_type, const char* system_name,
+                                 const char* extra_name);
+
 /* Page settings of later laboratory reports. Paper sizes are Windows paper
  * codes (256: custom size from width and height in centimetres, which only
  * that code keeps); margins in millimetres; orientation 2 is landscape, any
