@@ -72,6 +72,11 @@ TARVEX_API int f_tarvex2pdf_ext(const char* report_no, const char* caller,
 TARVEX_API int f_kovexreport_ext(const char* report_no, int print_type, const char* system_name,
                                  const char* extra_name);
 
+/* The designer on the report style with that id (a new template when there is
+ * none, answering 4); 0 when it closes, -100 on an error. The second value is
+ * ignored. */
+TARVEX_API int f_designrpt(int style_id, int ignored);
+
 /* Page settings of later laboratory reports. Paper sizes are Windows paper
  * codes (256: custom size from width and height in centimetres, which only
  * that code keeps); margins in millimetres; orientation 2 is landscape, any

@@ -178,3 +178,13 @@ int f_kovexreport_ext(const char* report_no, int print_type, const char* system_
         },
         [](const std::string& m) { LogExportFailure("f_kovexreport_ext", m); });
 }
+
+int f_designrpt(int style_id, int /*ignored*/) {
+    return guarded(
+        static_cast<int>(rp::rcStyleRunError),
+        [&] {
+            std::string files;  // the designer exports nothing the host would take
+            return EnsureDataModule().OpenStyleDesigner(style_id, files);
+        },
+        [](const std::string& m) { LogExportFailure("f_designrpt", m); });
+}

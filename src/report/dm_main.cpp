@@ -222,6 +222,7 @@ void Tdmd_main::CreateComponents() {
         aq_resultmed.set_fields(std::move(f));
     }
     AttachResultFieldHandlers();
+    AttachDesignerHandlers();
 
     // Report datasets: templates find the queries under these names.
     const std::pair<const char*, data::Dataset*> bindings[] = {

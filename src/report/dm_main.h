@@ -14,6 +14,8 @@
 // options), dm_scripts.cpp (database script updates), dm_settings.cpp
 // (run-time settings, option text).
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -260,6 +262,31 @@ public:
                      const std::string& name);
     //! The designer on a laboratory style over empty data (report "0").
     int DesignLabReportStyle(const std::string& style_id_text);
+
+    // ---- style runner, designer save and about (dm_stylerunner.cpp) -------------------
+    //! Loads a style and prints, previews, designs or exports it (JPEG and
+    //! HTML pages into HostDir, PDF into the PDF folder); a missing style opens
+    //! the designer on a new template of `report_class`. `file_list` names the
+    //! exported files ("a;b;" for pages, the one PDF name). 0, 4 (new style
+    //! designed), -13 or -100.
+    int RunStyleReport(std::int32_t style_id, int mode, const std::string& report_class,
+                       const std::string& title, std::string& file_list);
+    int OpenStyleDesigner(std::int32_t style_id, std::string& file_list);
+    //! The designer's save: writes the designed template to Lab_RptStyle (a
+    //! new row through the name prompt for save-as and for system styles).
+    void RM_DESIGN1SaveReport(bool save_as, bool& saved);
+    //! The designer's about command: the extended dialog with Shift and Ctrl.
+    void RM_DESIGN1ShowAboutForm();
+    //! Connects the two handlers above to the report component's designer.
+    void AttachDesignerHandlers();
+    //! The name prompt of a designer save (caption, prompt, initial text; the
+    //! entered text, nothing on cancel) and the about dialogs (extended?,
+    //! release date), installed by the window layer; without them a save-as
+    //! counts as cancelled and the about command shows nothing.
+    std::function<std::optional<std::string>(const std::string&, const std::string&,
+                                             const std::string&)>
+        InputQuery;
+    std::function<void(bool extended, const std::string& release_date)> ShowAboutDialog;
 
 private:
     void CreateComponents();
