@@ -1744,7 +1744,7 @@ UPDATE Lab_RptStyle SET RptStyleContent = CAST('{
        "text": "姓名:[db_pat.\"姓名\"]",
        "font": {
         "family": "宋体",
-        "size": 9,
+        "size": 8.5,
         "bold": false,
         "color": 0
        },
@@ -1762,7 +1762,7 @@ UPDATE Lab_RptStyle SET RptStyleContent = CAST('{
        "text": "性别:[db_pat.\"性别\"]",
        "font": {
         "family": "宋体",
-        "size": 9,
+        "size": 8.5,
         "bold": false,
         "color": 0
        },
@@ -1780,7 +1780,7 @@ UPDATE Lab_RptStyle SET RptStyleContent = CAST('{
        "text": "年龄:[db_pat.\"年龄\"][db_pat.\"年龄单位\"]",
        "font": {
         "family": "宋体",
-        "size": 9,
+        "size": 8.5,
         "bold": false,
         "color": 0
        },
@@ -1798,7 +1798,7 @@ UPDATE Lab_RptStyle SET RptStyleContent = CAST('{
        "text": "病人类型:[db_pat.\"病人类型\"]",
        "font": {
         "family": "宋体",
-        "size": 9,
+        "size": 8.5,
         "bold": false,
         "color": 0
        },
@@ -1816,7 +1816,7 @@ UPDATE Lab_RptStyle SET RptStyleContent = CAST('{
        "text": "科室:[db_pat.\"科室\"]",
        "font": {
         "family": "宋体",
-        "size": 9,
+        "size": 8.5,
         "bold": false,
         "color": 0
        },
@@ -1834,7 +1834,7 @@ UPDATE Lab_RptStyle SET RptStyleContent = CAST('{
        "text": "床号:[db_pat.\"床号\"]",
        "font": {
         "family": "宋体",
-        "size": 9,
+        "size": 8.5,
         "bold": false,
         "color": 0
        },
@@ -1852,7 +1852,7 @@ UPDATE Lab_RptStyle SET RptStyleContent = CAST('{
        "text": "住院号:[db_pat.\"住院号\"]",
        "font": {
         "family": "宋体",
-        "size": 9,
+        "size": 8.5,
         "bold": false,
         "color": 0
        },
@@ -1870,7 +1870,7 @@ UPDATE Lab_RptStyle SET RptStyleContent = CAST('{
        "text": "样本号:[db_pat.\"样本号\"]",
        "font": {
         "family": "宋体",
-        "size": 9,
+        "size": 8.5,
         "bold": false,
         "color": 0
        },
@@ -1888,7 +1888,7 @@ UPDATE Lab_RptStyle SET RptStyleContent = CAST('{
        "text": "标本类型:[db_pat.\"标本类型\"]",
        "font": {
         "family": "宋体",
-        "size": 9,
+        "size": 8.5,
         "bold": false,
         "color": 0
        },
@@ -1906,7 +1906,7 @@ UPDATE Lab_RptStyle SET RptStyleContent = CAST('{
        "text": "申请医生:[db_pat.\"申请医生\"]",
        "font": {
         "family": "宋体",
-        "size": 9,
+        "size": 8.5,
         "bold": false,
         "color": 0
        },
@@ -1924,7 +1924,7 @@ UPDATE Lab_RptStyle SET RptStyleContent = CAST('{
        "text": "临床诊断:[db_pat.\"临床诊断\"]",
        "font": {
         "family": "宋体",
-        "size": 9,
+        "size": 8.5,
         "bold": false,
         "color": 0
        },
@@ -1942,7 +1942,7 @@ UPDATE Lab_RptStyle SET RptStyleContent = CAST('{
        "text": "条码号:[db_pat.\"条码号\"]",
        "font": {
         "family": "宋体",
-        "size": 9,
+        "size": 8.5,
         "bold": false,
         "color": 0
        },
@@ -1969,7 +1969,7 @@ UPDATE Lab_RptStyle SET RptStyleContent = CAST('{
        "text": "序号",
        "font": {
         "family": "宋体",
-        "size": 9,
+        "size": 8.5,
         "bold": true,
         "color": 0
        },
@@ -1987,7 +1987,7 @@ UPDATE Lab_RptStyle SET RptStyleContent = CAST('{
        "text": "检验项目",
        "font": {
         "family": "宋体",
-        "size": 9,
+        "size": 8.5,
         "bold": true,
         "color": 0
        },
@@ -2005,7 +2005,7 @@ UPDATE Lab_RptStyle SET RptStyleContent = CAST('{
        "text": "结果",
        "font": {
         "family": "宋体",
-        "size": 9,
+        "size": 8.5,
         "bold": true,
         "color": 0
        },
@@ -2023,7 +2023,7 @@ UPDATE Lab_RptStyle SET RptStyleContent = CAST('{
        "text": "提示",
        "font": {
         "family": "宋体",
-        "size": 9,
+        "size": 8.5,
         "bold": true,
         "color": 0
        },
@@ -2041,7 +2041,7 @@ UPDATE Lab_RptStyle SET RptStyleContent = CAST('{
        "text": "单位",
        "font": {
         "family": "宋体",
-        "size": 9,
+        "size": 8.5,
         "bold": true,
         "color": 0
        },
@@ -2059,7 +2059,7 @@ UPDATE Lab_RptStyle SET RptStyleContent = CAST('{
        "text": "参考范围",
        "font": {
         "family": "宋体",
-        "size": 9,
+        "size": 8.5,
         "bold": true,
         "color": 0
        },
@@ -2082,7 +2082,7 @@ UPDATE Lab_RptStyle SET RptStyleContent = CAST('{
      "kind": "master_data",
      "name": "results",
      "dataset": "db_detail",
-     "height": 5.5,
+     "height": 4.6,
      "stretch": true,
      "objects": [
       {
@@ -2091,11 +2091,11 @@ UPDATE Lab_RptStyle SET RptStyleContent = CAST('{
        "x": 0,
        "y": 0,
        "w": 10,
-       "h": 5.5,
+       "h": 4.6,
        "text": "[LINE#]",
        "font": {
         "family": "宋体",
-        "size": 9,
+        "size": 8.5,
         "bold": false,
         "color": 0
        },
@@ -2109,11 +2109,11 @@ UPDATE Lab_RptStyle SET RptStyleContent = CAST('{
        "x": 10,
        "y": 0,
        "w": 62,
-       "h": 5.5,
+       "h": 4.6,
        "text": "[db_detail.\"名称\"]",
        "font": {
         "family": "宋体",
-        "size": 9,
+        "size": 8.5,
         "bold": false,
         "color": 0
        },
@@ -2127,11 +2127,11 @@ UPDATE Lab_RptStyle SET RptStyleContent = CAST('{
        "x": 72,
        "y": 0,
        "w": 28,
-       "h": 5.5,
+       "h": 4.6,
        "text": "[IIF(db_detail.\"结果颜色\" = 255, db_detail.\"文字结果\", '''')]",
        "font": {
         "family": "宋体",
-        "size": 9,
+        "size": 8.5,
         "bold": false,
         "color": 255
        },
@@ -2145,11 +2145,11 @@ UPDATE Lab_RptStyle SET RptStyleContent = CAST('{
        "x": 72,
        "y": 0,
        "w": 28,
-       "h": 5.5,
+       "h": 4.6,
        "text": "[IIF(db_detail.\"结果颜色\" = 16711680, db_detail.\"文字结果\", '''')]",
        "font": {
         "family": "宋体",
-        "size": 9,
+        "size": 8.5,
         "bold": false,
         "color": 16711680
        },
@@ -2163,11 +2163,11 @@ UPDATE Lab_RptStyle SET RptStyleContent = CAST('{
        "x": 72,
        "y": 0,
        "w": 28,
-       "h": 5.5,
+       "h": 4.6,
        "text": "[IIF(db_detail.\"结果颜色\" = 0, db_detail.\"文字结果\", '''')]",
        "font": {
         "family": "宋体",
-        "size": 9,
+        "size": 8.5,
         "bold": false,
         "color": 0
        },
@@ -2181,11 +2181,11 @@ UPDATE Lab_RptStyle SET RptStyleContent = CAST('{
        "x": 100,
        "y": 0,
        "w": 12,
-       "h": 5.5,
+       "h": 4.6,
        "text": "[IIF(db_detail.\"结果颜色\" = 255, db_detail.\"标志\", '''')]",
        "font": {
         "family": "宋体",
-        "size": 9,
+        "size": 8.5,
         "bold": false,
         "color": 255
        },
@@ -2199,11 +2199,11 @@ UPDATE Lab_RptStyle SET RptStyleContent = CAST('{
        "x": 100,
        "y": 0,
        "w": 12,
-       "h": 5.5,
+       "h": 4.6,
        "text": "[IIF(db_detail.\"结果颜色\" = 16711680, db_detail.\"标志\", '''')]",
        "font": {
         "family": "宋体",
-        "size": 9,
+        "size": 8.5,
         "bold": false,
         "color": 16711680
        },
@@ -2217,11 +2217,11 @@ UPDATE Lab_RptStyle SET RptStyleContent = CAST('{
        "x": 100,
        "y": 0,
        "w": 12,
-       "h": 5.5,
+       "h": 4.6,
        "text": "[IIF(db_detail.\"结果颜色\" = 0, db_detail.\"标志\", '''')]",
        "font": {
         "family": "宋体",
-        "size": 9,
+        "size": 8.5,
         "bold": false,
         "color": 0
        },
@@ -2235,11 +2235,11 @@ UPDATE Lab_RptStyle SET RptStyleContent = CAST('{
        "x": 112,
        "y": 0,
        "w": 28,
-       "h": 5.5,
+       "h": 4.6,
        "text": "[db_detail.\"结果单位\"]",
        "font": {
         "family": "宋体",
-        "size": 9,
+        "size": 8.5,
         "bold": false,
         "color": 0
        },
@@ -2253,11 +2253,11 @@ UPDATE Lab_RptStyle SET RptStyleContent = CAST('{
        "x": 140,
        "y": 0,
        "w": 50,
-       "h": 5.5,
+       "h": 4.6,
        "text": "[db_detail.\"参考范围\"]",
        "font": {
         "family": "宋体",
-        "size": 9,
+        "size": 8.5,
         "bold": false,
         "color": 0
        },

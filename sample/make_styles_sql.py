@@ -243,7 +243,7 @@ def page_images():
 STYLES = {
     1: routine("常规报告", "检验报告单"),
     2: routine("常规长报告", "检验报告单", size=8, row=4.5),
-    3: routine("血常规报告", "血常规检验报告单", extra_summary=graph_pictures()),
+    3: routine("血常规报告", "血常规检验报告单", size=8.5, row=4.6, extra_summary=graph_pictures()),
     4: indexed(33),
     5: microbiology(True),
     6: microbiology(False),
