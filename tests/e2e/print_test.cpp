@@ -11,6 +11,7 @@
 #include <string>
 
 #include "../support/temp_dir.h"
+#include "cups_server.h"
 #include "data/connection.h"
 #include "data/query.h"
 #include "library.h"
@@ -233,6 +234,20 @@ TEST_F(PrintExports, PdfRouteRestoresThePrinterName) {
     pdf("2612010002", "ORVANE_EXT_HIS", "");
     EXPECT_EQ(scalar("select Print_Count from lab_report where reportid = 2612010002"), "0");
     EXPECT_NE(log_text("打印日志.log").find("外部调用方式(PDF)打印报告单!系统名称HIS"), std::string::npos);
+}
+
+TEST_F(PrintExports, AutoPrintIsARealCupsJobAndARecordedPrint) {
+    CupsServer cups;
+    if (!cups.why_not().empty()) GTEST_SKIP() << cups.why_not();
+    auto tarvex = TARVEX_EXPORT_FN(*lib, f_tarvex);
+    const int pages = tarvex("2612010001", 4);
+    ASSERT_GE(pages, 1) << log_text();
+    const std::string printed = cups.wait_for_output();
+    ASSERT_EQ(printed.rfind("%PDF", 0), 0u) << printed.substr(0, 64) << cups.logs();
+    write_file(dir / "printed.pdf", printed);
+    EXPECT_NE(run_command("pdftotext '" + dir / "printed.pdf" + "' -").find("沈墨言"), std::string::npos);
+    EXPECT_EQ(scalar("select Print_Count from lab_report where reportid = 2612010001"), "1");
+    EXPECT_EQ(scalar("select LOG_Content from lab_reportlog where ReportID = 2612010001"), "AUTOPRINT打印");
 }
 
 }  // namespace
