@@ -169,8 +169,8 @@ TEST_F(PrintRecord, ServerTimeAndItsFallback) {
 // of the same report at once: every print is counted and recorded under a
 // key of its own.
 TEST_F(PrintRecord, ConcurrentPrintsFromSeveralProcesses) {
-    constexpr int kProcesses = 6;
-    constexpr int kPrintsEach = 8;
+    constexpr int kProcesses = 8;
+    constexpr int kPrintsEach = 25;
     dm.reset();
     std::vector<pid_t> children;
     for (int p = 0; p < kProcesses; ++p) {
