@@ -182,6 +182,10 @@ TEST_F(PrintExports, SelfServiceUsesItsOwnStyleAndOperator) {
     auto tarvex_auto = TARVEX_EXPORT_FN(*lib, f_tarvex_auto);
     EXPECT_GE(tarvex_auto("2612010001", 1802), 1);
     EXPECT_NE(log_text().find("报告ID:2612010001 样式ID:4"), std::string::npos);  // the kiosk's style
+    // Its results stand at fixed places, filled from the numbered variables.
+    const std::string text = squeeze_blanks(run_command("pdftotext -layout '" + dir / "pdf/2612010001.pdf" + "' -"));
+    EXPECT_NE(text.find("WBC 白细胞计数 32.50 *↑ 10^9/L 3.5-9.5"), std::string::npos) << text;
+    EXPECT_NE(text.find("RBC 红细胞计数 2.85 ↓ 10^12/L 男:4.3-5.8"), std::string::npos);
     tarvex_auto("2612010001", 4);
     EXPECT_EQ(scalar("select LOG_User from lab_reportlog where ReportID = 2612010001"), "自助打印");
 }
@@ -248,6 +252,37 @@ TEST_F(PrintExports, AutoPrintIsARealCupsJobAndARecordedPrint) {
     EXPECT_NE(run_command("pdftotext '" + dir / "printed.pdf" + "' -").find("沈墨言"), std::string::npos);
     EXPECT_EQ(scalar("select Print_Count from lab_report where reportid = 2612010001"), "1");
     EXPECT_EQ(scalar("select LOG_Content from lab_reportlog where ReportID = 2612010001"), "AUTOPRINT打印");
+    // Type 1 prints again without a record.
+    fs::remove(cups.output());
+    EXPECT_EQ(tarvex("2612010001", 1), pages);
+    EXPECT_EQ(cups.wait_for_output().rfind("%PDF", 0), 0u);
+    EXPECT_EQ(scalar("select Print_Count from lab_report where reportid = 2612010001"), "1");
+}
+
+TEST_F(PrintExports, GroupReportWithItemCodeVariables) {
+    auto tarvex = TARVEX_EXPORT_FN(*lib, f_tarvex);
+    EXPECT_GE(tarvex("2612010005", 1802), 3);
+    // Group 1 prints on the hepatitis B style, filled by item codes.
+    const std::string text =
+        squeeze_blanks(run_command("pdftotext -layout '" + dir / "pdf/2612010005(1).pdf" + "' -"));
+    EXPECT_NE(text.find("第1组 共3组"), std::string::npos) << text;
+    EXPECT_NE(text.find("HBsAg 乙肝表面抗原"), std::string::npos) << text;
+    const std::string group3 =
+        squeeze_blanks(run_command("pdftotext -layout '" + dir / "pdf/2612010005(3).pdf" + "' -"));
+    EXPECT_NE(group3.find("第3组 共3组"), std::string::npos) << group3;
+}
+
+TEST_F(PrintExports, MicrobiologyReportWithItsSensitivityTable) {
+    auto tarvex = TARVEX_EXPORT_FN(*lib, f_tarvex);
+    EXPECT_GE(tarvex("2612010003", 1802), 1);
+    const std::string text = squeeze_blanks(run_command("pdftotext -layout '" + dir / "pdf/2612010003.pdf" + "' -"));
+    EXPECT_NE(text.find("细菌:大肠埃希菌"), std::string::npos);
+    EXPECT_NE(text.find("细菌:粪肠球菌"), std::string::npos);
+    EXPECT_EQ(text.find("$$$"), std::string::npos);
+    EXPECT_NE(log_text().find("样式ID:5"), std::string::npos);
+    // Without growth only the placeholder row is left: the second style.
+    EXPECT_GE(tarvex("2612010004", 1802), 1);
+    EXPECT_NE(log_text().find("报告ID:2612010004 样式ID:6"), std::string::npos);
 }
 
 }  // namespace
