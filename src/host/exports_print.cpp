@@ -17,7 +17,7 @@
 #include "platform/settings.h"
 #include "report/codes.h"
 #include "report/dm_main.h"
-#include "report/result_flags.h"
+#include "report/text_util.h"
 
 using tarvex::host::EnsureDataModule;
 using tarvex::host::guarded;

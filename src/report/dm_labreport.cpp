@@ -8,7 +8,7 @@
 #include "platform/error.h"
 #include "report/codes.h"
 #include "report/dm_main.h"
-#include "report/result_flags.h"
+#include "report/text_util.h"
 
 namespace tarvex::report {
 namespace {

@@ -13,7 +13,7 @@
 #include "platform/paths.h"
 #include "report/codes.h"
 #include "report/dm_main.h"
-#include "report/result_flags.h"
+#include "report/text_util.h"
 
 namespace tarvex::report {
 namespace {
@@ -37,11 +37,6 @@ bool folder_exists(const std::string& folder) {
 data::Blob read_bytes(const std::string& native) {
     std::ifstream in(native, std::ios::binary);
     return data::Blob(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-std::string four_digits(int n) {
-    std::string s = std::to_string(n);
-    return std::string(s.size() < 4 ? 4 - s.size() : 0, '0') + s;
 }
 
 // An export folder that names nothing cannot be written to.
@@ -150,7 +145,7 @@ int Tdmd_main::RunLabReport(std::int32_t style_id, int mode, bool design_when_mi
                 rm_report.export_to(engine::ExportFilter::Jpeg, folder + name + ".jpg");
                 // Only the first pages are handed on; later page files stay.
                 for (int page = 1; page <= kPageImagesTaken; ++page) {
-                    const std::string file = folder + name + four_digits(page) + ".jpg";
+                    const std::string file = folder + name + FourDigits(page) + ".jpg";
                     const std::string native = platform::native_path(file);
                     if (!std::filesystem::exists(native)) continue;
                     const int number = ds_reportlist.record_count() + 1;

@@ -10,6 +10,7 @@
 #include "platform/error.h"
 #include "platform/paths.h"
 #include "report/dm_main.h"
+#include "report/text_util.h"
 
 namespace tarvex::report {
 namespace {
@@ -20,14 +21,6 @@ constexpr std::int64_t kPictureSlots = 20;
 bool is_picture(data::RowDataset& rows) {
     const data::Value& content = rows.field("图片内容");
     return !content.is_null() && content.as_blob().size() >= kSmallestPicture;
-}
-
-// A name from the database as one file-name part: separators would let it
-// reach outside the picture folder, so they become '_'.
-std::string file_name_part(std::string text) {
-    for (char& c : text)
-        if (c == '/' || c == '\\') c = '_';
-    return text;
 }
 
 void write_bytes(const std::string& path, const data::Blob& bytes) {
@@ -88,8 +81,8 @@ void Tdmd_main::LoadReportPictures(data::RowDataset& rows) {
         try {
             const std::string name = rows.field("图形名称").to_text();
             const std::string file = folder + "\\" + rows.field("显示顺序").to_text() + "_" +
-                                     file_name_part(name) + "." +
-                                     file_name_part(rows.field("图片类型").to_text());
+                                     FileNamePart(name) + "." +
+                                     FileNamePart(rows.field("图片类型").to_text());
             write_bytes(file, rows.field("图片内容").as_blob());
             engine::SetReportVariable("图片_" + std::to_string(k), file);
             engine::SetReportVariable("图片名称_" + std::to_string(k), name);

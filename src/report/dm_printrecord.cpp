@@ -13,7 +13,7 @@
 #include "common/public.h"
 #include "report/codes.h"
 #include "report/dm_main.h"
-#include "report/result_flags.h"
+#include "report/text_util.h"
 
 namespace tarvex::report {
 namespace {

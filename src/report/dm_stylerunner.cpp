@@ -5,37 +5,19 @@
 
 #include "common/message_box.h"
 #include "common/public.h"
+#include "data/field.h"
 #include "engine/report.h"
 #include "platform/error.h"
 #include "platform/keys.h"
 #include "report/codes.h"
 #include "report/dm_main.h"
-#include "report/result_flags.h"
+#include "report/text_util.h"
 
 namespace tarvex::report {
 namespace {
 
 const char* const kNoObjectMarker = "orvanemix custum report";
 constexpr std::int32_t kFirstUserStyle = 1000;
-
-std::string four_digits(int n) {
-    std::string s = std::to_string(n);
-    return std::string(s.size() < 4 ? 4 - s.size() : 0, '0') + s;
-}
-
-std::string lower_ascii(std::string text) {
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return text;
-}
-
-// A style name as one file name: separators would place the file outside
-// the host folder.
-std::string file_name_of(std::string name) {
-    for (char& c : name)
-        if (c == '/' || c == '\\') c = '_';
-    return name;
-}
 
 }  // namespace
 
@@ -105,7 +87,7 @@ int Tdmd_main::RunStyleReport(std::int32_t style_id, int mode, const std::string
                 rm_report.set_export_scale(rmjpgxprt_jpg.scale);
                 rm_report.export_to(engine::ExportFilter::Jpeg, HostDir + title + ".jpg");
                 for (int page = 1; page <= rm_report.page_count(); ++page)
-                    files += HostDir + title + four_digits(page) + ".jpg;";
+                    files += HostDir + title + FourDigits(page) + ".jpg;";
                 break;
             }
             case omExportHtml: {
@@ -114,7 +96,7 @@ int Tdmd_main::RunStyleReport(std::int32_t style_id, int mode, const std::string
                 rm_report.export_to(engine::ExportFilter::Html, HostDir + title + ".html");
                 files = HostDir + title + ".html;";
                 for (int page = 2; page <= rm_report.page_count(); ++page)
-                    files += HostDir + title + four_digits(page) + ".htm;";
+                    files += HostDir + title + FourDigits(page) + ".htm;";
                 break;
             }
             case omDesign:
@@ -176,7 +158,7 @@ void Tdmd_main::RM_DESIGN1SaveReport(bool save_as, bool& saved) {
             if (!entered || TrimBlanks(*entered).empty()) return;
             bool taken = false;
             for (aq_report.first(); !aq_report.eof() && !taken; aq_report.next())
-                taken = lower_ascii(aq_report.field("RptStyleName").to_text()) == lower_ascii(*entered);
+                taken = data::same_name(aq_report.field("RptStyleName").to_text(), *entered);
             if (!taken) {
                 name = *entered;
                 break;
@@ -184,7 +166,7 @@ void Tdmd_main::RM_DESIGN1SaveReport(bool save_as, bool& saved) {
             common::ShowMessage("当前报告单名称已存在,请重新输入报告单名称!");
             initial = *entered + "_1";
         }
-        rm_report.save_to_file(HostDir + file_name_of(name));
+        rm_report.save_to_file(HostDir + FileNamePart(name));
     }
 
     const data::DateTime now = GetServerTime();

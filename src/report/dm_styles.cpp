@@ -7,7 +7,7 @@
 #include <string>
 
 #include "report/dm_main.h"
-#include "report/result_flags.h"
+#include "report/text_util.h"
 
 namespace tarvex::report {
 namespace {

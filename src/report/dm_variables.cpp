@@ -9,6 +9,7 @@
 #include "engine/report.h"
 #include "engine/template.h"
 #include "report/dm_main.h"
+#include "report/text_util.h"
 
 namespace tarvex::report {
 namespace {
@@ -75,13 +76,6 @@ void colour_objects(engine::Report& report, data::RowDataset& rows, const std::s
             report.set_object_property(*object, std::string(o.property), colour);
 }
 
-// ASCII letters upper-cased; every other byte (Chinese included) kept.
-std::string upper_ascii(std::string text) {
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return text;
-}
-
 }  // namespace
 
 int Tdmd_main::FillIndexedResultVariables(data::RowDataset& rows, const std::string& trans_type) {
@@ -119,13 +113,13 @@ int Tdmd_main::FillItemCodeVariables(data::RowDataset& rows) {
     aq_items.set_param("rptid", data::Value::integer(unit));
     aq_items.open();
     for (aq_items.first(); !aq_items.eof(); aq_items.next())
-        clear_variables(upper_ascii(aq_items.field("rpt_itemcode").to_text()));
+        clear_variables(UpperAscii(aq_items.field("rpt_itemcode").to_text()));
     aq_items.close();
 
     // From the row the caller left current, not from the first.
     for (; !rows.eof(); rows.next()) {
         const std::string stored = text_of(rows, "报告代号");
-        const std::string code = upper_ascii(stored);
+        const std::string code = UpperAscii(stored);
         engine::SetReportVariable(code, stored);
         fill_row_variables(rows, code);
         colour_objects(rm_report, rows, code);

@@ -3,6 +3,8 @@
 
 #include <array>
 
+#include "data/field.h"
+
 namespace tarvex::report {
 namespace {
 
@@ -30,31 +32,11 @@ constexpr std::array<BuiltinFlag, 12> kBuiltinFlags = {{
 
 constexpr int kMaxRangeParts = 15;
 
-bool is_blank_char(char c) { return static_cast<unsigned char>(c) <= ' '; }
-
-bool same_text_ignoring_case(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
-        if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
-        if (x != y) return false;
-    }
-    return true;
-}
-
 std::string text_of(const data::CalcRecord& record, std::string_view field) {
     return record.value(field).to_text();
 }
 
 }  // namespace
-
-std::string TrimBlanks(std::string_view text) {
-    std::size_t b = 0, e = text.size();
-    while (b < e && is_blank_char(text[b])) ++b;
-    while (e > b && is_blank_char(text[e - 1])) --e;
-    return std::string(text.substr(b, e - b));
-}
 
 std::string TranslateFlag(data::RowDataset* unit_signs, std::string_view code, bool as_word) {
     if (unit_signs && unit_signs->active() && unit_signs->record_count() > 0) {
@@ -64,7 +46,7 @@ std::string TranslateFlag(data::RowDataset* unit_signs, std::string_view code, b
         const int sign_col = unit_signs->field_index("printsign");
         if (flag_col < 0 || sign_col < 0) return {};
         for (unit_signs->first(); !unit_signs->eof(); unit_signs->next()) {
-            if (!same_text_ignoring_case(unit_signs->value(flag_col).to_text(), code)) continue;
+            if (!data::same_name(unit_signs->value(flag_col).to_text(), code)) continue;
             std::string sign = unit_signs->value(sign_col).to_text();
             return TrimBlanks(sign).empty() ? std::string() : sign;
         }

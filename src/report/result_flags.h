@@ -11,6 +11,7 @@
 #include "data/query.h"
 #include "data/row_dataset.h"
 #include "data/value.h"
+#include "report/text_util.h"
 
 namespace tarvex::report {
 
@@ -18,9 +19,6 @@ namespace tarvex::report {
 inline constexpr std::int32_t kColourRed = 255;
 inline constexpr std::int32_t kColourBlue = 16711680;
 inline constexpr std::int32_t kColourBlack = 0;
-
-//! Blanks and control characters removed from both ends.
-std::string TrimBlanks(std::string_view text);
 
 //! The display text of a flag code. With a report unit's sign rows (columns
 //! printsign and resultflag; an open dataset with at least one row) the first
