@@ -6,6 +6,7 @@
 #include "engine/layout.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -44,17 +45,48 @@ bool is_picture(const data::Blob& b) {
 
 bool barcode_font(const Font& f) { return lower(f.family).find("128") != std::string::npos; }
 
-bool uses_total_pages(const Template& t) {
+size_t count_of(const std::string& hay, const char* needle) {
+    size_t n = 0;
+    for (size_t p = hay.find(needle); p != std::string::npos; p = hay.find(needle, p + 1)) ++n;
+    return n;
+}
+
+enum class TotalPages {
+    Unused,
+    Bare,       // only as "[TOTALPAGES]" in plain text objects: filled in afterwards
+    Evaluated,  // inside expressions: a second pass that knows the count
+};
+
+TotalPages total_pages_use(const Template& t) {
+    TotalPages use = TotalPages::Unused;
     for (const auto& p : t.pages)
         for (const auto& b : p.bands) {
-            if (lower(b.group_expression).find("totalpages") != std::string::npos) return true;
-            for (const auto& o : b.objects)
-                if (lower(o.text).find("totalpages") != std::string::npos ||
-                    lower(o.data).find("totalpages") != std::string::npos ||
+            if (lower(b.group_expression).find("totalpages") != std::string::npos) return TotalPages::Evaluated;
+            for (const auto& o : b.objects) {
+                if (lower(o.data).find("totalpages") != std::string::npos ||
                     lower(o.expression).find("totalpages") != std::string::npos)
-                    return true;
+                    return TotalPages::Evaluated;
+                std::string text = lower(o.text);
+                size_t all = count_of(text, "totalpages");
+                if (all == 0) continue;
+                if (all != count_of(text, "[totalpages]") || barcode_font(o.font)) return TotalPages::Evaluated;
+                use = TotalPages::Bare;
+            }
         }
-    return false;
+    return use;
+}
+
+// Stands for the page count in texts until the count is known.
+const std::string kTotalMarker = "\x1ETOTALPAGES\x1E";
+
+void fill_in_total(PreparedReport& report) {
+    const std::string total = std::to_string(report.pages.size());
+    for (auto& page : report.pages)
+        for (auto& item : page.items)
+            if (auto t = std::get_if<TextItem>(&item))
+                for (size_t p = t->text.find(kTotalMarker); p != std::string::npos;
+                     p = t->text.find(kTotalMarker, p + total.size()))
+                    t->text.replace(p, kTotalMarker.size(), total);
 }
 
 // One data section: a master band with the bands that belong to it.
@@ -80,6 +112,26 @@ void shift_item(Item& item, double dy) {
             } else {
                 it.box.y += dy;
             }
+        },
+        item);
+}
+
+double item_top(const Item& item) {
+    return std::visit(
+        [](const auto& it) -> double {
+            using T = std::decay_t<decltype(it)>;
+            if constexpr (std::is_same_v<T, LineItem>) return std::min(it.y1, it.y2);
+            else return it.box.y;
+        },
+        item);
+}
+
+double item_bottom(const Item& item) {
+    return std::visit(
+        [](const auto& it) -> double {
+            using T = std::decay_t<decltype(it)>;
+            if constexpr (std::is_same_v<T, LineItem>) return std::max(it.y1, it.y2);
+            else return it.box.y + it.box.h;
         },
         item);
 }
@@ -115,6 +167,7 @@ bool clip_item(Item& item, double limit) {
 
 class Layouter final : public ExprContext {
 public:
+    //! total_pages < 0: TOTALPAGES reads as a marker that fill_in_total replaces.
     Layouter(const LayoutInput& in, TextMeasurer& measurer, int total_pages)
         : in_(in), measurer_(measurer), total_(total_pages) {}
 
@@ -149,6 +202,10 @@ public:
     }
     int page_number() override { return static_cast<int>(out_.pages.size()); }
     int total_pages() override { return total_; }
+    std::optional<data::Value> deferred_total() override {
+        if (total_ >= 0) return std::nullopt;
+        return data::Value::text(kTotalMarker);
+    }
     int line_number() override { return line_; }
 
 private:
@@ -260,23 +317,148 @@ private:
 
     void place(const Band&, BuiltBand bb, bool clip) {
         double room = (clip ? limit_ : p_height()) - y_;
-        double h = bb.height;
-        auto& items = out_.pages.back().items;
-        if (h > room + kEps) {
-            // Taller than the page: cut at the page footers.
-            h = std::max(0.0, room);
+        if (bb.height > room + kEps) {
+            if (clip && room > kEps) {
+                split(std::move(bb));
+                return;
+            }
+            // No room at all (titles and headers fill the page): cut.
+            const double h = std::max(0.0, room);
             for (auto& it : bb.items) {
                 if (!clip_item(it, h)) continue;
                 shift_item(it, y_);
-                items.push_back(std::move(it));
+                out_.pages.back().items.push_back(std::move(it));
             }
-        } else {
-            for (auto& it : bb.items) {
-                shift_item(it, y_);
-                items.push_back(std::move(it));
+            y_ += h;
+            return;
+        }
+        for (auto& it : bb.items) {
+            shift_item(it, y_);
+            out_.pages.back().items.push_back(std::move(it));
+        }
+        y_ += bb.height;
+    }
+
+    // A band taller than a page runs on over as many pages as it needs: text
+    // boxes crossing a page's end are divided between their lines, frames
+    // and lines continue, pictures and barcodes are cut.
+    void split(BuiltBand bb) {
+        std::vector<Item> rest = std::move(bb.items);
+        double height = bb.height;  // band-relative bottom of the rest
+        double offset = 0;          // band-relative top of this page's part
+        for (int guard = 0; guard < 10000; ++guard) {
+            const double room = limit_ - y_;
+            if (height - offset <= room + kEps || room <= kEps) break;
+            const double cut = offset + room;
+            const bool empty_page = y_ <= body_top_ + kEps;
+            std::vector<Item> now, later;
+            for (const auto& it : rest) {
+                if (item_bottom(it) <= cut + kEps) {
+                    now.push_back(it);
+                    continue;
+                }
+                if (item_top(it) >= cut - kEps) {
+                    later.push_back(it);
+                    continue;
+                }
+                Item head = it;
+                std::optional<Item> tail = divide(head, it, cut);
+                if (clip_item(head, cut)) now.push_back(std::move(head));
+                if (tail) later.push_back(std::move(*tail));
+            }
+            // Not even one line fits on an empty page: cut what is left here.
+            if (now.empty() && empty_page) break;
+            auto& page_items = out_.pages.back().items;
+            for (auto& it : now) {
+                shift_item(it, y_ - offset);
+                page_items.push_back(std::move(it));
+            }
+            for (const auto& it : later) height = std::max(height, item_bottom(it));
+            rest = std::move(later);
+            offset = cut;
+            new_page();
+        }
+        auto& page_items = out_.pages.back().items;
+        const double room = std::max(0.0, limit_ - y_);
+        for (auto& it : rest) {
+            shift_item(it, y_ - offset);
+            if (!clip_item(it, y_ + room)) continue;
+            page_items.push_back(std::move(it));
+        }
+        y_ += std::min(room, height - offset);
+    }
+
+    // The part of `whole` below `cut` as an item of its own, with `head`
+    // made the part above; nullopt when the item does not continue.
+    std::optional<Item> divide(Item& head, const Item& whole, double cut) {
+        if (auto t = std::get_if<TextItem>(&head)) {
+            const auto& full = std::get<TextItem>(whole);
+            size_t at = fitting_prefix(full, cut - full.box.y);
+            TextItem rest = full;
+            t->text = full.text.substr(0, at);
+            t->box.h = cut - t->box.y;
+            size_t from = at;
+            while (from < full.text.size() && (full.text[from] == ' ' || full.text[from] == '\n')) {
+                bool newline = full.text[from] == '\n';
+                ++from;
+                if (newline) break;
+            }
+            rest.text = full.text.substr(from);
+            rest.box.y = cut;
+            rest.box.h = std::max(measurer_.text_height(rest), full.box.y + full.box.h - cut);
+            if (rest.text.empty() && !rest.frame.any() && rest.fill == kNoColor) return std::nullopt;
+            return Item(std::move(rest));
+        }
+        if (auto r = std::get_if<RectItem>(&head)) {
+            RectItem rest = *r;
+            rest.box.h = r->box.y + r->box.h - cut;
+            rest.box.y = cut;
+            return Item(rest);
+        }
+        if (auto l = std::get_if<LineItem>(&head)) {
+            LineItem rest = *l;
+            Item top = head;
+            if (!clip_item(top, cut)) return std::nullopt;
+            const auto& upper = std::get<LineItem>(top);
+            // The continuation starts where the upper part ends.
+            if (l->y1 <= l->y2) {
+                rest.x1 = upper.x2;
+                rest.y1 = cut;
+            } else {
+                rest.x2 = upper.x1;
+                rest.y2 = cut;
+            }
+            return Item(rest);
+        }
+        return std::nullopt;
+    }
+
+    // Bytes of the longest start of the text that fits `height` in its box,
+    // ending at a character (and, for words of letters, at a blank).
+    size_t fitting_prefix(const TextItem& item, double height) {
+        std::vector<size_t> ends;  // byte offsets after each character
+        for (size_t i = 0; i < item.text.size();) {
+            unsigned char c = item.text[i];
+            i += c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : 4;
+            ends.push_back(std::min(i, item.text.size()));
+        }
+        TextItem probe = item;
+        size_t lo = 0, hi = ends.size();  // lo characters fit
+        while (lo < hi) {
+            size_t mid = (lo + hi + 1) / 2;
+            probe.text = item.text.substr(0, ends[mid - 1]);
+            if (measurer_.text_height(probe) <= height + kEps) lo = mid;
+            else hi = mid - 1;
+        }
+        size_t at = lo == 0 ? 0 : ends[lo - 1];
+        if (at > 0 && at < item.text.size()) {
+            auto letter = [](unsigned char c) { return std::isalnum(c) || c == '.' || c == ','; };
+            if (letter(item.text[at]) && letter(item.text[at - 1])) {
+                size_t blank = item.text.find_last_of(" \n", at - 1);
+                if (blank != std::string::npos && blank > 0) at = blank;
             }
         }
-        y_ += h;
+        return at;
     }
 
     // --- data ---
@@ -620,9 +802,20 @@ std::string box(const Rect& r) { return num(r.x) + "," + num(r.y) + " " + num(r.
 
 PreparedReport layout_report(const LayoutInput& input, TextMeasurer& measurer) {
     if (!input.templ) throw Error("no template to lay out");
+    switch (total_pages_use(*input.templ)) {
+        case TotalPages::Unused:
+            return Layouter(input, measurer, 0).run();
+        case TotalPages::Bare: {
+            PreparedReport report = Layouter(input, measurer, -1).run();
+            fill_in_total(report);
+            return report;
+        }
+        case TotalPages::Evaluated:
+            break;
+    }
+    // "Page k of n" computed in expressions: lay out again knowing n until
+    // the count holds still.
     PreparedReport report = Layouter(input, measurer, 0).run();
-    if (!uses_total_pages(*input.templ)) return report;
-    // "Page k of n": lay out again knowing n until the count holds still.
     for (int pass = 0; pass < 3; ++pass) {
         int total = static_cast<int>(report.pages.size());
         report = Layouter(input, measurer, total).run();

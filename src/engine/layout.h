@@ -14,8 +14,9 @@
 //   group footers after it belong to it, footers closing groups from the
 //   innermost outwards. The report summary follows the last data.
 // - A band that does not fit above the page footers moves to a new page; a
-//   band taller than a whole page is cut at the page footers (what lies below
-//   is not printed).
+//   band taller than a whole page runs on over the following pages, its text
+//   boxes divided between lines (pictures and barcodes crossing a page's end
+//   are cut there).
 #include <string>
 #include <utility>
 #include <vector>

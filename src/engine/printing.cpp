@@ -60,6 +60,10 @@ int print_report(const PreparedReport& report, const PrintOptions& options) {
 
     const std::string printer = options.printer.empty() ? default_printer() : options.printer;
     if (printer.empty()) throw Error("no printer is available: " + server_message());
+    // libcups answers a job for an unknown queue with a file-system message;
+    // say what is wrong instead.
+    if (!printer_exists(printer))
+        throw Error("printer " + printer + " is not known to the print server");
 
     cups_option_t* cups_options = nullptr;
     int num_options = cupsAddOption("copies", std::to_string(options.copies).c_str(), 0, &cups_options);

@@ -2,6 +2,7 @@
 
 #include <qrencode.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <memory>
 
@@ -15,11 +16,25 @@ QrSymbol QrSymbol::encode(const std::string& utf8, int quiet_zone) {
         throw Error("QR quiet zone must be 0 to 100 modules, not " + std::to_string(quiet_zone));
     if (utf8.empty()) throw Error("QR code text is empty");
     if (utf8.find('\0') != std::string::npos) throw Error("QR code text contains a NUL character");
-    // Byte mode for anything beyond digits and upper-case letters, so the
-    // symbol carries the UTF-8 bytes exactly; version chosen by length.
     errno = 0;
-    std::unique_ptr<QRcode, decltype(&QRcode_free)> code(
-        QRcode_encodeString(utf8.c_str(), 0, QR_ECLEVEL_L, QR_MODE_8, 1), &QRcode_free);
+    std::unique_ptr<QRcode, decltype(&QRcode_free)> code(nullptr, &QRcode_free);
+    const bool ascii = std::all_of(utf8.begin(), utf8.end(), [](char c) { return (c & 0x80) == 0; });
+    if (ascii) {
+        // Digits and upper-case runs in their compact modes, the rest as bytes.
+        code.reset(QRcode_encodeString(utf8.c_str(), 0, QR_ECLEVEL_L, QR_MODE_8, 1));
+    } else {
+        // Other text goes as UTF-8 bytes behind the ECI designator of UTF-8
+        // (26), so a scanner reads them as UTF-8 rather than guessing a
+        // Japanese or Latin-1 code page.
+        std::unique_ptr<QRinput, decltype(&QRinput_free)> input(QRinput_new2(0, QR_ECLEVEL_L),
+                                                                &QRinput_free);
+        if (!input || QRinput_appendECIheader(input.get(), 26) != 0 ||
+            QRinput_append(input.get(), QR_MODE_8, int(utf8.size()),
+                           reinterpret_cast<const unsigned char*>(utf8.data())) != 0)
+            throw Error(errno == EINVAL || errno == ERANGE ? "QR code text is too long for any symbol"
+                                                           : "QR code could not be encoded");
+        code.reset(QRcode_encodeInput(input.get()));
+    }
     if (!code) {
         if (errno == ERANGE) throw Error("QR code text is too long for any symbol");
         throw Error("QR code could not be encoded");

@@ -211,11 +211,27 @@ struct Raster {
     }
 };
 
+// Pixel size of a page image; beyond the limit a page image is no longer a
+// page image but a memory hazard (A4 at scale 2 is 3.6 million pixels).
+std::pair<int, int> raster_size(const Page& page, double scale) {
+    const int w = std::max(1, int(std::lround(page.width * kPixelsPerPoint * scale)));
+    const int h = std::max(1, int(std::lround(page.height * kPixelsPerPoint * scale)));
+    constexpr double kMaxPixels = 64e6;
+    if (double(w) * h > kMaxPixels || page.width <= 0 || page.height <= 0)
+        throw Error("page image of " + std::to_string(w) + "x" + std::to_string(h) +
+                    " pixels is not possible; use a smaller scale");
+    return {w, h};
+}
+
+// Checked for every page before the first file is written.
+void require_raster_sizes(const PreparedReport& report, double scale) {
+    for (const Page& page : report.pages) raster_size(page, scale);
+}
+
 // Draws the page on a white RGB24 surface at `scale` x 96 dpi, reusing the
 // surface when the size is unchanged.
 void rasterize(const Page& page, double scale, Raster& r) {
-    const int w = std::max(1, int(std::lround(page.width * kPixelsPerPoint * scale)));
-    const int h = std::max(1, int(std::lround(page.height * kPixelsPerPoint * scale)));
+    const auto [w, h] = raster_size(page, scale);
     if (!r.surface || r.width != w || r.height != h) {
         if (r.surface) cairo_surface_destroy(r.surface);
         r.surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
@@ -446,6 +462,7 @@ std::vector<std::string> export_jpeg(const PreparedReport& report, const std::st
                                      double scale, int quality) {
     require_scale(scale);
     require_pages(report);
+    require_raster_sizes(report, scale);
     const std::string base = strip_extension(path, {".jpg", ".jpeg"});
     std::vector<std::string> files;
     Raster raster;
@@ -461,6 +478,7 @@ std::vector<std::string> export_jpeg(const PreparedReport& report, const std::st
 std::vector<std::string> export_bmp(const PreparedReport& report, const std::string& path, double scale) {
     require_scale(scale);
     require_pages(report);
+    require_raster_sizes(report, scale);
     const std::string base = strip_extension(path, {".bmp"});
     std::vector<std::string> files;
     Raster raster;
@@ -479,6 +497,7 @@ std::vector<std::string> export_bmp(const PreparedReport& report, const std::str
 std::vector<std::string> export_html(const PreparedReport& report, const std::string& path, double scale) {
     require_scale(scale);
     require_pages(report);
+    require_raster_sizes(report, scale);
     const std::string base = strip_extension(path, {".html", ".htm"});
     const std::size_t n = report.pages.size();
     const auto page_file = [&](std::size_t k) {  // k from 1

@@ -23,7 +23,8 @@ void export_pdf(const PreparedReport& report, const std::string& path, const Pdf
 
 //! JPEG pages. `path` is folder + name + ".jpg"; page k (from 1) is written to
 //! folder + name + four-digit k + ".jpg". Scale 1.0 = 96 dpi. Returns the file
-//! names written. Scale <= 0 throws Error.
+//! names written. Scale <= 0 (or a page image beyond 64 million pixels)
+//! throws Error before anything is written.
 std::vector<std::string> export_jpeg(const PreparedReport& report, const std::string& path,
                                      double scale, int quality = 90);
 

@@ -206,6 +206,7 @@ int Report::page_count() const { return static_cast<int>(impl_->prepared.pages.s
 const PreparedReport& Report::prepared() const { return impl_->prepared; }
 
 void Report::print() {
+    if (impl_->print_dialog && hooks().print_dialog && !hooks().print_dialog(*this)) return;
     prepare();
     PrintOptions options;
     options.printer = impl_->printer;

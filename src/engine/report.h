@@ -53,6 +53,11 @@ struct WindowHooks {
     std::function<void(class Report&)> show;
     //! Modal designer on the report's template; returns when closed.
     std::function<void(class Report&)> design;
+    //! Modal print dialog before print() when the report's print dialog is
+    //! on: may choose the printer (select_printer) and copies (set_copies);
+    //! returns false when cancelled, and then nothing is printed. Without it
+    //! (no display) print() prints without a dialog.
+    std::function<bool(class Report&)> print_dialog;
 };
 void set_window_hooks(WindowHooks hooks);
 const WindowHooks& window_hooks();

@@ -520,7 +520,10 @@ Value eval(const Node& n, ExprContext& ctx) {
         }
         case Op::Special: {
             if (n.name == "page#") return Value::integer(ctx.page_number());
-            if (n.name == "totalpages") return Value::integer(ctx.total_pages());
+            if (n.name == "totalpages") {
+                if (auto d = ctx.deferred_total()) return *d;
+                return Value::integer(ctx.total_pages());
+            }
             if (n.name == "line#") return Value::integer(ctx.line_number());
             auto now = data::DateTime::now();
             if (n.name == "now") return Value::date_time(now);
@@ -622,13 +625,16 @@ Value call(const Node& n, ExprContext& ctx) {
         return Value::text(format_date_time(a[0].to_text(), *d));
     }
     if (f == "copy") {
-        auto ch = characters(a[0].to_text());
+        const std::string whole = a[0].to_text();
+        auto ch = characters(whole);
         std::int64_t start = to_int64(number_of(a[1], "Copy"), "Copy");
         std::int64_t count = a.size() > 2 ? to_int64(number_of(a[2], "Copy"), "Copy")
                                           : static_cast<std::int64_t>(ch.size());
+        const auto size = static_cast<std::int64_t>(ch.size());
         if (start < 1) start = 1;
+        if (count > size) count = size;  // also keeps start + count from overflowing
         std::string out;
-        for (std::int64_t i = start - 1; i < static_cast<std::int64_t>(ch.size()) && i < start - 1 + count; ++i)
+        for (std::int64_t i = start - 1; i < size && i < start - 1 + count; ++i)
             out += ch[static_cast<size_t>(i)];
         return Value::text(out);
     }

@@ -36,6 +36,9 @@ public:
     virtual std::optional<data::Value> field(const std::string& dataset, const std::string& field) = 0;
     virtual int page_number() { return 0; }
     virtual int total_pages() { return 0; }
+    //! When set, what a bare [TOTALPAGES] stands for while the count is not
+    //! known yet (layout fills the count in afterwards).
+    virtual std::optional<data::Value> deferred_total() { return std::nullopt; }
     //! Row number in the current data band (1 based), 0 outside data bands.
     virtual int line_number() { return 0; }
     //! True: an unknown variable or a dataset that takes no part reads as

@@ -254,6 +254,13 @@ public:
         number(key, out);
         if (out < 0) fail(at(key), "must not be negative");
     }
+    // Lengths stay within ten metres either way: beyond that a value is a
+    // corrupt template, not a report.
+    void length(const char* key, double& out, bool may_be_negative = false) const {
+        number(key, out);
+        if (out < 0 && !may_be_negative) fail(at(key), "must not be negative");
+        if (std::fabs(out) > 10000) fail(at(key), "must lie within 10000 mm");
+    }
     void integer(const char* key, int& out) const {
         if (auto v = find(key)) {
             if (!v->is_number_integer()) fail(at(key), "a whole number is expected");
@@ -346,6 +353,7 @@ Frame read_frame(const Reader& parent, const char* key) {
     r.flag("right", f.right);
     r.flag("bottom", f.bottom);
     r.nonnegative("width", f.width);
+    if (f.width > 1000) fail(r.at("width"), "must be at most 1000 points");
     r.color("color", f.color);
     return f;
 }
@@ -356,10 +364,10 @@ TemplateObject read_object(const json& j, const std::string& where) {
     if (!r.find("kind")) fail(where, "the object has no kind");
     r.word("kind", kObjectKinds, o.kind, "object kind");
     r.text("name", o.name);
-    r.number("x", o.x);
-    r.number("y", o.y);
-    r.nonnegative("w", o.w);
-    r.nonnegative("h", o.h);
+    r.length("x", o.x, true);
+    r.length("y", o.y, true);
+    r.length("w", o.w);
+    r.length("h", o.h);
     switch (o.kind) {
         case ObjectKind::Text:
             r.text("text", o.text);
@@ -391,6 +399,7 @@ TemplateObject read_object(const json& j, const std::string& where) {
         }
         case ObjectKind::Line:
             r.nonnegative("line_width", o.line_width);
+            if (o.line_width > 1000) fail(r.at("line_width"), "must be at most 1000 points");
             r.color("color", o.line_color);
             break;
         case ObjectKind::Rectangle:
@@ -415,7 +424,7 @@ Band read_band(const json& j, const std::string& where) {
     if (!r.find("kind")) fail(where, "the band has no kind");
     r.word("kind", kBandKinds, b.kind, "band kind");
     r.text("name", b.name);
-    r.nonnegative("height", b.height);
+    r.length("height", b.height);
     r.flag("stretch", b.stretch);
     r.flag("page_break_before", b.page_break_before);
     r.flag("page_break_after", b.page_break_after);
@@ -449,10 +458,10 @@ TemplatePage read_page(const json& j, const std::string& where) {
     r.integer("bin", p.bin);
     if (auto m = r.find("margins")) {
         Reader mr(*m, r.at("margins"));
-        mr.nonnegative("left", p.margin_left);
-        mr.nonnegative("top", p.margin_top);
-        mr.nonnegative("right", p.margin_right);
-        mr.nonnegative("bottom", p.margin_bottom);
+        mr.length("left", p.margin_left);
+        mr.length("top", p.margin_top);
+        mr.length("right", p.margin_right);
+        mr.length("bottom", p.margin_bottom);
     }
     if (auto bands = r.array("bands")) {
         for (size_t i = 0; i < bands->size(); ++i)
@@ -478,7 +487,7 @@ Template template_from_json(std::string_view text) {
     json j;
     try {
         j = json::parse(text.begin(), text.end());
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) {  // syntax, and numbers out of range
         fail("", std::string("not a JSON document (") + e.what() + ")");
     }
     Reader r(j, "");

@@ -1,0 +1,72 @@
+#include "fuzz_checks.h"
+
+#include "engine/layout.h"
+#include "engine/report.h"
+#include "engine/template_expr.h"
+#include "engine/template_stream.h"
+#include "fixed_measurer.h"
+#include "platform/error.h"
+#include "vector_dataset.h"
+
+namespace tarvex::test {
+namespace {
+
+class FuzzContext final : public engine::ExprContext {
+public:
+    std::optional<data::Value> variable(const std::string& name) override {
+        if (name == "n") return data::Value::integer(7);
+        if (name == "s") return data::Value::text("检验");
+        return std::nullopt;
+    }
+    std::optional<data::Value> field(const std::string& ds, const std::string& f) override {
+        if (ds != "db") return std::nullopt;
+        if (f != "x") throw Error("no field " + f);
+        return data::Value::text("1.5");
+    }
+};
+
+}  // namespace
+
+std::string check_template_stream(const std::uint8_t* data, std::size_t size) {
+    engine::Template t;
+    try {
+        t = engine::template_from_stream(data, size);
+    } catch (const Error&) {
+        return {};
+    }
+    // Whatever loads can be laid out (or is refused with an error).
+    try {
+        auto db = VectorDataset::texts({"x", "g"}, {{"1", "a"}, {"2", "a"}, {"3", "b"}});
+        FixedMeasurer measurer;
+        engine::LayoutInput in;
+        in.templ = &t;
+        for (const char* name : {"db", "db_detail", "db_pat", "db_med"}) in.datasets.emplace_back(name, &db);
+        engine::PreparedReport r = engine::layout_report(in, measurer);
+        if (r.pages.size() > 100000) return "a template laid out to more than 100000 pages";
+    } catch (const Error&) {
+    }
+    try {
+        std::string json = engine::template_to_json(t);
+        engine::Template again = engine::template_from_stream(engine::template_to_stream(t));
+        if (engine::template_to_json(again) != json) return "a loaded template changed on a save and load";
+    } catch (const Error& e) {
+        return std::string("a loaded template did not load again: ") + e.what();
+    }
+    return {};
+}
+
+std::string check_expression(const std::uint8_t* data, std::size_t size) {
+    std::string text(reinterpret_cast<const char*>(data), size);
+    FuzzContext context;
+    try {
+        engine::evaluate_expression(text, context);
+    } catch (const Error&) {
+    }
+    try {
+        engine::expand_text(text, context);
+    } catch (const Error&) {
+    }
+    return {};
+}
+
+}  // namespace tarvex::test

@@ -1,0 +1,15 @@
+#pragma once
+// What the fuzz targets check on every input, shared with the test that runs
+// the saved corpus: a parser answers with a value or an Error, never a crash,
+// and a template that loads survives a save and a second load unchanged.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace tarvex::test {
+
+//! Empty when the input behaved; otherwise what went wrong.
+std::string check_template_stream(const std::uint8_t* data, std::size_t size);
+std::string check_expression(const std::uint8_t* data, std::size_t size);
+
+}  // namespace tarvex::test

@@ -1,0 +1,457 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "engine/layout.h"
+#include "engine/report.h"
+#include "engine/template_stream.h"
+#include "fixed_measurer.h"
+#include "platform/error.h"
+#include "vector_dataset.h"
+
+using namespace tarvex;
+using namespace tarvex::engine;
+using data::Value;
+
+namespace {
+
+// Page: 254 mm = 720 pt high, no margins; 12.7 mm bands are 36 pt.
+std::string page_json(const std::string& bands, const std::string& extra = "") {
+    return R"({"document_name": "t", "pages": [{"paper": 256, "width": 100, "height": 254,
+        "margins": {"left": 0, "top": 0, "right": 0, "bottom": 0})" +
+           extra + R"(, "bands": [)" + bands + "]}]}";
+}
+
+std::string text_band(const std::string& kind, const std::string& text, double height = 12.7,
+                      const std::string& more = "") {
+    return R"({"kind": ")" + kind + R"(", "height": )" + std::to_string(height) + more +
+           R"(, "objects": [{"kind": "text", "name": "t_)" + kind + R"(", "x": 0, "y": 0, "w": 50.8, "h": 5,
+             "text": ")" + text + R"("}]})";
+}
+
+struct Line {
+    int page;
+    double y;
+    std::string text;
+};
+
+std::vector<Line> text_lines(const PreparedReport& r) {
+    std::vector<Line> out;
+    for (size_t p = 0; p < r.pages.size(); ++p)
+        for (const auto& item : r.pages[p].items)
+            if (auto t = std::get_if<TextItem>(&item)) out.push_back({static_cast<int>(p + 1), t->box.y, t->text});
+    return out;
+}
+
+std::vector<std::string> texts(const PreparedReport& r) {
+    std::vector<std::string> out;
+    for (const auto& l : text_lines(r)) out.push_back(l.text);
+    return out;
+}
+
+class Layout : public ::testing::Test {
+protected:
+    void TearDown() override { ReportVariables::instance().clear(); }
+
+    PreparedReport run(const std::string& json) {
+        templ = template_from_json(json);
+        LayoutInput in;
+        in.templ = &templ;
+        for (auto& [name, ds] : datasets) in.datasets.emplace_back(name, ds);
+        in.main_dataset = main_dataset;
+        in.document_name = "doc";
+        return layout_report(in, measurer);
+    }
+
+    static test::VectorDataset rows(const std::string& field, int n, const std::string& prefix = "r") {
+        std::vector<std::vector<std::string>> r;
+        for (int i = 1; i <= n; ++i) r.push_back({prefix + std::to_string(i)});
+        return test::VectorDataset::texts({field}, r);
+    }
+
+    void check_golden(const PreparedReport& r, const std::string& name) {
+        std::string path = std::string(TARVEX_SOURCE_DIR) + "/tests/engine/core/golden/" + name + ".txt";
+        std::string dump = dump_display_list(r);
+        if (std::getenv("TARVEX_UPDATE_GOLDEN")) std::ofstream(path) << dump;
+        std::ifstream f(path);
+        ASSERT_TRUE(f) << "no golden file " << path << " (run with TARVEX_UPDATE_GOLDEN=1)";
+        std::stringstream ss;
+        ss << f.rdbuf();
+        EXPECT_EQ(dump, ss.str()) << "layout of " << name << " changed";
+    }
+
+    Template templ;
+    test::FixedMeasurer measurer;
+    std::vector<std::pair<std::string, data::Dataset*>> datasets;
+    std::string main_dataset;
+};
+
+TEST_F(Layout, PageHeadersFootersAndPageKOfN) {
+    auto db = rows("v", 20);
+    datasets = {{"db", &db}};
+    auto r = run(page_json(text_band("page_header", "head [PAGE#]") + "," +
+                           text_band("master_data", "[db.v]", 25.4, R"(, "dataset": "db")") + "," +
+                           text_band("page_footer", "第[PAGE#]页 共[TOTALPAGES]页")));
+    // 720 pt less 36 + 36 for header and footer leaves 648 pt: nine 72 pt rows.
+    ASSERT_EQ(r.pages.size(), 3u);
+    EXPECT_EQ(r.document_name, "doc");
+    auto lines = text_lines(r);
+    std::vector<std::string> page1;
+    for (const auto& l : lines)
+        if (l.page == 1) page1.push_back(l.text);
+    ASSERT_EQ(page1.size(), 11u);
+    EXPECT_EQ(page1.front(), "head 1");
+    EXPECT_EQ(page1[9], "r9");
+    EXPECT_EQ(page1.back(), "第1页 共3页");
+    for (const auto& l : lines) {
+        if (l.text.rfind("第", 0) == 0) {
+            EXPECT_DOUBLE_EQ(l.y, 684.0);  // bottom of the page
+            EXPECT_EQ(l.text, "第" + std::to_string(l.page) + "页 共3页");
+        }
+        if (l.text == "r10") {
+            EXPECT_EQ(l.page, 2);
+            EXPECT_NEAR(l.y, 36.0, 1e-9);
+        }
+        if (l.text == "r20") {
+            EXPECT_EQ(l.page, 3);
+        }
+    }
+}
+
+TEST_F(Layout, PageCountInsideExpressions) {
+    auto db = rows("v", 20);
+    datasets = {{"db", &db}};
+    auto r = run(page_json(text_band("page_header", "[IIF(PAGE# = TOTALPAGES, 'last', 'more')] [TOTALPAGES - PAGE#]") +
+                           "," + text_band("master_data", "[db.v]", 25.4, R"(, "dataset": "db")")));
+    ASSERT_EQ(r.pages.size(), 3u);  // nine 72 pt rows under a 36 pt header
+    std::vector<std::string> heads;
+    for (const auto& l : text_lines(r))
+        if (l.text.rfind("r", 0) != 0) heads.push_back(l.text);
+    EXPECT_EQ(heads, (std::vector<std::string>{"more 2", "more 1", "last 0"}));
+}
+
+TEST_F(Layout, GoldenTwoPageReport) {
+    auto db = test::VectorDataset::texts({"名称", "结果"}, {{"白细胞", "6.5"}, {"红细胞", "4.8"}, {"血红蛋白", "140"}});
+    datasets = {{"db_detail", &db}};
+    ReportVariables::instance().set("单位名称", std::string("第一人民医院"));
+    auto r = run(R"({"pages": [{"paper": 256, "width": 100, "height": 60,
+        "margins": {"left": 10, "top": 0, "right": 0, "bottom": 0},
+        "bands": [
+          {"kind": "report_title", "height": 12.7, "objects": [
+            {"kind": "text", "name": "title", "w": 80, "h": 12.7, "text": "[单位名称]检验报告单",
+             "font": {"family": "黑体", "size": 14, "bold": true}, "halign": "center", "valign": "center"}]},
+          {"kind": "page_header", "height": 6.35, "objects": [
+            {"kind": "line", "name": "l1", "y": 6, "w": 80, "line_width": 1}]},
+          {"kind": "master_data", "dataset": "db_detail", "height": 12.7, "objects": [
+            {"kind": "text", "name": "name", "w": 40, "h": 12.7, "text": "[db_detail.\"名称\"]",
+             "frame": {"all": true}},
+            {"kind": "text", "name": "result", "x": 40, "w": 20, "h": 12.7, "text": "[db_detail.\"结果\"]",
+             "halign": "right", "fill": "#FFFF00"},
+            {"kind": "rectangle", "name": "box", "x": 60, "w": 5, "h": 5, "fill": 255}]},
+          {"kind": "page_footer", "height": 6.35, "objects": [
+            {"kind": "text", "name": "pages", "w": 80, "h": 6.35, "text": "[PAGE#]/[TOTALPAGES]"}]}]}]})");
+    ASSERT_EQ(r.pages.size(), 2u);
+    check_golden(r, "two_page_report");
+}
+
+TEST_F(Layout, StretchedBandMovesToTheNextPage) {
+    std::vector<std::vector<std::string>> data;
+    for (int i = 1; i <= 17; ++i) data.push_back({"short " + std::to_string(i)});
+    data.push_back({std::string(100, 'x')});  // 28 characters a line: 4 lines
+    auto db = test::VectorDataset::texts({"v"}, data);
+    datasets = {{"db", &db}};
+    auto r = run(page_json(text_band("page_header", "head") + "," +
+                           R"({"kind": "master_data", "dataset": "db", "height": 12.7, "stretch": true, "objects": [
+                               {"kind": "text", "name": "v", "w": 50.8, "h": 12.7, "stretch": true,
+                                "font": {"size": 10}, "text": "[db.v]"},
+                               {"kind": "line", "name": "under", "y": 12.7, "w": 50.8}]},)" +
+                           text_band("page_footer", "foot")));
+    ASSERT_EQ(r.pages.size(), 2u);
+    // Seventeen 36 pt rows fill 612 of 648 pt; the stretched row needs 52 pt.
+    auto lines = text_lines(r);
+    const Line* tall = nullptr;
+    for (const auto& l : lines)
+        if (l.text.size() == 100) tall = &l;
+    ASSERT_NE(tall, nullptr);
+    EXPECT_EQ(tall->page, 2);
+    EXPECT_DOUBLE_EQ(tall->y, 36.0);
+    for (const auto& item : r.pages[1].items) {
+        if (auto t = std::get_if<TextItem>(&item); t && t->text.size() == 100) {
+            EXPECT_DOUBLE_EQ(t->box.h, 4 * 12.5 + 2);
+        }
+        if (auto l = std::get_if<LineItem>(&item)) {
+            EXPECT_NEAR(l->y1, 36.0 + 52.0, 1e-9);  // pushed down by the stretch
+        }
+    }
+    // The footer is still printed at the bottom of the first page.
+    EXPECT_EQ(lines.back().text, "foot");
+    EXPECT_DOUBLE_EQ(lines.back().y, 684.0);
+}
+
+TEST_F(Layout, BandTallerThanAPageRunsOnOverPages) {
+    std::string words;
+    for (int i = 0; i < 300; ++i) words += "word" + std::to_string(i % 10) + " ";
+    auto db = test::VectorDataset::texts({"v"}, {{"first"}, {std::string(2000, 'y')}, {words}});
+    datasets = {{"db", &db}};
+    auto r = run(page_json(text_band("page_header", "head") + "," +
+                           R"({"kind": "master_data", "dataset": "db", "height": 12.7, "stretch": true, "objects": [
+                               {"kind": "text", "name": "v", "w": 50.8, "h": 12.7, "stretch": true,
+                                "font": {"size": 10}, "text": "[db.v]", "frame": {"all": true}}]},)" +
+                           text_band("page_footer", "foot")));
+    // 2000 characters at 28 a line are 72 lines (902 pt): 51 lines fill the
+    // 648 pt of page 2, the other 21 go on page 3, followed by the words.
+    std::vector<const TextItem*> parts;
+    std::vector<int> part_pages;
+    for (size_t p = 0; p < r.pages.size(); ++p)
+        for (const auto& item : r.pages[p].items)
+            if (auto t = std::get_if<TextItem>(&item); t && t->text != "head" && t->text != "foot" &&
+                                                        t->text != "first") {
+                parts.push_back(t);
+                part_pages.push_back(static_cast<int>(p + 1));
+            }
+    ASSERT_GE(parts.size(), 3u);
+    EXPECT_EQ(part_pages[0], 2);
+    EXPECT_EQ(parts[0]->text.size(), 51u * 28u);
+    EXPECT_DOUBLE_EQ(parts[0]->box.y, 36.0);
+    EXPECT_DOUBLE_EQ(parts[0]->box.h, 648.0);
+    EXPECT_EQ(part_pages[1], 3);
+    EXPECT_EQ(parts[0]->text + parts[1]->text, std::string(2000, 'y'));
+    EXPECT_DOUBLE_EQ(parts[1]->box.y, 36.0);
+    EXPECT_DOUBLE_EQ(parts[1]->box.h, 21 * 12.5 + 2);
+    EXPECT_TRUE(parts[1]->frame.any());
+    // The words run on without a word cut in two.
+    std::string joined;
+    for (size_t i = 2; i < parts.size(); ++i) {
+        EXPECT_TRUE(parts[i]->text.empty() || parts[i]->text.back() != 'd') << parts[i]->text;
+        joined += parts[i]->text + " ";
+    }
+    std::istringstream got(joined), want(words);
+    EXPECT_EQ(std::vector<std::string>(std::istream_iterator<std::string>(got), {}),
+              std::vector<std::string>(std::istream_iterator<std::string>(want), {}));
+    // Every page still has its header and footer.
+    for (const auto& page : r.pages) {
+        EXPECT_EQ(std::get<TextItem>(page.items.front()).text, "head");
+        EXPECT_EQ(std::get<TextItem>(page.items.back()).text, "foot");
+    }
+}
+
+TEST_F(Layout, GroupBandsOnChangeOfTheGroupExpression) {
+    auto db = test::VectorDataset::texts({"g1", "g2", "v"}, {{"A", "x", "1"},
+                                                           {"A", "x", "2"},
+                                                           {"A", "y", "3"},
+                                                           {"B", "y", "4"},
+                                                           {"C", "z", "5"},
+                                                           {"C", "z", "6"}});
+    datasets = {{"db", &db}};
+    auto r = run(page_json(R"({"kind": "group_header", "group": "db.g1", "height": 5, "objects": [
+                                {"kind": "text", "w": 10, "h": 5, "text": "H1:[db.g1]"}]},
+                              {"kind": "group_header", "group": "db.\"g2\"", "height": 5, "objects": [
+                                {"kind": "text", "w": 10, "h": 5, "text": "H2:[db.g2]"}]},)" +
+                           text_band("master_data", "[db.v]", 5, R"(, "dataset": "db")") + "," +
+                           R"({"kind": "group_footer", "height": 5, "objects": [
+                                {"kind": "text", "w": 10, "h": 5, "text": "F2:[db.g2]"}]},
+                              {"kind": "group_footer", "height": 5, "objects": [
+                                {"kind": "text", "w": 10, "h": 5, "text": "F1:[db.g1]"}]},)" +
+                           text_band("report_summary", "end")));
+    std::vector<std::string> expected = {"H1:A", "H2:x", "1", "2", "F2:x", "H2:y", "3", "F2:y", "F1:A",
+                                         "H1:B", "H2:y", "4", "F2:y", "F1:B",
+                                         "H1:C", "H2:z", "5", "6", "F2:z", "F1:C", "end"};
+    EXPECT_EQ(texts(r), expected);
+}
+
+TEST_F(Layout, MasterDetailWithLinkFields) {
+    auto master = test::VectorDataset::texts({"id", "name"}, {{"1", "E. coli"}, {"2", "S. aureus"}, {"3", "none"}});
+    auto detail = test::VectorDataset::texts({"mid", "drug"}, {{"1", "AMK"}, {"1", "CIP"}, {"2", "VAN"}, {"4", "X"}});
+    auto notes = rows("n", 1, "note");
+    datasets = {{"db_germ", &master}, {"db_med", &detail}, {"db_note", &notes}};
+    auto r = run(page_json(text_band("master_data", "[db_germ.name]", 5, R"(, "dataset": "db_germ")") + "," +
+                           text_band("detail_data", "- [db_med.drug] [LINE#]", 5,
+                                     R"(, "dataset": "db_med", "master_field": "id", "detail_field": "mid")") +
+                           "," + text_band("detail_data", "[db_note.n]", 5, R"(, "dataset": "db_note")")));
+    std::vector<std::string> expected = {"E. coli", "- AMK 1", "- CIP 2", "note1", "S. aureus", "- VAN 1", "note1",
+                                         "none", "note1"};
+    EXPECT_EQ(texts(r), expected);
+}
+
+TEST_F(Layout, DatasetThatTakesNoPartGivesNoRows) {
+    auto db = rows("v", 3);
+    // Not in the list of taking part (hidden): the master band prints no row,
+    // and its fields read empty in a text object.
+    auto r = run(page_json(text_band("page_header", "[db.v]|") + "," +
+                           text_band("master_data", "[db.v]", 5, R"(, "dataset": "db")")));
+    ASSERT_EQ(r.pages.size(), 1u);
+    EXPECT_EQ(texts(r), std::vector<std::string>{"|"});
+    db.is_active = false;
+    datasets = {{"db", &db}};
+    r = run(page_json(text_band("master_data", "[db.v]", 5, R"(, "dataset": "db")")));
+    EXPECT_TRUE(texts(r).empty());
+}
+
+TEST_F(Layout, MasterBandWithoutDatasetPrintsOnce) {
+    auto r = run(page_json(text_band("master_data", "once")));
+    EXPECT_EQ(texts(r), std::vector<std::string>{"once"});
+}
+
+TEST_F(Layout, TitleOnFirstPageSummaryAtTheEndAndPageBreaks) {
+    auto db = rows("v", 4);
+    datasets = {{"db", &db}};
+    auto r = run(page_json(text_band("report_title", "title") + "," + text_band("page_header", "head[PAGE#]") + "," +
+                           text_band("master_data", "[db.v]", 12.7,
+                                     R"(, "dataset": "db", "page_break_after": true)") +
+                           "," + text_band("report_summary", "sum", 12.7, R"(, "page_break_before": true)")));
+    // One row a page; the summary's own break comes after the last row's.
+    ASSERT_EQ(r.pages.size(), 5u);
+    std::vector<std::string> expected = {"title", "head1", "r1", "head2", "r2", "head3", "r3",
+                                         "head4", "r4", "head5", "sum"};
+    EXPECT_EQ(texts(r), expected);
+}
+
+TEST_F(Layout, SeveralTemplatePagesContinuePageNumbers) {
+    auto r = run(R"({"pages": [
+        {"paper": 9, "bands": [{"kind": "page_header", "height": 10, "objects": [
+            {"kind": "text", "w": 50, "h": 5, "text": "[PAGE#]/[TOTALPAGES]"}]}]},
+        {"paper": 9, "orientation": "landscape", "bands": [{"kind": "page_header", "height": 10, "objects": [
+            {"kind": "text", "w": 50, "h": 5, "text": "[PAGE#]/[TOTALPAGES]"}]}]}]})");
+    ASSERT_EQ(r.pages.size(), 2u);
+    EXPECT_EQ(texts(r), (std::vector<std::string>{"1/2", "2/2"}));
+    EXPECT_NEAR(r.pages[0].width, 595.28, 0.01);
+    EXPECT_NEAR(r.pages[1].width, 841.89, 0.01);
+    // Margins of 10 mm place the object 28.35 pt in.
+    auto t = std::get<TextItem>(r.pages[0].items[0]);
+    EXPECT_NEAR(t.box.x, 28.35, 0.01);
+    EXPECT_NEAR(t.box.y, 28.35, 0.01);
+}
+
+TEST_F(Layout, StretchedTextPushesObjectsBelowNotBeside) {
+    auto r = run(page_json(R"({"kind": "master_data", "height": 20, "stretch": true, "objects": [
+        {"kind": "text", "name": "long", "w": 20, "h": 5, "stretch": true, "font": {"size": 10},
+         "text": "aaaa aaaa aaaa aaaa aaaa aaaa"},
+        {"kind": "text", "name": "beside", "x": 30, "y": 2, "w": 20, "h": 5, "text": "b"},
+        {"kind": "text", "name": "below", "y": 10, "w": 20, "h": 5, "text": "c"}]})"));
+    std::map<std::string, Rect> boxes;
+    for (const auto& item : r.pages[0].items) {
+        auto t = std::get<TextItem>(item);
+        boxes[t.text] = t.box;
+    }
+    // 20 mm = 56.7 pt wide, 54.7 usable: 10 characters a line, 3 lines.
+    const double grown = 3 * 12.5 + 2 - 5 * kPointsPerMm;
+    EXPECT_NEAR(boxes["aaaa aaaa aaaa aaaa aaaa aaaa"].h, 39.5, 1e-9);
+    EXPECT_NEAR(boxes["b"].y, 2 * kPointsPerMm, 1e-9);
+    EXPECT_NEAR(boxes["c"].y, 10 * kPointsPerMm + grown, 1e-9);
+}
+
+TEST_F(Layout, NamesFallBackToTheMainDataset) {
+    auto pat = test::VectorDataset::texts({"姓名", "单位名称"}, {{"张三", "from data"}});
+    datasets = {{"db_pat", &pat}};
+    main_dataset = "db_pat";
+    ReportVariables::instance().set("单位名称", std::string("from variable"));
+    auto r = run(page_json(text_band("page_header", "[姓名]|[单位名称]")));
+    EXPECT_EQ(texts(r), std::vector<std::string>{"张三|from variable"});
+}
+
+TEST_F(Layout, BarcodeFontTextDrawsBars) {
+    // EncodeCode128C of 1234: start C, 12, 34, check 82, stop.
+    ReportVariables::instance().set("字体条码", std::string("\xC3\x8D" ",B" "r" "\xC3\x8E"));
+    auto r = run(page_json(R"({"kind": "page_header", "height": 20, "objects": [
+        {"kind": "text", "name": "bars", "w": 40, "h": 10, "text": "[字体条码]",
+         "font": {"family": "Code 128", "size": 24}},
+        {"kind": "text", "name": "plain", "y": 10, "w": 40, "h": 10, "text": "[字体条码]"},
+        {"kind": "text", "name": "notbars", "y": 10, "w": 40, "h": 10, "text": "汉字",
+         "font": {"family": "C128"}}]})"));
+    const auto& items = r.pages[0].items;
+    ASSERT_EQ(items.size(), 3u);
+    auto bars = std::get_if<BarcodeItem>(&items[0]);
+    ASSERT_NE(bars, nullptr);
+    EXPECT_EQ(bars->kind, BarcodeItem::Kind::Code128);
+    // Start, two data, check: 11 modules each; stop 13; quiet zones 10 each.
+    EXPECT_EQ(bars->width, 4 * 11 + 13 + 20);
+    EXPECT_EQ(bars->height, 1);
+    EXPECT_NE(std::get_if<TextItem>(&items[1]), nullptr);
+    EXPECT_EQ(std::get<TextItem>(items[2]).text, "汉字");  // no barcode-font text: printed as text
+}
+
+TEST_F(Layout, BarcodeObjects) {
+    auto pat = test::VectorDataset::texts({"条码号", "二维码"}, {{"20240001", "报告单号:123"}});
+    datasets = {{"db_pat", &pat}};
+    auto r = run(page_json(R"({"kind": "page_header", "height": 40, "objects": [
+        {"kind": "barcode", "name": "c128", "w": 40, "h": 10, "data": "[db_pat.\"条码号\"]"},
+        {"kind": "barcode", "name": "qr", "y": 12, "w": 20, "h": 20, "type": "qr", "data": "[db_pat.\"二维码\"]"},
+        {"kind": "barcode", "name": "empty", "y": 12, "w": 20, "h": 20, "type": "qr", "data": ""}]})"));
+    const auto& items = r.pages[0].items;
+    ASSERT_EQ(items.size(), 2u);
+    auto code = std::get<BarcodeItem>(items[0]);
+    EXPECT_EQ(code.kind, BarcodeItem::Kind::Code128);
+    EXPECT_EQ(code.human_text, "20240001");
+    auto qr = std::get<BarcodeItem>(items[1]);
+    EXPECT_EQ(qr.kind, BarcodeItem::Kind::QR);
+    EXPECT_EQ(qr.width, qr.height);
+    EXPECT_GE(qr.width, 21 + 8);
+}
+
+TEST_F(Layout, PicturesFromFieldsFilesAndTheTemplate) {
+    const data::Blob png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13};
+    auto sign = test::VectorDataset({"签名"}, {{Value::blob(png)}});
+    auto db = rows("v", 30);
+    datasets = {{"sign_testman", &sign}, {"db", &db}};
+    auto dir = std::filesystem::temp_directory_path() / ("tvx_pic_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "1_pic.png", std::ios::binary).write(reinterpret_cast<const char*>(png.data()), 12);
+    std::ofstream(dir / "not_a_picture.png") << "text";
+    ReportVariables::instance().set("图片_1", (dir / "1_pic.png").string());
+    ReportVariables::instance().set("图片_2", (dir / "gone.png").string());
+    ReportVariables::instance().set("图片_3", (dir / "not_a_picture.png").string());
+    auto r = run(page_json(R"({"kind": "page_header", "height": 10, "objects": [
+        {"kind": "picture", "name": "sig", "w": 10, "h": 10, "source": "field", "dataset": "sign_testman",
+         "field": "签名"},
+        {"kind": "picture", "name": "p1", "w": 10, "h": 10, "source": "file", "expression": "图片_1"},
+        {"kind": "picture", "name": "p2", "w": 10, "h": 10, "source": "file", "expression": "图片_2",
+         "frame": {"all": true}},
+        {"kind": "picture", "name": "p3", "w": 10, "h": 10, "source": "file", "expression": "图片_3"},
+        {"kind": "picture", "name": "logo", "w": 10, "h": 10, "bytes": "iVBORw0KGgoAAAAN"}]},)" +
+                           text_band("master_data", "[db.v]", 25.4, R"(, "dataset": "db")")));
+    std::filesystem::remove_all(dir);
+    ASSERT_GE(r.pages.size(), 2u);
+    std::vector<std::shared_ptr<const ImageData>> first, second;
+    for (const auto& item : r.pages[0].items)
+        if (auto im = std::get_if<ImageItem>(&item)) first.push_back(im->image);
+    for (const auto& item : r.pages[1].items)
+        if (auto im = std::get_if<ImageItem>(&item)) second.push_back(im->image);
+    // Field, file and embedded pictures; the missing file and the text file draw nothing.
+    ASSERT_EQ(first.size(), 3u);
+    EXPECT_EQ(first[0]->bytes, png);
+    EXPECT_EQ(first[1]->bytes, png);
+    EXPECT_EQ(first[2]->bytes, png);
+    // The same picture on every page is one shared image.
+    ASSERT_EQ(second.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) EXPECT_EQ(first[i].get(), second[i].get());
+    // The missing picture keeps its frame.
+    int frames = 0;
+    for (const auto& item : r.pages[0].items)
+        if (auto rect = std::get_if<RectItem>(&item)) frames += rect->frame.any();
+    EXPECT_EQ(frames, 1);
+}
+
+TEST_F(Layout, ExpressionErrorsNameTheObject) {
+    try {
+        run(page_json(R"({"kind": "page_header", "height": 10, "objects": [
+            {"kind": "text", "name": "Memo7", "w": 10, "h": 5, "text": "[1 +]"}]})"));
+        FAIL() << "no error";
+    } catch (const Error& e) {
+        EXPECT_NE(std::string(e.what()).find("Memo7"), std::string::npos) << e.what();
+    }
+    auto db = rows("v", 1);
+    datasets = {{"db", &db}};
+    EXPECT_THROW(run(page_json(text_band("page_header", "[db.nofield]"))), Error);
+}
+
+TEST_F(Layout, EmptyTemplatePageGivesOneEmptyPage) {
+    auto r = run(R"({"pages": [{}]})");
+    ASSERT_EQ(r.pages.size(), 1u);
+    EXPECT_TRUE(r.pages[0].items.empty());
+    EXPECT_TRUE(run(R"({"pages": []})").pages.empty());
+}
+
+}  // namespace

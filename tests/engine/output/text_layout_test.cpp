@@ -1,0 +1,115 @@
+#include "engine/text_layout.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+
+#include "engine/render.h"
+#include "output_test_support.h"
+
+namespace tarvex::engine {
+namespace {
+
+using test::quote;
+using test::run;
+using test::text;
+
+TEST(Fonts, TemplateNamesFindInstalledFonts) {
+    struct Case {
+        const char* name;
+        const char* family;
+    } cases[] = {
+        {"宋体", "WenQuanYi Zen Hei"},      {"SimSun", "WenQuanYi Zen Hei"},
+        {"楷体", "WenQuanYi Zen Hei"},      {"KaiTi", "WenQuanYi Zen Hei"},
+        {"仿宋", "WenQuanYi Zen Hei"},      {"黑体", "WenQuanYi Micro Hei"},
+        {"SimHei", "WenQuanYi Micro Hei"},  {"Arial", "Liberation Sans"},
+        {"Tahoma", "Liberation Sans"},      {"MS Sans Serif", "Liberation Sans"},
+        {"Times New Roman", "Liberation Serif"}, {"Courier New", "Liberation Mono"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(resolved_font_family(c.name), c.family) << c.name;
+}
+
+TEST(TextMeasure, WrapsWithinTheBoxWidthLessPadding) {
+    TextMeasurer& m = default_text_measurer();
+    TextItem one = text(0, 0, 400, 20, "白细胞计数");
+    one.padding = 2;
+    const double line = m.text_height(one) - 4;
+    EXPECT_GT(line, 10 * 0.9);
+    EXPECT_LT(line, 10 * 1.6);
+
+    // Eight characters of 10 pt need a box of 80 pt plus padding; one point
+    // less and the last character moves to a second line.
+    TextItem wrapped = one;
+    wrapped.text = "检验报告检验报告";
+    const double width = m.text_width(wrapped);
+    EXPECT_NEAR(width, 80 + 4, 2.0);
+    wrapped.box.w = width;
+    EXPECT_DOUBLE_EQ(m.text_height(wrapped), m.text_height(one));
+    wrapped.box.w = width - 1;
+    EXPECT_NEAR(m.text_height(wrapped) - 4, 2 * line, 0.5);
+    wrapped.word_wrap = false;
+    EXPECT_DOUBLE_EQ(m.text_height(wrapped), m.text_height(one));
+
+    TextItem lines = one;
+    lines.text = "第一行\n第二行\n第三行";
+    EXPECT_NEAR(m.text_height(lines) - 4, 3 * line, 0.5);
+
+    // Bigger and bold text is wider; an empty text keeps one line.
+    TextItem big = one;
+    big.font.size = 20;
+    EXPECT_NEAR(m.text_width(big) - 4, 2 * (m.text_width(one) - 4), 1.0);
+    TextItem empty = one;
+    empty.text.clear();
+    EXPECT_DOUBLE_EQ(m.text_height(empty), m.text_height(one));
+    EXPECT_DOUBLE_EQ(m.text_width(empty), 4);
+}
+
+TEST(TextMeasure, InvalidUtf8IsMeasuredNotDropped) {
+    TextItem t = text(0, 0, 200, 20, "abc\xff\xfe def");
+    EXPECT_GT(default_text_measurer().text_width(t), 10);
+}
+
+// Drawing breaks lines where measuring does: a box sized by the measurer
+// shows every line in the PDF, with the last one at the box bottom.
+TEST(TextDraw, PdfShowsTheMeasuredLinesAligned) {
+    test::TempDir dir;
+    TextItem t = text(100, 100, 86, 20, "甲乙丙丁戊己庚辛壬癸子丑寅卯辰巳午未申酉戌亥");
+    t.padding = 2;
+    t.box.h = default_text_measurer().text_height(t);
+    TextItem right = text(100, 300, 200, 20, "RIGHT", "Arial", 12);
+    right.halign = HAlign::Right;
+    right.word_wrap = false;
+    TextItem centre = text(100, 400, 200, 20, "MIDDLE", "Arial", 12);
+    centre.halign = HAlign::Center;
+    PreparedReport report;
+    report.pages.push_back(Page{595.28, 841.89, {t, right, centre}});
+    export_pdf(report, dir.file("t.pdf"));
+
+    const auto r = run("pdftotext -bbox " + quote(dir.file("t.pdf")) + " -");
+    ASSERT_EQ(r.exit_code, 0);
+    // Three lines of CJK text (eight characters of 10 pt fit in 82 pt).
+    std::string all;
+    for (const char* ch : {"甲乙丙丁戊己庚辛", "壬癸子丑寅卯辰巳", "午未申酉戌亥"}) {
+        EXPECT_NE(r.output.find(ch), std::string::npos) << ch << "\n" << r.output;
+    }
+    const auto word_box = [&](const std::string& word) {
+        const std::size_t at = r.output.find(">" + word + "<");
+        EXPECT_NE(at, std::string::npos) << word;
+        const std::size_t line = r.output.rfind("<word", at);
+        double x1, y1, x2, y2;
+        std::sscanf(r.output.c_str() + line, "<word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\"", &x1,
+                    &y1, &x2, &y2);
+        return std::array<double, 4>{x1, y1, x2, y2};
+    };
+    const auto last = word_box("午未申酉戌亥");
+    EXPECT_LE(last[3], t.box.y + t.box.h + 0.5);
+    EXPECT_GT(last[3], t.box.y + t.box.h - 6);
+    const auto r_box = word_box("RIGHT");
+    EXPECT_NEAR(r_box[2], 300 - 1, 1.5);  // right edge at box right minus padding
+    const auto c_box = word_box("MIDDLE");
+    EXPECT_NEAR((c_box[0] + c_box[2]) / 2, 200, 1.5);
+}
+
+}  // namespace
+}  // namespace tarvex::engine
