@@ -14,7 +14,8 @@ INSERT INTO lis_procedure (name, body) VALUES ('SP_LIS_GETREPORTINFO_EX',
 'SELECT v.*, ?2 AS 扩展参数 FROM vw_report v WHERE v.报告单号 = ?1');
 
 -- Report summaries. ?1 is the kind of summary ('RESULT': one row with the
--- counts of a report''s results), ?2 the report number; ?3 and ?4 are unused.
+-- counts of a report's results), ?2 the report number, ?3 an item code and ?4
+-- a flag to narrow the count to (empty: all results).
 INSERT INTO lis_procedure (name, body) VALUES ('USP_GETREPORT',
 'SELECT r.reportid AS 报告单号,
         count(*) AS 项目数,
@@ -26,6 +27,8 @@ INSERT INTO lis_procedure (name, body) VALUES ('USP_GETREPORT',
    FROM lab_result r
    JOIN lab_rptitem i ON i.rpt_itemid = r.rpt_itemid
   WHERE upper(?1) = ''RESULT'' AND r.reportid = ?2
+    AND (ifnull(?3, '''') = '''' OR i.rpt_itemcode = ?3)
+    AND (ifnull(?4, '''') = '''' OR r.resultflag = ?4)
   GROUP BY r.reportid');
 
 -- Result rows when vw_result has none: live and archived results together.

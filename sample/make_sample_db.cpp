@@ -11,6 +11,7 @@
 #include <cairo.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
