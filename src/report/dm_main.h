@@ -277,12 +277,13 @@ public:
     void RM_DESIGN1SaveReport(bool save_as, bool& saved);
     //! The designer's about command: the extended dialog with Shift and Ctrl.
     void RM_DESIGN1ShowAboutForm();
-    //! Connects the two handlers above to the report component's designer.
+    //! Connects the two handlers above to the report component's designer
+    //! and installs the windows: preview, designer, message box, and the two
+    //! hooks below.
     void AttachDesignerHandlers();
     //! The name prompt of a designer save (caption, prompt, initial text; the
     //! entered text, nothing on cancel) and the about dialogs (extended?,
-    //! release date), installed by the window layer; without them a save-as
-    //! counts as cancelled and the about command shows nothing.
+    //! release date): the window layer's, set by AttachDesignerHandlers.
     std::function<std::optional<std::string>(const std::string&, const std::string&,
                                              const std::string&)>
         InputQuery;

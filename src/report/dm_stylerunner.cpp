@@ -1,12 +1,15 @@
 // The generic output step of every job but the laboratory report, the
 // designer's save handler that writes designed templates back into
 // Lab_RptStyle, and its about handler.
+#include <cstdio>
+#include <ctime>
 #include <string>
 
 #include "common/message_box.h"
 #include "common/public.h"
 #include "data/field.h"
 #include "engine/report.h"
+#include "gui/gui.h"
 #include "platform/error.h"
 #include "platform/keys.h"
 #include "report/codes.h"
@@ -22,6 +25,30 @@ constexpr std::int32_t kFirstUserStyle = 1000;
 }  // namespace
 
 void Tdmd_main::AttachDesignerHandlers() {
+    // The module's windows: preview and designer for the report component,
+    // the name prompt and the about dialogs for the designer's handlers, and
+    // message boxes (a line on standard error while there is no display).
+    gui::install();
+    common::set_message_box_handler([](const std::string& text) {
+        if (gui::display_available()) {
+            gui::show_message(text);
+            return;
+        }
+        const std::time_t now = std::time(nullptr);
+        std::tm local{};
+        ::localtime_r(&now, &local);
+        const std::string line = common::BuildLogLine(text, local);
+        std::fwrite(line.data(), 1, line.size(), stderr);
+    });
+    InputQuery = [](const std::string& caption, const std::string& prompt, const std::string& initial) {
+        return gui::input_query(caption, prompt, initial);
+    };
+    ShowAboutDialog = [](bool extended, const std::string& release_date) {
+        if (extended)
+            gui::show_about_advc(release_date);
+        else
+            gui::show_about_box(release_date);
+    };
     // The designer window calls these from its own event loop: no error may
     // leave them there. A failed save is shown; the designer stays open.
     rm_report.on_designer_save = [this](bool save_as, bool& saved) {

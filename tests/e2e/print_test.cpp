@@ -47,6 +47,7 @@ protected:
         ::setenv("TARVEX_ROOT", (dir / "root").c_str(), 1);
         ::setenv("TARVEX_CODEPAGE", "936", 1);
         ::setenv("TARVEX_KEYS", "none", 1);
+        ::unsetenv("DISPLAY");  // these runs have no screen: windows fail at once
         ::unsetenv("TARVEX_CALLER_TAG");
         ::unsetenv("TARVEX_CALLER_TEXT");
         lib = std::make_unique<Library>();

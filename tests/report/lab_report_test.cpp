@@ -75,6 +75,7 @@ protected:
         fs::create_directories(root);
         ::setenv("TARVEX_ROOT", root.c_str(), 1);
         ::setenv("TARVEX_KEYS", "none", 1);
+        ::unsetenv("DISPLAY");  // these runs have no screen: windows fail at once
         engine::ReportVariables::instance().clear();
         // Every lab style of the copy gets a small template of its own.
         for (int id : {1, 2, 3, 4, 5, 6, 7, 8, 9}) store_style(id, results_template());
