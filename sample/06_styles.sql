@@ -7,8 +7,8 @@ UPDATE Lab_RptStyle SET RptStyleContent = CAST('{
  "document_name": "常规报告",
  "pages": [
   {
-   "paper": 9,
-   "orientation": "portrait",
+   "paper": 11,
+   "orientation": "landscape",
    "margins": {
     "left": 10,
     "top": 10,
@@ -86,7 +86,7 @@ UPDATE Lab_RptStyle SET RptStyleContent = CAST('{
        "text": "姓名:[db_pat.\"姓名\"]",
        "font": {
         "family": "宋体",
-        "size": 9,
+        "size": 8.5,
         "bold": false,
         "color": 0
        },
@@ -104,7 +104,7 @@ UPDATE Lab_RptStyle SET RptStyleContent = CAST('{
        "text": "性别:[db_pat.\"性别\"]",
        "font": {
         "family": "宋体",
-        "size": 9,
+        "size": 8.5,
         "bold": false,
         "color": 0
        },
@@ -122,7 +122,7 @@ UPDATE Lab_RptStyle SET RptStyleContent = CAST('{
        "text": "年龄:[db_pat.\"年龄\"][db_pat.\"年龄单位\"]",
        "font": {
         "family": "宋体",
-        "size": 9,
+        "size": 8.5,
         "bold": false,
         "color": 0
        },
@@ -140,7 +140,7 @@ UPDATE Lab_RptStyle SET RptStyleContent = CAST('{
        "text": "病人类型:[db_pat.\"病人类型\"]",
        "font": {
         "family": "宋体",
-        "size": 9,
+        "size": 8.5,
         "bold": false,
         "color": 0
        },
@@ -158,7 +158,7 @@ UPDATE Lab_RptStyle SET RptStyleContent = CAST('{
        "text": "科室:[db_pat.\"科室\"]",
        "font": {
         "family": "宋体",
-        "size": 9,
+        "size": 8.5,
         "bold": false,
         "color": 0
        },
@@ -176,7 +176,7 @@ UPDATE Lab_RptStyle SET RptStyleContent = CAST('{
        "text": "床号:[db_pat.\"床号\"]",
        "font": {
         "family": "宋体",
-        "size": 9,
+        "size": 8.5,
         "bold": false,
         "color": 0
        },
@@ -194,7 +194,7 @@ UPDATE Lab_RptStyle SET RptStyleContent = CAST('{
        "text": "住院号:[db_pat.\"住院号\"]",
        "font": {
         "family": "宋体",
-        "size": 9,
+        "size": 8.5,
         "bold": false,
         "color": 0
        },
@@ -212,7 +212,7 @@ UPDATE Lab_RptStyle SET RptStyleContent = CAST('{
        "text": "样本号:[db_pat.\"样本号\"]",
        "font": {
         "family": "宋体",
-        "size": 9,
+        "size": 8.5,
         "bold": false,
         "color": 0
        },
@@ -230,7 +230,7 @@ UPDATE Lab_RptStyle SET RptStyleContent = CAST('{
        "text": "标本类型:[db_pat.\"标本类型\"]",
        "font": {
         "family": "宋体",
-        "size": 9,
+        "size": 8.5,
         "bold": false,
         "color": 0
        },
@@ -248,7 +248,7 @@ UPDATE Lab_RptStyle SET RptStyleContent = CAST('{
        "text": "申请医生:[db_pat.\"申请医生\"]",
        "font": {
         "family": "宋体",
-        "size": 9,
+        "size": 8.5,
         "bold": false,
         "color": 0
        },
@@ -266,7 +266,7 @@ UPDATE Lab_RptStyle SET RptStyleContent = CAST('{
        "text": "临床诊断:[db_pat.\"临床诊断\"]",
        "font": {
         "family": "宋体",
-        "size": 9,
+        "size": 8.5,
         "bold": false,
         "color": 0
        },
@@ -284,7 +284,7 @@ UPDATE Lab_RptStyle SET RptStyleContent = CAST('{
        "text": "条码号:[db_pat.\"条码号\"]",
        "font": {
         "family": "宋体",
-        "size": 9,
+        "size": 8.5,
         "bold": false,
         "color": 0
        },
@@ -311,7 +311,7 @@ UPDATE Lab_RptStyle SET RptStyleContent = CAST('{
        "text": "序号",
        "font": {
         "family": "宋体",
-        "size": 9,
+        "size": 8.5,
         "bold": true,
         "color": 0
        },
@@ -329,7 +329,7 @@ UPDATE Lab_RptStyle SET RptStyleContent = CAST('{
        "text": "检验项目",
        "font": {
         "family": "宋体",
-        "size": 9,
+        "size": 8.5,
         "bold": true,
         "color": 0
        },
@@ -347,7 +347,7 @@ UPDATE Lab_RptStyle SET RptStyleContent = CAST('{
        "text": "结果",
        "font": {
         "family": "宋体",
-        "size": 9,
+        "size": 8.5,
         "bold": true,
         "color": 0
        },
@@ -365,7 +365,7 @@ UPDATE Lab_RptStyle SET RptStyleContent = CAST('{
        "text": "提示",
        "font": {
         "family": "宋体",
-        "size": 9,
+        "size": 8.5,
         "bold": true,
         "color": 0
        },
@@ -383,7 +383,7 @@ UPDATE Lab_RptStyle SET RptStyleContent = CAST('{
        "text": "单位",
        "font": {
         "family": "宋体",
-        "size": 9,
+        "size": 8.5,
         "bold": true,
         "color": 0
        },
@@ -401,7 +401,7 @@ UPDATE Lab_RptStyle SET RptStyleContent = CAST('{
        "text": "参考范围",
        "font": {
         "family": "宋体",
-        "size": 9,
+        "size": 8.5,
         "bold": true,
         "color": 0
        },
@@ -424,7 +424,7 @@ UPDATE Lab_RptStyle SET RptStyleContent = CAST('{
      "kind": "master_data",
      "name": "results",
      "dataset": "db_detail",
-     "height": 5.5,
+     "height": 4.8,
      "stretch": true,
      "objects": [
       {
@@ -433,11 +433,11 @@ UPDATE Lab_RptStyle SET RptStyleContent = CAST('{
        "x": 0,
        "y": 0,
        "w": 10,
-       "h": 5.5,
+       "h": 4.8,
        "text": "[LINE#]",
        "font": {
         "family": "宋体",
-        "size": 9,
+        "size": 8.5,
         "bold": false,
         "color": 0
        },
@@ -451,11 +451,11 @@ UPDATE Lab_RptStyle SET RptStyleContent = CAST('{
        "x": 10,
        "y": 0,
        "w": 62,
-       "h": 5.5,
+       "h": 4.8,
        "text": "[db_detail.\"名称\"]",
        "font": {
         "family": "宋体",
-        "size": 9,
+        "size": 8.5,
         "bold": false,
         "color": 0
        },
@@ -469,11 +469,11 @@ UPDATE Lab_RptStyle SET RptStyleContent = CAST('{
        "x": 72,
        "y": 0,
        "w": 28,
-       "h": 5.5,
+       "h": 4.8,
        "text": "[IIF(db_detail.\"结果颜色\" = 255, db_detail.\"文字结果\", '''')]",
        "font": {
         "family": "宋体",
-        "size": 9,
+        "size": 8.5,
         "bold": false,
         "color": 255
        },
@@ -487,11 +487,11 @@ UPDATE Lab_RptStyle SET RptStyleContent = CAST('{
        "x": 72,
        "y": 0,
        "w": 28,
-       "h": 5.5,
+       "h": 4.8,
        "text": "[IIF(db_detail.\"结果颜色\" = 16711680, db_detail.\"文字结果\", '''')]",
        "font": {
         "family": "宋体",
-        "size": 9,
+        "size": 8.5,
         "bold": false,
         "color": 16711680
        },
@@ -505,11 +505,11 @@ UPDATE Lab_RptStyle SET RptStyleContent = CAST('{
        "x": 72,
        "y": 0,
        "w": 28,
-       "h": 5.5,
+       "h": 4.8,
        "text": "[IIF(db_detail.\"结果颜色\" = 0, db_detail.\"文字结果\", '''')]",
        "font": {
         "family": "宋体",
-        "size": 9,
+        "size": 8.5,
         "bold": false,
         "color": 0
        },
@@ -523,11 +523,11 @@ UPDATE Lab_RptStyle SET RptStyleContent = CAST('{
        "x": 100,
        "y": 0,
        "w": 12,
-       "h": 5.5,
+       "h": 4.8,
        "text": "[IIF(db_detail.\"结果颜色\" = 255, db_detail.\"标志\", '''')]",
        "font": {
         "family": "宋体",
-        "size": 9,
+        "size": 8.5,
         "bold": false,
         "color": 255
        },
@@ -541,11 +541,11 @@ UPDATE Lab_RptStyle SET RptStyleContent = CAST('{
        "x": 100,
        "y": 0,
        "w": 12,
-       "h": 5.5,
+       "h": 4.8,
        "text": "[IIF(db_detail.\"结果颜色\" = 16711680, db_detail.\"标志\", '''')]",
        "font": {
         "family": "宋体",
-        "size": 9,
+        "size": 8.5,
         "bold": false,
         "color": 16711680
        },
@@ -559,11 +559,11 @@ UPDATE Lab_RptStyle SET RptStyleContent = CAST('{
        "x": 100,
        "y": 0,
        "w": 12,
-       "h": 5.5,
+       "h": 4.8,
        "text": "[IIF(db_detail.\"结果颜色\" = 0, db_detail.\"标志\", '''')]",
        "font": {
         "family": "宋体",
-        "size": 9,
+        "size": 8.5,
         "bold": false,
         "color": 0
        },
@@ -577,11 +577,11 @@ UPDATE Lab_RptStyle SET RptStyleContent = CAST('{
        "x": 112,
        "y": 0,
        "w": 28,
-       "h": 5.5,
+       "h": 4.8,
        "text": "[db_detail.\"结果单位\"]",
        "font": {
         "family": "宋体",
-        "size": 9,
+        "size": 8.5,
         "bold": false,
         "color": 0
        },
@@ -595,11 +595,11 @@ UPDATE Lab_RptStyle SET RptStyleContent = CAST('{
        "x": 140,
        "y": 0,
        "w": 50,
-       "h": 5.5,
+       "h": 4.8,
        "text": "[db_detail.\"参考范围\"]",
        "font": {
         "family": "宋体",
-        "size": 9,
+        "size": 8.5,
         "bold": false,
         "color": 0
        },

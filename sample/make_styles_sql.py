@@ -139,10 +139,11 @@ def document(name, pages):
     return {"format": "tarvex-template", "version": 1, "document_name": name, "pages": pages}
 
 
-def routine(name, subtitle, size=9, row=5.5, extra_summary=(), note="本报告仅对所检测标本负责"):
+def routine(name, subtitle, size=9, row=5.5, extra_summary=(), note="本报告仅对所检测标本负责",
+            paper=9, orientation="portrait"):
     return document(name, [page([title_band(subtitle), patient_band(size=size),
                                  results_band(size, row), signature_band(extra_summary),
-                                 footer_band(note)])])
+                                 footer_band(note)], paper, orientation)])
 
 
 def graph_pictures():
@@ -241,7 +242,8 @@ def page_images():
 
 
 STYLES = {
-    1: routine("常规报告", "检验报告单"),
+    # A5 landscape: 190 mm wide like A4 portrait, so the same layout fits.
+    1: routine("常规报告", "检验报告单", size=8.5, row=4.8, paper=11, orientation="landscape"),
     2: routine("常规长报告", "检验报告单", size=8, row=4.5),
     3: routine("血常规报告", "血常规检验报告单", size=8.5, row=4.6, extra_summary=graph_pictures()),
     4: indexed(33),
