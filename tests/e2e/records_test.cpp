@@ -1,10 +1,13 @@
 // Print bookkeeping and page settings through the exports: a print the host
 // made itself, sequence values as text, and the page calls as first calls.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "../support/temp_dir.h"
 #include "data/connection.h"
@@ -79,6 +82,46 @@ TEST_F(RecordExports, PageCallsAnswerZeroAsFirstCalls) {
     EXPECT_EQ(TARVEX_EXPORT_FN(*lib, f_setpage)(9, 0, 0, 5, 5, 2), 0);
     EXPECT_EQ(TARVEX_EXPORT_FN(*lib, f_setpaper)(9, 0, 0, 5, 5, 2, nullptr), 0);
     EXPECT_EQ(TARVEX_EXPORT_FN(*lib, f_setpapersize)(256, 10, 20, 1, 2, 3, 4, 1, ""), 0);
+}
+
+// Several host processes, each with the library loaded and connected to the
+// same database, record prints of one report at once.
+TEST_F(RecordExports, ConcurrentHostsCountEveryPrint) {
+    constexpr int kHosts = 5;
+    constexpr int kPrintsEach = 20;
+    lib.reset();
+    std::vector<pid_t> hosts;
+    for (int h = 0; h < kHosts; ++h) {
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            int failures = 0;
+            {
+                Library child;
+                auto lisinit = TARVEX_EXPORT_FN(child, f_lisinit);
+                auto update = TARVEX_EXPORT_FN(child, f_kovexupdatereport);
+                if (lisinit(cp("Provider=SQLite;Data Source=" + db).c_str(), "", "") != 0) ::_exit(100);
+                const std::string source = cp("窗口" + std::to_string(h));
+                for (int i = 0; i < kPrintsEach; ++i)
+                    if (update("2612010002", source.c_str()) != 0) ++failures;
+            }
+            ::_exit(failures);
+        }
+        hosts.push_back(pid);
+    }
+    for (pid_t pid : hosts) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+    }
+    const std::string total = std::to_string(kHosts * kPrintsEach);
+    EXPECT_EQ(scalar("select Print_Count || '/' || exprint_count from lab_report where reportid = 2612010002"),
+              total + "/" + total);
+    EXPECT_EQ(scalar("select count(distinct Rpt_LogID) from lab_reportlog where ReportID = 2612010002"), total);
+    for (int h = 0; h < kHosts; ++h)
+        EXPECT_EQ(scalar("select count(*) from lab_reportlog where LOG_Content = '窗口" + std::to_string(h) + "打印'"),
+                  std::to_string(kPrintsEach));
 }
 
 }  // namespace
