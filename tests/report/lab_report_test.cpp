@@ -109,7 +109,10 @@ protected:
 // ---- answers of the job -------------------------------------------------------
 
 TEST_F(LabReport, PdfExportAnswersThePageCount) {
+    dm->OperatorName = "王医生";
     const int pages = run("2612010001", omExportPdf);
+    EXPECT_EQ(std::get<std::string>(*engine::ReportVariables::instance().get("操作员姓名")), "王医生");
+    EXPECT_EQ(dm->rm_report.document_name(), "报告单 2612010001");
     EXPECT_GE(pages, 1);
     EXPECT_TRUE(fs::exists(dir / "pdf/2612010001.pdf"));
     EXPECT_TRUE(log_has("报告ID:2612010001 样式ID:3"));
