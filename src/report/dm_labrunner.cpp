@@ -97,6 +97,8 @@ int Tdmd_main::RunLabReport(std::int32_t style_id, int mode, bool design_when_mi
         }
 
         rm_report.set_document_name("报告单 " + name);
+        // The report's name names its export files, which stay in their folder.
+        const std::string file_name = FileNamePart(name);
         if (mode != omDesign && !all_modifiers_held()) ApplyPageSettings();
 
         switch (mode) {
@@ -132,7 +134,7 @@ int Tdmd_main::RunLabReport(std::int32_t style_id, int mode, bool design_when_mi
                 rm_report.prepare();
                 rmjpgxprt_jpg.scale = 1.0;
                 rm_report.set_export_scale(1.0);
-                rm_report.export_to(engine::ExportFilter::Jpeg, folder + name + ".jpg");
+                rm_report.export_to(engine::ExportFilter::Jpeg, folder + file_name + ".jpg");
                 break;
             }
             case omPageImages: {
@@ -142,10 +144,10 @@ int Tdmd_main::RunLabReport(std::int32_t style_id, int mode, bool design_when_mi
                 rm_report.prepare();
                 rmjpgxprt_jpg.scale = scale;
                 rm_report.set_export_scale(scale);
-                rm_report.export_to(engine::ExportFilter::Jpeg, folder + name + ".jpg");
+                rm_report.export_to(engine::ExportFilter::Jpeg, folder + file_name + ".jpg");
                 // Only the first pages are handed on; later page files stay.
                 for (int page = 1; page <= kPageImagesTaken; ++page) {
-                    const std::string file = folder + name + FourDigits(page) + ".jpg";
+                    const std::string file = folder + file_name + FourDigits(page) + ".jpg";
                     const std::string native = platform::native_path(file);
                     if (!std::filesystem::exists(native)) continue;
                     const int number = ds_reportlist.record_count() + 1;
@@ -168,9 +170,9 @@ int Tdmd_main::RunLabReport(std::int32_t style_id, int mode, bool design_when_mi
                     return rcDirectoryFailed;
                 }
                 folder = with_backslash(folder);
-                WritePrintLog("PDF文件名称:" + folder + name + ".pdf");
+                WritePrintLog("PDF文件名称:" + folder + file_name + ".pdf");
                 rm_report.prepare();
-                rm_report.export_to(engine::ExportFilter::Pdf, folder + name + ".pdf");
+                rm_report.export_to(engine::ExportFilter::Pdf, folder + file_name + ".pdf");
                 break;
             }
             default:

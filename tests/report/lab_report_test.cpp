@@ -251,6 +251,13 @@ TEST_F(LabReport, DefaultPdfFolderIsWrittenToConfigIni) {
     EXPECT_NE(test::read_file(dir / "config.ini").find("exportjpgpath="), std::string::npos);
 }
 
+TEST_F(LabReport, ExportFilesStayInTheirFolder) {
+    EXPECT_GE(run("2612010002", omExportPdf), 1);  // to have the report's rows loaded
+    EXPECT_GE(dm->RunLabReport(2, omExportPdf, false, "../../x/y"), 1);
+    EXPECT_TRUE(fs::exists(dir / "pdf/.._.._x_y.pdf"));
+    EXPECT_FALSE(fs::exists(fs::path(dir.path()).parent_path() / "x/y.pdf"));
+}
+
 TEST_F(LabReport, ModesTheRunnerDoesNotServe) {
     for (int mode : {int{omExportHtml}, int{omAutoPrint}, 3}) {
         SCOPED_TRACE(mode);
