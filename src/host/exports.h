@@ -17,7 +17,98 @@
 #define TARVEX_API extern __attribute__((visibility("default")))
 #endif
 
+/* Initialisation */
+
+/* Sets the host folder (the program's folder: config.ini, the print log and the
+ * database script file live there) and connects. A blank connection string
+ * reuses the last one, or builds one from config.ini. 0 connected, -1 failed
+ * (the print log says why). The third text is ignored. */
+TARVEX_API int f_lisinit(const char* connection_string, const char* printer_name,
+                         const char* reserved);
+/* Does nothing but create the data module; always 0. */
+TARVEX_API int f_lisunint(void);
+
+/* Settings */
+
+/* Tagged text: EXPORTPICPATH, EXPORTPDFPATH, LOGINUSRNA, LOGPATH set job state;
+ * the whole text is kept for NEW_SP and REPORTINFO_EXPARM. Always 0. */
+TARVEX_API int f_setsysparm(const char* tagged_text);
+/* The report heading (单位名称, 医院名称); a blank title restores the heading
+ * of the database. Always 0. */
+TARVEX_API int f_changetitle(const char* title);
+/* Stores a report mode number; 0. */
+TARVEX_API int f_changerptmode(int mode);
+/* "1" or "2": report mode; another non-blank text: the style-rule name. */
+TARVEX_API void pro_changereportstyle(const char* style);
+
+/* Laboratory reports */
+
+/* Print types: 1, 5 and 11 print without a print record; 4 prints and records
+ * it ("AUTOPRINT"); 2 previews; 241 JPEG pages; 378 the designer on the style
+ * whose id is report_no; 507 page images; 1802 a PDF. The answer is the page
+ * count, or a negative code (-2 no report, -3 no results, -4 no style, -5 the
+ * print could not be recorded, -6 unknown print type, -9 no database, -10
+ * report error, -11 style missing, -13 export folder). f_tarvex serves the
+ * workstation, f_tarvex_auto the self-service kiosk (operator "自助打印" when
+ * none is set). */
+TARVEX_API int f_tarvex(const char* report_no, int print_type);
+TARVEX_API int f_tarvex_auto(const char* report_no, int print_type);
+/* The laboratory centre's system: its option text (name:value pairs) becomes
+ * report variables; style_id 0 lets the job choose; print type as given. */
+TARVEX_API int f_tarvex_lc(const char* report_no, int print_type, int style_id,
+                           const char* param_text);
+/* Other hospital systems. The caller text starts with the caller tag (setting
+ * TARVEX_CALLER_TAG, default "ORVANE_EXT"), one separator byte and the
+ * system's name, or is the fixed caller text (setting TARVEX_CALLER_TEXT,
+ * default "ORVANE_HIS_CALLER"); any other caller gets 0 and nothing happens.
+ * 378 prints instead of designing. */
+TARVEX_API int f_tarvex_ext(const char* report_no, int print_type, const char* caller);
+/* As f_tarvex_ext, printing without a print record on the printer named for
+ * this call. */
+TARVEX_API int f_tarvex2pdf_ext(const char* report_no, const char* caller,
+                                const char* printer_name);
+/* f_tarvex_ext with the caller text made of the caller tag, "_", the system
+ * name and the extra name in parentheses. */
+TARVEX_API int f_kovexreport_ext(const char* report_no, int print_type, const char* system_name,
+                                 const char* extra_name);
+
+/* The designer on the report style with that id (a new template when there is
+ * none, answering 4); 0 when it closes, -100 on an error. The second value is
+ * ignored. */
+TARVEX_API int f_designrpt(int style_id, int ignored);
+
+/* Page settings of later laboratory reports. Paper sizes are Windows paper
+ * codes (256: custom size from width and height in centimetres, which only
+ * that code keeps); margins in millimetres; orientation 2 is landscape, any
+ * other value portrait; a negative paper code or margin keeps the template's.
+ * The first three set the right and bottom margins to 0. An empty printer
+ * name empties the stored name and keeps the engine's printer. Always 0. */
+TARVEX_API int f_lissetpage(double width, double height, double margin_left, double margin_top,
+                            int orientation);
+TARVEX_API int f_setpage(int paper_size, double width, double height, double margin_left,
+                         double margin_top, int orientation);
+TARVEX_API int f_setpaper(int paper_size, double width, double height, double margin_left,
+                          double margin_top, int orientation, const char* printer_name);
+TARVEX_API int f_setpapersize(int paper_size, double width, double height, double margin_left,
+                              double margin_top, double margin_right, double margin_bottom,
+                              int orientation, const char* printer_name);
+
+/* Print bookkeeping */
+
+/* Records a print of the report that the host made itself: print counters and
+ * a print-record row with the source text + "打印". 0 recorded (or a blank
+ * source text), -1 not recorded (also for a report number that is not a
+ * number), -2 the print-record row failed (nothing kept). */
+TARVEX_API int f_kovexupdatereport(const char* report_no, const char* source_text);
+/* The sequence's next value as decimal text (a step below 1 counts as 1; a
+ * new code starts at the step); "-1" when none could be drawn. */
+TARVEX_API const char* f_getnextseq(const char* sequence_code, int step);
+
 /* Evaluation */
+
+/* Value of a report expression against the report variables as text, at most
+ * 255 bytes; empty when it cannot be evaluated. */
+TARVEX_API const char* func_calc(const char* expression);
 
 /* Value of an arithmetic expression; 0 on any error and when the value does
  * not fit a double. */

@@ -2,6 +2,7 @@
 //
 //   tarvex_demo                    runs every section with its examples
 //   tarvex_demo EXPR...            evaluates the given expressions
+//   tarvex_demo --reports [DIR]    only the laboratory reports, written to DIR
 //
 // Each section shows one family of exports; they share the loaded library.
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "host_library.h"
+#include "lab_report_section.h"
 
 namespace {
 
@@ -39,8 +41,11 @@ int main(int argc, char** argv) {
     try {
         demo::HostLibrary library;
         std::printf("library: %s\n", library.path().c_str());
-        std::vector<std::string> expressions(argv + 1, argv + argc);
-        evaluate_section(library, expressions.empty() ? kExampleExpressions : expressions);
+        std::vector<std::string> args(argv + 1, argv + argc);
+        if (!args.empty() && args[0] == "--reports")
+            return demo::lab_report_section(library, args.size() > 1 ? args[1] : std::string());
+        evaluate_section(library, args.empty() ? kExampleExpressions : args);
+        if (args.empty()) return demo::lab_report_section(library, {});
         return 0;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "tarvex_demo: %s\n", e.what());

@@ -1,0 +1,55 @@
+// Page exports: paper, orientation, margins and printer of later lab reports.
+#include "host/export_guard.h"
+#include "host/exports.h"
+#include "host/lifecycle.h"
+#include "report/dm_main.h"
+
+using tarvex::host::EnsureDataModule;
+using tarvex::host::guarded;
+using tarvex::host::LogExportFailure;
+using tarvex::host::text_arg;
+
+namespace {
+
+// A custom paper size, the only one f_lissetpage knows.
+constexpr int kCustomPaper = 256;
+
+int set_page(const char* export_name, int paper_size, int orientation, double width, double height,
+             double margin_left, double margin_top, double margin_right, double margin_bottom,
+             const char* printer_name) {
+    return guarded(
+        -1,
+        [&] {
+            return EnsureDataModule().SetPageSettings(paper_size, orientation, width, height,
+                                                      margin_left, margin_top, margin_right,
+                                                      margin_bottom, text_arg(printer_name));
+        },
+        [&](const std::string& m) { LogExportFailure(export_name, m); });
+}
+
+}  // namespace
+
+int f_lissetpage(double width, double height, double margin_left, double margin_top,
+                 int orientation) {
+    return set_page("f_lissetpage", kCustomPaper, orientation, width, height, margin_left,
+                    margin_top, 0.0, 0.0, nullptr);
+}
+
+int f_setpage(int paper_size, double width, double height, double margin_left, double margin_top,
+              int orientation) {
+    return set_page("f_setpage", paper_size, orientation, width, height, margin_left, margin_top,
+                    0.0, 0.0, nullptr);
+}
+
+int f_setpaper(int paper_size, double width, double height, double margin_left, double margin_top,
+               int orientation, const char* printer_name) {
+    return set_page("f_setpaper", paper_size, orientation, width, height, margin_left, margin_top,
+                    0.0, 0.0, printer_name);
+}
+
+int f_setpapersize(int paper_size, double width, double height, double margin_left,
+                   double margin_top, double margin_right, double margin_bottom, int orientation,
+                   const char* printer_name) {
+    return set_page("f_setpapersize", paper_size, orientation, width, height, margin_left,
+                    margin_top, margin_right, margin_bottom, printer_name);
+}

@@ -1,0 +1,190 @@
+// Print exports: one laboratory report printed, previewed, designed or
+// exported for the workstation, the self-service kiosk and other hospital
+// systems.
+//
+// External systems prove themselves with a caller text: it starts with the
+// caller tag (the setting TARVEX_CALLER_TAG, default "ORVANE_EXT"), followed
+// by one separator byte and the system's name; or it is exactly the fixed
+// caller text (the setting TARVEX_CALLER_TEXT, default "ORVANE_HIS_CALLER").
+// Both are settings, so that a site can change them without a new library.
+#include <string>
+
+#include "common/public.h"
+#include "host/export_guard.h"
+#include "host/exports.h"
+#include "host/lifecycle.h"
+#include "platform/codepage.h"
+#include "platform/settings.h"
+#include "report/codes.h"
+#include "report/dm_main.h"
+#include "report/text_util.h"
+
+using tarvex::host::EnsureDataModule;
+using tarvex::host::guarded;
+using tarvex::host::LogExportFailure;
+using tarvex::host::text_arg;
+using tarvex::report::Tdmd_main;
+
+namespace {
+
+namespace rp = tarvex::report;
+
+constexpr std::size_t kSystemNameBytes = 100;
+
+std::string caller_tag() { return tarvex::platform::setting("TARVEX_CALLER_TAG", "ORVANE_EXT"); }
+std::string caller_text() { return tarvex::platform::setting("TARVEX_CALLER_TEXT", "ORVANE_HIS_CALLER"); }
+
+bool caller_accepted(const std::string& text) {
+    const std::string tag = caller_tag();
+    return text.compare(0, tag.size(), tag) == 0 || text == caller_text();
+}
+
+// The system's name in an accepted caller text: the code-page bytes after the
+// tag and its separator, at most 100 of them.
+std::string system_name_of(const std::string& text) {
+    std::string name = tarvex::platform::codepage_substr(text, caller_tag().size() + 1, kSystemNameBytes);
+    return rp::TrimBlanks(name).empty() ? std::string("外部调用") : name;
+}
+
+// The call line of an external caller, in the print log of the host folder
+// (without rotating it); a line that cannot be written is dropped.
+void log_external_call(Tdmd_main& dm, const std::string& text) {
+    const std::string folder = rp::TrimBlanks(dm.HostDir).empty() ? std::string("c:\\") : dm.HostDir;
+    try {
+        tarvex::common::WriteLog(text, folder + "打印日志.log");
+    } catch (...) {
+    }
+}
+
+void set_external_caller(Tdmd_main& dm, const std::string& system_name) {
+    dm.CallMode = 2;
+    dm.CallerKindText = "EXET";
+    if (dm.OperatorName.empty()) dm.OperatorName = system_name;
+}
+
+// Print types of the workstation and the kiosk: 1, 5 and 11 print without a
+// record, 4 prints and records, 378 opens the designer, any other goes to the
+// job as it is.
+int print_by_type(Tdmd_main& dm, const std::string& report_no, int print_type) {
+    switch (print_type) {
+        case rp::omPrint:
+        case rp::omPrintAlt:
+        case rp::omPrintNoRecord:
+            return dm.PrintLabReport(report_no, rp::omPrint, 0, "");
+        case rp::omAutoPrint:
+            return dm.PrintLabReport(report_no, rp::omPrint, 0, "AUTOPRINT");
+        case rp::omDesign:
+            return dm.DesignLabReportStyle(report_no);
+        default:
+            return dm.PrintLabReport(report_no, print_type, 0, "lis系统操作");
+    }
+}
+
+}  // namespace
+
+int f_tarvex(const char* report_no, int print_type) {
+    return guarded(
+        static_cast<int>(rp::rcFailed),
+        [&] {
+            Tdmd_main& dm = EnsureDataModule();
+            dm.CallMode = 1;
+            dm.CallerKindText = "LIMS";
+            return print_by_type(dm, text_arg(report_no), print_type);
+        },
+        [](const std::string& m) { LogExportFailure("f_tarvex", m); });
+}
+
+int f_tarvex_auto(const char* report_no, int print_type) {
+    return guarded(
+        static_cast<int>(rp::rcFailed),
+        [&] {
+            Tdmd_main& dm = EnsureDataModule();
+            dm.CallMode = 2;
+            dm.CallerKindText = "AUTO";
+            if (dm.OperatorName.empty()) dm.OperatorName = "自助打印";
+            return print_by_type(dm, text_arg(report_no), print_type);
+        },
+        [](const std::string& m) { LogExportFailure("f_tarvex_auto", m); });
+}
+
+int f_tarvex_lc(const char* report_no, int print_type, int style_id, const char* param_text) {
+    return guarded(
+        static_cast<int>(rp::rcFailed),
+        [&] {
+            Tdmd_main& dm = EnsureDataModule();
+            const std::string system_name = "检验中心";
+            set_external_caller(dm, system_name);
+            log_external_call(dm, "外部调用方式打印报告单!LC系统名称" + system_name + " 打印样式:" +
+                                      std::to_string(style_id));
+            dm.ApplyParamText(text_arg(param_text));
+            return dm.PrintLabReport(text_arg(report_no), print_type, style_id, system_name);
+        },
+        [](const std::string& m) { LogExportFailure("f_tarvex_lc", m); });
+}
+
+int f_tarvex_ext(const char* report_no, int print_type, const char* caller) {
+    return guarded(
+        static_cast<int>(rp::rcFailed),
+        [&] {
+            Tdmd_main& dm = EnsureDataModule();
+            const std::string text = text_arg(caller);
+            if (!caller_accepted(text)) return static_cast<int>(rp::rcOk);
+            const std::string system_name = system_name_of(text);
+            set_external_caller(dm, system_name);
+            log_external_call(dm, "外部调用方式(EXT)打印报告单!系统名称" + system_name);
+            // An external caller never opens the designer.
+            const int mode = print_type == rp::omDesign ? static_cast<int>(rp::omPrint) : print_type;
+            return dm.PrintLabReport(text_arg(report_no), mode, 0, system_name);
+        },
+        [](const std::string& m) { LogExportFailure("f_tarvex_ext", m); });
+}
+
+int f_tarvex2pdf_ext(const char* report_no, const char* caller, const char* printer_name) {
+    return guarded(
+        static_cast<int>(rp::rcFailed),
+        [&] {
+            Tdmd_main& dm = EnsureDataModule();
+            const std::string text = text_arg(caller);
+            if (!caller_accepted(text)) return static_cast<int>(rp::rcOk);
+            const std::string system_name = system_name_of(text);
+            set_external_caller(dm, system_name);
+            log_external_call(dm, "外部调用方式(PDF)打印报告单!系统名称" + system_name);
+            // The printer is this call's only; the engine keeps it selected.
+            const std::string saved = dm.PrinterName;
+            dm.PrinterName = text_arg(printer_name);
+            dm.rm_report.select_printer(dm.PrinterName);
+            int result = rp::rcFailed;
+            try {
+                result = dm.PrintLabReport(text_arg(report_no), rp::omPrintNoRecord, 0, system_name);
+            } catch (...) {
+                dm.PrinterName = saved;
+                throw;
+            }
+            dm.PrinterName = saved;
+            return result;
+        },
+        [](const std::string& m) { LogExportFailure("f_tarvex2pdf_ext", m); });
+}
+
+int f_kovexreport_ext(const char* report_no, int print_type, const char* system_name,
+                      const char* extra_name) {
+    return guarded(
+        static_cast<int>(rp::rcFailed),
+        [&] {
+            EnsureDataModule();
+            const std::string caller =
+                caller_tag() + "_" + text_arg(system_name) + "(" + text_arg(extra_name) + ")";
+            return f_tarvex_ext(report_no, print_type, tarvex::platform::from_utf8(caller).c_str());
+        },
+        [](const std::string& m) { LogExportFailure("f_kovexreport_ext", m); });
+}
+
+int f_designrpt(int style_id, int /*ignored*/) {
+    return guarded(
+        static_cast<int>(rp::rcStyleRunError),
+        [&] {
+            std::string files;  // the designer exports nothing the host would take
+            return EnsureDataModule().OpenStyleDesigner(style_id, files);
+        },
+        [](const std::string& m) { LogExportFailure("f_designrpt", m); });
+}

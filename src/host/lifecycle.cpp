@@ -1,0 +1,99 @@
+// Load and unload of the library, the single data module and the host folder.
+//
+// The Windows library initialised COM on the loading thread at attach and
+// uninitialised it at detach; the database and report components here need no
+// such apartment, so attach and detach have only the data module to care for.
+#include "host/lifecycle.h"
+
+#include <algorithm>
+#include <cctype>
+#include <memory>
+
+#include "engine/report.h"
+#include "platform/machine.h"
+#include "platform/settings.h"
+#include "report/dm_main.h"
+
+namespace tarvex::host {
+namespace {
+
+report::Tdmd_main* dmd_main = nullptr;
+
+// Attach and detach. A static object of the library is constructed when the
+// library is loaded and destroyed when it is unloaded (dlclose or process
+// exit), before the runtime finalises the rest of the library's statics that
+// were constructed earlier.
+class LibraryLifecycle {
+public:
+    LibraryLifecycle() noexcept {
+        try {
+            // The report variables must outlive the data module: statics are
+            // destroyed in reverse order of construction, so they are made
+            // first.
+            engine::ReportVariables::instance();
+        } catch (...) {
+        }
+    }
+    ~LibraryLifecycle() {
+        try {
+            if (dmd_main != nullptr) {
+                dmd_main->Uninitialize();
+                delete dmd_main;  // the open connection closes with it
+            }
+        } catch (...) {
+        }
+        dmd_main = nullptr;
+    }
+};
+
+LibraryLifecycle lifecycle;
+
+bool is_trim_char(char c) { return static_cast<unsigned char>(c) <= ' '; }
+
+}  // namespace
+
+report::Tdmd_main& EnsureDataModule() {
+    if (dmd_main == nullptr) dmd_main = new report::Tdmd_main();
+    return *dmd_main;
+}
+
+report::Tdmd_main* ExistingDataModule() noexcept { return dmd_main; }
+
+std::string HostDirectoryOf(std::string_view path) {
+    while (!path.empty() && is_trim_char(path.front())) path.remove_prefix(1);
+    while (!path.empty() && is_trim_char(path.back())) path.remove_suffix(1);
+    const std::size_t last = path.find_last_of("/\\:");
+    if (last == std::string_view::npos) return {};
+    std::string folder(path.substr(0, last + 1));
+    // A root keeps its separator: "/", "C:\", "C:".
+    const bool root = folder == "/" || (folder.size() <= 3 && folder.size() >= 2 && folder[1] == ':');
+    if (!root && (folder.back() == '/' || folder.back() == '\\')) folder.pop_back();
+    std::string upper = folder;
+    std::transform(upper.begin(), upper.end(), upper.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    if (upper.find("POWER") != std::string::npos) return ".";
+    return folder;
+}
+
+std::string GetHostDirectory() noexcept {
+    try {
+        std::string dir = platform::setting("TARVEX_HOST_DIR");
+        if (!dir.empty()) {
+            // The setting names the folder itself.
+            if (dir.back() != '/' && dir.back() != '\\') dir += '/';
+            return HostDirectoryOf(dir + "host");
+        }
+        return HostDirectoryOf(platform::host_program_path());
+    } catch (...) {
+        return {};
+    }
+}
+
+void LogExportFailure(std::string_view export_name, const std::string& message) noexcept {
+    try {
+        if (dmd_main != nullptr) dmd_main->WritePrintLog(std::string(export_name) + "调用失败:" + message);
+    } catch (...) {
+    }
+}
+
+}  // namespace tarvex::host

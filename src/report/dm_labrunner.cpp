@@ -1,0 +1,221 @@
+// The output end of every laboratory-report job: the style's template loaded
+// over the job's data, result variables and page settings applied, then
+// printed, previewed, designed or exported; and the designer entry for a
+// laboratory style over empty data.
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "common/public.h"
+#include "engine/report.h"
+#include "platform/error.h"
+#include "platform/keys.h"
+#include "platform/paths.h"
+#include "report/codes.h"
+#include "report/dm_main.h"
+#include "report/text_util.h"
+
+namespace tarvex::report {
+namespace {
+
+const char* const kNoObjectMarker = "orvanemix custum report";
+constexpr int kPageImagesTaken = 5;
+
+bool all_modifiers_held() { return platform::modifier_keys().all(); }
+
+std::string with_backslash(const std::string& folder) {
+    const std::string trimmed = TrimBlanks(folder);
+    if (!trimmed.empty() && (trimmed.back() == '\\' || trimmed.back() == '/')) return folder;
+    return folder + "\\";
+}
+
+bool folder_exists(const std::string& folder) {
+    std::error_code ec;
+    return std::filesystem::is_directory(platform::native_path(folder), ec);
+}
+
+data::Blob read_bytes(const std::string& native) {
+    std::ifstream in(native, std::ios::binary);
+    return data::Blob(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// An export folder that names nothing cannot be written to.
+void require_folder(const std::string& folder) {
+    if (TrimBlanks(folder).empty()) throw Error("导出目录为空");
+}
+
+}  // namespace
+
+int Tdmd_main::RunLabReport(std::int32_t style_id, int mode, bool design_when_missing,
+                            const std::string& name) {
+    int scale = 0;
+    try {
+        aq_reportparm.close();
+        aq_reportparm.set_connection(&con_main);
+        aq_reportparm.set_param("id", data::Value::integer(style_id));
+        StyleId = style_id;
+        aq_reportparm.open();
+        engine::SetReportVariable("操作员姓名", OperatorName);
+        scale = common::StrToIntIfNumeric(
+            GetSysOptionOrDefault("LIS", "RPTPICScaleX", "合并报告导出图片比例", "2"));
+    } catch (const std::exception& e) {
+        WritePrintLog(name + "报告单操作失败,错误信息:" + e.what());
+        return rcReportError;
+    }
+    WritePrintLog("报告单格式:" + std::to_string(style_id));
+
+    if (aq_reportparm.is_empty()) {
+        WritePrintLog("未找到打印格式,编号:" + std::to_string(style_id));
+        if (design_when_missing) {
+            try {
+                rm_report.new_report();
+                rm_report.set_document_name("新建报告单格式");
+                rm_report.design();
+            } catch (const std::exception& e) {
+                WritePrintLog(name + "报告单操作失败,错误信息:" + e.what());
+            }
+        }
+        return rcStyleNotFound;
+    }
+
+    try {
+        rm_report.clear();
+        rm_report.load_from_blob(aq_reportparm.field("RptStyleContent").as_blob());
+        RptClass = aq_reportparm.field("rptclass").to_text();
+        OtherTransType = aq_reportparm.field("othertranstype").to_text();
+        StyleObject = aq_reportparm.field("RptStyleObject").to_text();
+        rm_report.select_printer(PrinterName);
+        if (StyleObject == kNoObjectMarker) StyleObject = aq_reportparm.field("RptStyleName").to_text();
+
+        if (OtherTransType == "40" &&
+            GetUnitOption(aq_main.is_empty() ? std::string() : aq_main.field("报告单元ID").to_text(),
+                          "rptdivbygroup", "RU") != "1") {
+            // Every sensitivity row is shown; no result variables.
+            aq_med.set_filtered(false);
+        } else if (!TrimBlanks(OtherTransType).empty()) {
+            FillIndexedResultVariables(aq_detail, OtherTransType);
+        }
+
+        rm_report.set_document_name("报告单 " + name);
+        // The report's name names its export files, which stay in their folder.
+        const std::string file_name = FileNamePart(name);
+        if (mode != omDesign && !all_modifiers_held()) ApplyPageSettings();
+
+        switch (mode) {
+            case omPrint:
+            case omPrintNoRecord:
+                rm_report.set_document_name(name);
+                rm_report.print();
+                break;
+            case omPreview: {
+                const auto header = [&](const char* column) {
+                    return aq_main.is_empty() || aq_main.field_index(column) < 0
+                               ? std::string()
+                               : aq_main.field(column).to_text();
+                };
+                rm_report.set_document_name("报告单 [" + name + "] 报告单元 [" + header("报告单元名称") +
+                                            "] 样本号 [" + header("样本号") + "]");
+                if (all_modifiers_held())
+                    rm_report.design();
+                else
+                    rm_report.show();
+                break;
+            }
+            case omDesign:
+                rm_report.design();
+                break;
+            case omExportJpeg: {
+                std::string folder = !ExportPicPath.empty()
+                                         ? ExportPicPath
+                                         : IniValue("lispic", "exportpdfpath", HostDir + "exportpic", 0);
+                require_folder(folder);
+                if (!folder_exists(folder)) common::EnsureDirectory(folder);
+                folder = with_backslash(folder);
+                rm_report.prepare();
+                rmjpgxprt_jpg.scale = 1.0;
+                rm_report.set_export_scale(1.0);
+                rm_report.export_to(engine::ExportFilter::Jpeg, folder + file_name + ".jpg");
+                break;
+            }
+            case omPageImages: {
+                std::string folder = with_backslash(!ExportPicPath.empty() ? ExportPicPath : "C:\\DIZUZODIDARUVO");
+                common::EnsureDirectory(folder);
+                rm_report.set_initial_zoom(engine::Report::Zoom::PageWidth);
+                rm_report.prepare();
+                rmjpgxprt_jpg.scale = scale;
+                rm_report.set_export_scale(scale);
+                rm_report.export_to(engine::ExportFilter::Jpeg, folder + file_name + ".jpg");
+                // Only the first pages are handed on; later page files stay.
+                for (int page = 1; page <= kPageImagesTaken; ++page) {
+                    const std::string file = folder + file_name + FourDigits(page) + ".jpg";
+                    const std::string native = platform::native_path(file);
+                    if (!std::filesystem::exists(native)) continue;
+                    const int number = ds_reportlist.record_count() + 1;
+                    ds_reportlist.append();
+                    ds_reportlist.set_value("reportid", data::Value::integer(number));
+                    ds_reportlist.set_value("report", data::Value::blob(read_bytes(native)));
+                    ds_reportlist.post();
+                    WritePrintLog(file);
+                    std::filesystem::remove(native);
+                }
+                break;
+            }
+            case omExportPdf: {
+                std::string folder = !ExportPdfPath.empty()
+                                         ? ExportPdfPath
+                                         : IniValue("lispic", "exportjpgpath", HostDir + "exportjpgpath", 0);
+                require_folder(folder);
+                if (!folder_exists(folder) && common::EnsureDirectory(folder) != 0) {
+                    WritePrintLog("创建目录:" + folder + " 失败,可能分区不存在或不可写!");
+                    return rcDirectoryFailed;
+                }
+                folder = with_backslash(folder);
+                WritePrintLog("PDF文件名称:" + folder + file_name + ".pdf");
+                rm_report.prepare();
+                rm_report.export_to(engine::ExportFilter::Pdf, folder + file_name + ".pdf");
+                break;
+            }
+            default:
+                return rcUnknownMode;
+        }
+        return rm_report.page_count();
+    } catch (const std::exception& e) {
+        WritePrintLog(name + "报告单操作失败,错误信息:" + e.what());
+        return rcReportError;
+    }
+}
+
+int Tdmd_main::DesignLabReportStyle(const std::string& style_id_text) {
+    try {
+        HideAllReportDataSets();
+        for (const char* name : {"db_pat", "db_detail", "db_med", "sign_testman", "sign_checkman",
+                                 "sign_releaseman", "sign_rechkman"})
+            rm_report.set_dataset_visible(name, true);
+        RptClass = "LIS";
+        const std::string id_text = TrimBlanks(style_id_text);
+        std::size_t used = 0;
+        const long long id = std::stoll(id_text, &used);
+        if (used != id_text.size() || id < INT32_MIN || id > INT32_MAX)
+            throw Error("样式编号不是整数:" + style_id_text);
+        StyleId = static_cast<std::int32_t>(id);
+        if (!con_main.connected() && ConnectDatabase("", "", "") != 0) return rcNoDatabase;
+
+        const std::string zero = "0";
+        OpenSql(aq_main, "获取报告单", "EXEC SP_LIS_GETREPORTINFO :id", {{"id", data::Value::text(zero)}});
+        for (data::Query* q : {&aq_med, &aq_pic, &aq_resultflag, &aq_detail}) OpenQueryWithParam(*q, zero);
+        const std::pair<data::Query*, const char*> signs[] = {
+            {&aq_sign1, "检验者工号"}, {&aq_sign2, "审核者工号"}, {&aq_sign3, "复审者工号"}, {&aq_sign4, "发布者工号"}};
+        for (const auto& [query, column] : signs) {
+            const std::string user = aq_main.is_empty() || aq_main.field_index(column) < 0
+                                         ? std::string()
+                                         : aq_main.field(column).to_text();
+            OpenQueryWithParam(*query, user);
+        }
+        return RunLabReport(StyleId, omDesign, true, "");
+    } catch (const std::exception& e) {
+        WritePrintLog(std::string("报告单操作失败,错误信息:") + e.what());
+        return rcReportError;
+    }
+}
+
+}  // namespace tarvex::report

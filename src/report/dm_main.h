@@ -1,0 +1,301 @@
+#pragma once
+// The report data module: the one object that holds the library's state and
+// does its work. It owns the database connection, every query, the report
+// component with its report datasets and export filter settings, and the job
+// state that the exports set and the jobs read. One instance per process
+// (host/lifecycle.h creates it on the first export call).
+//
+// Texts are UTF-8 inside; the system code page applies where a file or the
+// host is reached (config.ini, the print log, the script file, the exports).
+//
+// The implementation is split by job family: dm_main.cpp (components, the
+// module as a whole), dm_connection.cpp (connect, config.ini, password form),
+// dm_query.cpp (query helpers, print log), dm_options.cpp (system and unit
+// options), dm_scripts.cpp (database script updates), dm_settings.cpp
+// (run-time settings, option text).
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "data/connection.h"
+#include "data/memory_dataset.h"
+#include "data/query.h"
+#include "engine/report.h"
+
+namespace tarvex::report {
+
+//! Settings of one export filter of the report component. Only the settings
+//! the module fixes are kept; the filter itself is the engine's export.
+struct ExportFilterSettings {
+    std::string name;                 //!< component name, e.g. "rmex_html"
+    engine::ExportFilter kind = engine::ExportFilter::Pdf;
+    bool show_dialog = false;
+    bool open_after_export = false;
+    double scale = 1.0;
+    bool background_picture = false;  //!< PDF: the page's background picture too
+    bool progressive = false;         //!< JPEG
+    bool device_pixel_format = false; //!< JPEG
+    bool pictures_as_jpeg = false;    //!< HTML page images
+    bool mht_file = false;            //!< HTML: one MHT file instead of page files
+    std::vector<std::string> page_links;  //!< HTML: first, next, previous, last
+    std::string link_font_name;       //!< HTML page links
+    int link_font_height = 0;
+    std::uint32_t link_font_color = 0;  //!< Windows colour 0x00BBGGRR
+    int precision = 0;                //!< XLS
+    bool page_per_sheet = false;      //!< XLS
+    bool export_images = false;       //!< XLS (as BMP)
+    bool export_frames = false;       //!< XLS
+    bool compressed = false;          //!< XLS
+    std::string delimiter;            //!< CSV
+};
+
+class Tdmd_main {
+public:
+    Tdmd_main();
+    ~Tdmd_main();
+    Tdmd_main(const Tdmd_main&) = delete;
+    Tdmd_main& operator=(const Tdmd_main&) = delete;
+
+    // ---- job state -----------------------------------------------------------
+    std::string HostDir;           //!< base folder of config.ini, logs, scripts, exports
+    std::string RptClass;          //!< class text of the current job or style
+    std::string OtherTransType;    //!< transfer type of the loaded style
+    std::string StyleObject;       //!< style object text of the loaded style
+    std::string OperatorName;      //!< LOGINUSRNA; cleared by every connect
+    std::string CompanyName;       //!< heading shown as 单位名称 / 医院名称
+    std::string CompanyNameSaved;  //!< heading as read from the database
+    std::string PrinterName;
+    std::string CallerKindText;    //!< "LIMS", "AUTO" or "EXET"
+    std::string ReleaseDate;
+    std::string StyleRuleName;
+    std::string ExportPicPath;     //!< EXPORTPICPATH; cleared by every connect
+    std::string ExportPdfPath;     //!< EXPORTPDFPATH; cleared by every connect
+    std::string SysParams;         //!< the whole tagged text of the last SetSysParams
+    std::int32_t StyleId = 0;
+    std::int32_t Orientation = 0;  //!< 2 landscape, else portrait
+    std::int32_t CallMode = 0;     //!< 1 workstation, 2 self-service or external
+    double PaperWidth = 0.0;       //!< centimetres (paper size 256 only)
+    double PaperHeight = 0.0;
+    double MarginLeft = 0.0;       //!< millimetres; below 0 keeps the template's
+    double MarginTop = 0.0;
+    double MarginRight = 0.0;
+    double MarginBottom = 0.0;
+    std::int32_t PaperSize = 0;    //!< Windows paper code; below 0 keeps the template's
+    std::int32_t ReportMode = 0;   //!< only stored
+
+    // ---- components ------------------------------------------------------------
+    data::Connection con_main;
+
+    data::Query aq_main, aq_detail, aq_med, aq_pic, aq_result, aq_list, aq_resultflag;
+    data::Query aq_sign1, aq_sign2, aq_sign3, aq_sign4, aq_sign5;
+    data::Query aq_reportparm, aq_report, aq_opt, aq_sysopt, aq_items, aq_ru;
+    data::Query AQ_blood, aq_match, aq_req, aq_reqlist;
+    data::Query aq_custom1, aq_custom2, aq_custom3, aq_custom4, aq_custom5;
+    data::Query aq_xml, aq_temp, aq_temp1;
+    // Declared only to carry field handlers; no operation opens them.
+    data::Query aq_results, aq_resultmed, aq_rptinfo, aq_reportlist;
+
+    data::MemoryDataset ds_piclist, ds_reportlist, ads_qr;
+
+    //! The report component; its report datasets are bound by name (db_pat,
+    //! db_detail, ... RDB_CUSTOMDT5) to the queries above.
+    engine::Report rm_report;
+
+    ExportFilterSettings PDF, rmjpgxprt_jpg, rmex_html, rmex_bmp, RMBMPExport1, rmex_xls,
+        RMXLSExport1, RMCSVExport1;
+
+    //! Names of the report datasets, in the order they are bound.
+    static const std::vector<std::string>& ReportDataSetNames();
+
+    // ---- the module as a whole (dm_main.cpp) --------------------------------------
+    void DataModuleCreate();
+    int Uninitialize();
+    //! Every report dataset but db_qr hidden, print dialog off; 0.
+    int HideAllReportDataSets();
+    //! The expression's value against the report variables as text; empty when
+    //! it cannot be evaluated.
+    std::string CalcReportExpression(const std::string& expression);
+
+    // ---- connection and config.ini (dm_connection.cpp) ----------------------------
+    //! 0 connected, -1 failed (a print-log line says why). A blank string keeps
+    //! the connection's string, or builds one from config.ini when it has none.
+    int ConnectDatabase(const std::string& connection_string, const std::string& printer_name,
+                        const std::string& ignored = {});
+    //! mode 0: read (a missing key, or one holding "ORVANE_NULLVALUE", is written
+    //! with `value` as default); mode 1: write. Any file error answers `value`.
+    std::string IniValue(const std::string& section, const std::string& key,
+                         const std::string& value, int mode);
+    //! The password form of config.ini: "^" + three reversed digits per
+    //! code-page byte. Unscrambling a text not in that form answers it as it is;
+    //! a group that is not a number throws tarvex::Error (without the text).
+    static std::string ScramblePassword(const std::string& text, bool decode);
+    static std::string ReverseWideString(const std::string& text);
+    int LoadCompanyName();
+    //! HostDir + name as the native path the library really uses.
+    std::string HostPath(std::string_view name) const;
+
+    // ---- query helpers and print log (dm_query.cpp) ------------------------------
+    //! Probe, then open: record count; 0 when the probe and the reopen fail;
+    //! -1 when the statement fails. `params` are bound by name.
+    int OpenSql(data::Query& query, const std::string& label, const std::string& sql,
+                const std::vector<data::Param>& params = {});
+    //! Probe, then execute: 0 ran, -1 failed.
+    int ExecSql(data::Query& query, const std::string& label, const std::string& sql,
+                const std::vector<data::Param>& params = {});
+    //! Opens a query with a fixed statement with its first parameter set to
+    //! `value`: record count, 0 for a blank value, -1 on failure. No probe.
+    int OpenQueryWithParam(data::Query& query, const std::string& value);
+    //! "select getdate()" on aq_temp; on failure the connection is reopened
+    //! once. 0 usable, -1 reopening failed.
+    int CheckConnection();
+    //! One line in HostDir + "打印日志.LOG" (rotated at 3,000,000 bytes); a line
+    //! that cannot be written is dropped. Always 0.
+    int WritePrintLog(const std::string& text);
+
+    // ---- options (dm_options.cpp) -------------------------------------------------
+    //! "NULLVALUE" when the option has no row.
+    std::string GetSysOption(const std::string& sys_no, const std::string& option_code);
+    std::string GetSysOptionOrDefault(const std::string& sys_no, const std::string& option_code,
+                                      const std::string& option_name,
+                                      const std::string& default_value);
+    std::string SaveSysOption(const std::string& sys_no, const std::string& option_code,
+                              const std::string& option_name, const std::string& option_type,
+                              const std::string& option_value, const std::string& default_value,
+                              const std::string& description);
+    //! Empty when the object has no such option.
+    std::string GetUnitOption(const std::string& object_id, const std::string& option_code,
+                              const std::string& object_type);
+
+    // ---- database scripts (dm_scripts.cpp) -----------------------------------------
+    //! Runs the sections of HostDir + "REPORT_SQL.QOXASQL" after the recorded
+    //! version up to `target`: 1 all ran, 0 nothing to do or a section failed.
+    int UpdateDatabaseScripts(int target);
+
+    // ---- run-time settings and option text (dm_settings.cpp) ------------------------
+    int SetSysParams(const std::string& tagged_text);
+    int ChangeTitle(const std::string& title);
+    int ApplyParamText(const std::string& text);
+
+    // ---- result flags and field display (dm_resultflags.cpp) --------------------------
+    //! The text of a flag code: the report unit's sign (aq_resultflag) when the
+    //! unit has signs, else the built-in word or symbol.
+    std::string TranslateResultFlag(const std::string& code, bool as_word);
+    void aq_detailCalcFields(data::CalcRecord& record);
+    void aq_resultsCalcFields(data::CalcRecord& record);
+    void aq_resultmedCalcFields(data::CalcRecord& record);
+    std::string aq_detailDSDesigner6GetText(const data::Value& value);  //!< 标志
+    std::string aq_detailDSDesigner9GetText(const data::Value& value);  //!< 参考范围
+    std::string aq_detailDSDesigner7GetText(const data::Value& value);  //!< 危急值标志
+    std::string aq_detailDSDesigner4GetText(const data::Value& value);  //!< 文字结果
+    std::string aq_medDSDesigner37GetText(const data::Value& value);    //!< 药敏名称
+    std::string strngfld202GetText(const data::Value& value);           //!< 急诊标志
+    std::string strngfld258GetText(const data::Value& value);           //!< 急诊标志
+    //! Attaches the handlers above to the fields of their queries.
+    void AttachResultFieldHandlers();
+
+    // ---- page settings (dm_pagesettings.cpp) -----------------------------------------
+    //! Stores paper, orientation, margins and printer for later lab reports
+    //! and selects the printer at once (an empty name changes nothing). 0.
+    int SetPageSettings(std::int32_t paper_size, std::int32_t orientation, double width,
+                        double height, double margin_left, double margin_top, double margin_right,
+                        double margin_bottom, const std::string& printer_name);
+    //! Writes the stored settings into every page of the loaded template.
+    void ApplyPageSettings();
+
+    // ---- print records and sequences (dm_printrecord.cpp) ----------------------------
+    //! Raises the report's print counters and inserts its print-record row in
+    //! one transaction, then reads the header again. 0 recorded (or a blank
+    //! source text: nothing to record); -1 counters not updated, sequence not
+    //! drawn or the report number not a number; -2 row not inserted (rolled back).
+    int RecordPrint(const std::string& report_no, const std::string& source_text);
+    //! The sequence's new value (created at `step` when missing); -1 on failure.
+    std::int64_t NextSequenceValue(const std::string& code, int step);
+    //! The server's clock; today at midnight when it cannot be read.
+    data::DateTime GetServerTime();
+    //! The report header into aq_main, through the extended procedure when the
+    //! system parameters ask for it: OpenSql's answer.
+    int ReadReportHeader(const std::string& report_no, const std::string& plain_label,
+                         bool log_extended);
+
+    // ---- indexed and item-code result variables (dm_variables.cpp) -------------------
+    //! Transfer type "10": rows numbered in order; "20": placed by 序号 in
+    //! tens; "30": FillItemCodeVariables. Indexes 1..120 are emptied first
+    //! (not for "30"). Objects code_/name_/unit_/ref_/flag_/result_/line_ +
+    //! index take the row's colour. Errors pass to the caller. 0.
+    int FillIndexedResultVariables(data::RowDataset& rows, const std::string& trans_type);
+    //! Variables named after the report codes of the unit's items (emptied)
+    //! and of the rows from the current one on (filled). 0.
+    int FillItemCodeVariables(data::RowDataset& rows);
+
+    // ---- report style selection (dm_styles.cpp) --------------------------------------
+    //! The Lab_RptStyle id for the report or one result group ("ALL" or the
+    //! group number); 0 = none. May filter the sensitivity rows (microbiology)
+    //! and fill numbered variables. Option errors pass to the caller.
+    std::int32_t SelectReportStyle(std::int32_t unit_id, data::Query& result_rows,
+                                   data::Query& sensitivity_rows, const std::string& group_text);
+    //! The style rule of that name for the unit; all three 0 without one. 0.
+    int GetStyleRule(const std::string& rule_name, std::int32_t unit_id, std::int32_t& style_id1,
+                     std::int32_t& style_id2, std::int32_t& use2_line_count);
+
+    // ---- report pictures and QR codes (dm_pictures.cpp) ------------------------------
+    //! The picture rows (vw_Graph columns) into the slots of ds_piclist, into
+    //! files of the picture folder (emptied first) and into the variables
+    //! 图片_k, 图片名称_k and the picture's name.
+    void LoadReportPictures(data::RowDataset& rows);
+    //! The current row's 二维码 as a QR bitmap in ads_qr, db_qr shown; without
+    //! that column db_qr is only hidden. 0.
+    int RenderQrCode(data::RowDataset& rows);
+
+    // ---- lab-report job and runner (dm_labreport.cpp, dm_labrunner.cpp) --------------
+    //! Reads the report, selects its style (unless overridden), records an
+    //! omPrint with a source text, and runs it once or once per result group:
+    //! the page count (sum of the runs for groups) or a negative ResultCode.
+    int PrintLabReport(const std::string& report_no, int output_mode, std::int32_t style_override,
+                       const std::string& source_text);
+    //! Loads the style and prints, previews, designs or exports the loaded
+    //! data: the page count, or -11 (no such style; the designer opens on a
+    //! new template when asked), -10, -13 or -6.
+    int RunLabReport(std::int32_t style_id, int mode, bool design_when_missing,
+                     const std::string& name);
+    //! The designer on a laboratory style over empty data (report "0").
+    int DesignLabReportStyle(const std::string& style_id_text);
+
+    // ---- style runner, designer save and about (dm_stylerunner.cpp) -------------------
+    //! Loads a style and prints, previews, designs or exports it (JPEG and
+    //! HTML pages into HostDir, PDF into the PDF folder); a missing style opens
+    //! the designer on a new template of `report_class`. `file_list` names the
+    //! exported files ("a;b;" for pages, the one PDF name). 0, 4 (new style
+    //! designed), -13 or -100.
+    int RunStyleReport(std::int32_t style_id, int mode, const std::string& report_class,
+                       const std::string& title, std::string& file_list);
+    int OpenStyleDesigner(std::int32_t style_id, std::string& file_list);
+    //! The designer's save: writes the designed template to Lab_RptStyle (a
+    //! new row through the name prompt for save-as and for system styles).
+    void RM_DESIGN1SaveReport(bool save_as, bool& saved);
+    //! The designer's about command: the extended dialog with Shift and Ctrl.
+    void RM_DESIGN1ShowAboutForm();
+    //! Connects the two handlers above to the report component's designer
+    //! and installs the windows: preview, designer, message box, and the two
+    //! hooks below.
+    void AttachDesignerHandlers();
+    //! The name prompt of a designer save (caption, prompt, initial text; the
+    //! entered text, nothing on cancel) and the about dialogs (extended?,
+    //! release date): the window layer's, set by AttachDesignerHandlers.
+    std::function<std::optional<std::string>(const std::string&, const std::string&,
+                                             const std::string&)>
+        InputQuery;
+    std::function<void(bool extended, const std::string& release_date)> ShowAboutDialog;
+
+private:
+    void CreateComponents();
+};
+
+//! The body of script section `n` of `text` as the script runner takes it
+//! (see UpdateDatabaseScripts); `text` is advanced past the section's tag when
+//! it holds one.
+std::string TakeScriptSection(std::string& text, int n);
+
+}  // namespace tarvex::report

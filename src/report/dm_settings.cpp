@@ -1,0 +1,63 @@
+// Job state that hosts set between jobs (the tagged system-parameter text,
+// the heading) and the name:value option texts that become report variables.
+#include <algorithm>
+
+#include "common/public.h"
+#include "engine/report.h"
+#include "report/dm_main.h"
+
+namespace tarvex::report {
+namespace {
+
+bool is_blank(std::string_view s) {
+    return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) <= ' '; });
+}
+
+}  // namespace
+
+int Tdmd_main::SetSysParams(const std::string& tagged_text) {
+    SysParams = tagged_text;
+    const std::pair<const char*, std::string*> tags[] = {
+        {"EXPORTPICPATH", &ExportPicPath},
+        {"EXPORTPDFPATH", &ExportPdfPath},
+        {"LOGINUSRNA", &OperatorName},
+        {"LOGPATH", &HostDir},
+    };
+    for (const auto& [tag, field] : tags) {
+        std::string value = common::GetTagValue(tagged_text, tag);
+        if (!value.empty()) *field = std::move(value);
+    }
+    return 0;
+}
+
+int Tdmd_main::ChangeTitle(const std::string& title) {
+    CompanyName = CompanyNameSaved;
+    if (!is_blank(title)) CompanyName = title;
+    engine::SetReportVariable("单位名称", CompanyName);
+    engine::SetReportVariable("医院名称", CompanyName);
+    WritePrintLog("报告抬头更换为:" + CompanyName);
+    return 0;
+}
+
+int Tdmd_main::ApplyParamText(const std::string& text) {
+    std::string work = text + ";";
+    std::string_view pending = work;
+    while (!pending.empty()) {
+        const std::size_t end = pending.find(';');
+        if (end == std::string_view::npos) break;
+        const std::string_view pair = pending.substr(0, end);
+        pending.remove_prefix(end + 1);
+        if (is_blank(pair)) continue;
+        const std::size_t colon = pair.find(':');
+        const std::string_view name = colon == std::string_view::npos ? std::string_view() : pair.substr(0, colon);
+        const std::string_view value = colon == std::string_view::npos ? pair : pair.substr(colon + 1);
+        // Names and values are used as written; only the blank tests trim.
+        if (!is_blank(name) && !is_blank(value))
+            engine::SetReportVariable(std::string(name), std::string(value));
+    }
+    engine::SetReportVariable("单位名称", CompanyName);
+    engine::SetReportVariable("医院名称", CompanyName);
+    return 0;
+}
+
+}  // namespace tarvex::report

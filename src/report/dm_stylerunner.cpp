@@ -1,0 +1,242 @@
+// The generic output step of every job but the laboratory report, the
+// designer's save handler that writes designed templates back into
+// Lab_RptStyle, and its about handler.
+#include <cstdio>
+#include <ctime>
+#include <string>
+
+#include "common/message_box.h"
+#include "common/public.h"
+#include "data/field.h"
+#include "engine/report.h"
+#include "gui/gui.h"
+#include "platform/error.h"
+#include "platform/keys.h"
+#include "report/codes.h"
+#include "report/dm_main.h"
+#include "report/text_util.h"
+
+namespace tarvex::report {
+namespace {
+
+const char* const kNoObjectMarker = "orvanemix custum report";
+constexpr std::int32_t kFirstUserStyle = 1000;
+
+}  // namespace
+
+void Tdmd_main::AttachDesignerHandlers() {
+    // The module's windows: preview and designer for the report component,
+    // the name prompt and the about dialogs for the designer's handlers, and
+    // message boxes (a line on standard error while there is no display).
+    gui::install();
+    common::set_message_box_handler([](const std::string& text) {
+        if (gui::display_available()) {
+            gui::show_message(text);
+            return;
+        }
+        const std::time_t now = std::time(nullptr);
+        std::tm local{};
+        ::localtime_r(&now, &local);
+        const std::string line = common::BuildLogLine(text, local);
+        std::fwrite(line.data(), 1, line.size(), stderr);
+    });
+    InputQuery = [](const std::string& caption, const std::string& prompt, const std::string& initial) {
+        return gui::input_query(caption, prompt, initial);
+    };
+    ShowAboutDialog = [](bool extended, const std::string& release_date) {
+        if (extended)
+            gui::show_about_advc(release_date);
+        else
+            gui::show_about_box(release_date);
+    };
+    // The designer window calls these from its own event loop: no error may
+    // leave them there. A failed save is shown; the designer stays open.
+    rm_report.on_designer_save = [this](bool save_as, bool& saved) {
+        try {
+            RM_DESIGN1SaveReport(save_as, saved);
+        } catch (const std::exception& e) {
+            WritePrintLog(std::string("保存报告单格式失败:") + e.what());
+            try {
+                common::ShowMessage(std::string("保存报告单格式失败:") + e.what());
+            } catch (...) {
+            }
+        }
+    };
+    rm_report.on_designer_about = [this] {
+        try {
+            RM_DESIGN1ShowAboutForm();
+        } catch (...) {
+        }
+    };
+}
+
+int Tdmd_main::RunStyleReport(std::int32_t style_id, int mode, const std::string& report_class,
+                              const std::string& title, std::string& file_list) {
+    file_list.clear();
+    try {
+        StyleId = style_id;
+        aq_reportparm.close();
+        aq_reportparm.set_connection(&con_main);
+        aq_reportparm.set_param("id", data::Value::integer(style_id));
+        aq_reportparm.open();
+
+        if (aq_reportparm.is_empty()) {
+            RptClass = report_class;
+            rm_report.new_report();
+            rm_report.design();
+            return rcNewStyleDesigned;
+        }
+
+        RptClass = aq_reportparm.field("rptclass").to_text();
+        OtherTransType = aq_reportparm.field("othertranstype").to_text();
+        StyleObject = aq_reportparm.field("RptStyleObject").to_text();
+        if (StyleObject == kNoObjectMarker) StyleObject = aq_reportparm.field("RptStyleName").to_text();
+
+        rm_report.clear();
+        rm_report.load_from_blob(aq_reportparm.field("RptStyleContent").as_blob());
+        rm_report.set_document_name(title);
+        rm_report.select_printer(PrinterName);
+
+        std::string files;
+        switch (mode) {
+            case omPrint:
+            case omPrintNoRecord:
+                rm_report.print();
+                break;
+            case omPreview:
+                if (platform::modifier_keys().all())
+                    rm_report.design();
+                else
+                    rm_report.show();
+                break;
+            case omExportJpeg: {
+                rm_report.prepare();
+                rm_report.set_export_scale(rmjpgxprt_jpg.scale);
+                rm_report.export_to(engine::ExportFilter::Jpeg, HostDir + title + ".jpg");
+                for (int page = 1; page <= rm_report.page_count(); ++page)
+                    files += HostDir + title + FourDigits(page) + ".jpg;";
+                break;
+            }
+            case omExportHtml: {
+                rm_report.prepare();
+                rm_report.set_export_scale(rmex_html.scale);
+                rm_report.export_to(engine::ExportFilter::Html, HostDir + title + ".html");
+                files = HostDir + title + ".html;";
+                for (int page = 2; page <= rm_report.page_count(); ++page)
+                    files += HostDir + title + FourDigits(page) + ".htm;";
+                break;
+            }
+            case omDesign:
+                rm_report.design();
+                break;
+            case omExportPdf: {
+                rm_report.prepare();
+                std::string folder = ExportPdfPath;
+                if (folder.empty())
+                    folder = IniValue("lispic", "exportpdfpath", HostDir + "exportpdfpath", 0);
+                if (TrimBlanks(folder).empty()) throw Error("导出目录为空");
+                if (common::EnsureDirectory(folder) != 0) {
+                    WritePrintLog("创建目录:" + folder + " 失败,可能分区不存在或不可写!");
+                    return rcDirectoryFailed;
+                }
+                const std::string trimmed = TrimBlanks(folder);
+                if (trimmed.back() != '\\' && trimmed.back() != '/') folder += "\\";
+                const std::string file = folder + title + ".pdf";
+                WritePrintLog("PDF文件名称:" + file);
+                rm_report.export_to(engine::ExportFilter::Pdf, file);
+                files = file;
+                break;
+            }
+            default:
+                // Nothing is output; the template stays loaded.
+                break;
+        }
+        file_list = files;
+        return rcOk;
+    } catch (const std::exception& e) {
+        WritePrintLog(std::string("操作错误:") + e.what());
+        file_list.clear();
+        return rcStyleRunError;
+    }
+}
+
+int Tdmd_main::OpenStyleDesigner(std::int32_t style_id, std::string& file_list) {
+    return RunStyleReport(style_id, omDesign, "", "", file_list);
+}
+
+void Tdmd_main::RM_DESIGN1SaveReport(bool save_as, bool& saved) {
+    (void)saved;  // left set: the designer treats every save as done
+    rm_report.save_to_file(HostDir + "temp.rmf");
+
+    std::string name;
+    if (save_as || (StyleId < kFirstUserStyle && !platform::modifier_keys().all())) {
+        aq_report.close();
+        aq_report.set_connection(&con_main);
+        aq_report.open();
+        std::int64_t highest = 0;
+        for (aq_report.first(); !aq_report.eof(); aq_report.next())
+            highest = aq_report.field("RptStyleID").to_int();
+        StyleId = highest < kFirstUserStyle ? kFirstUserStyle + 1 : static_cast<std::int32_t>(highest + 1);
+
+        std::string initial = RptClass + "_report" + std::to_string(StyleId);
+        for (;;) {
+            std::optional<std::string> entered;
+            if (InputQuery) entered = InputQuery("另存报表名称", "请输入新报表名称", initial);
+            if (!entered || TrimBlanks(*entered).empty()) return;
+            bool taken = false;
+            for (aq_report.first(); !aq_report.eof() && !taken; aq_report.next())
+                taken = data::same_name(aq_report.field("RptStyleName").to_text(), *entered);
+            if (!taken) {
+                name = *entered;
+                break;
+            }
+            common::ShowMessage("当前报告单名称已存在,请重新输入报告单名称!");
+            initial = *entered + "_1";
+        }
+        rm_report.save_to_file(HostDir + FileNamePart(name));
+    }
+
+    const data::DateTime now = GetServerTime();
+    if (StyleId <= 0) return;
+
+    aq_reportparm.close();
+    aq_reportparm.set_connection(&con_main);
+    aq_reportparm.set_param("id", data::Value::integer(StyleId));
+    aq_reportparm.open();
+    const bool exists = !aq_reportparm.is_empty();
+    std::string stored_object;
+    if (exists) {
+        name = aq_reportparm.field("RptStyleName").to_text();
+        stored_object = aq_reportparm.field("RptStyleObject").to_text();
+    }
+    if (TrimBlanks(name).empty()) name = RptClass + "_report" + std::to_string(StyleId);
+    if (StyleObject.empty()) StyleObject = kNoObjectMarker;
+    const std::string object = stored_object.empty() ? StyleObject : stored_object;
+
+    std::vector<data::Param> params = {
+        {"id", data::Value::integer(StyleId)},
+        {"cls", data::Value::text(RptClass)},
+        {"trans", data::Value::text(OtherTransType)},
+        {"name", data::Value::text(name)},
+        {"obj", data::Value::text(object)},
+        {"dt", data::Value::date_time(now)},
+        {"content", data::Value::blob(rm_report.save_to_blob())},
+    };
+    aq_temp.close();
+    aq_temp.set_connection(&con_main);
+    aq_temp.set_sql(exists ? "update Lab_RptStyle set Rptclass =:cls, othertranstype =:trans, RptStyleName =:name, "
+                             "RptStyleObject =:obj, rptcontentkind ='RMF', lastmodifydt =:dt, "
+                             "RptStyleContent =:content where RptStyleID =:id"
+                           : "insert into Lab_RptStyle (RptStyleID, Rptclass, othertranstype, RptStyleName, "
+                             "RptStyleObject, rptcontentkind, lastmodifydt, RptStyleContent) "
+                             "values (:id, :cls, :trans, :name, :obj, 'RMF', :dt, :content)");
+    for (const data::Param& p : params) aq_temp.set_param(p.name, p.value);
+    aq_temp.execute();
+}
+
+void Tdmd_main::RM_DESIGN1ShowAboutForm() {
+    const platform::ModifierKeys keys = platform::modifier_keys();
+    if (ShowAboutDialog) ShowAboutDialog(keys.shift && keys.ctrl, ReleaseDate);
+}
+
+}  // namespace tarvex::report

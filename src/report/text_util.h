@@ -1,0 +1,21 @@
+#pragma once
+// Small text helpers of the data module's jobs.
+#include <string>
+#include <string_view>
+
+namespace tarvex::report {
+
+//! Blanks and control characters removed from both ends.
+std::string TrimBlanks(std::string_view text);
+
+//! ASCII letters upper-cased; every other byte (Chinese included) kept.
+std::string UpperAscii(std::string text);
+
+//! A page number as the export files carry it: four digits, zero-padded.
+std::string FourDigits(int number);
+
+//! A name from the database or a user as one part of a file name: path
+//! separators become '_', so that the file stays in the folder it is put in.
+std::string FileNamePart(std::string name);
+
+}  // namespace tarvex::report

@@ -1,0 +1,169 @@
+// A host's first steps through the exports: f_lisinit with a connection
+// string or with config.ini in its folder, then the settings exports and
+// func_calc, with texts in the code page.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "../support/temp_dir.h"
+#include "library.h"
+#include "platform/ini_file.h"
+
+namespace tarvex::test {
+namespace {
+
+std::vector<std::string> log_texts(const std::string& path) {
+    const std::string text = platform::to_utf8(read_file(path));
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t end = text.find("\r\n", at);
+        if (end == std::string::npos) end = text.size();
+        const std::string line = text.substr(at, end - at);
+        at = end + 2;
+        const std::size_t stamp = line.find("  ");
+        lines.push_back(stamp == std::string::npos ? line : line.substr(stamp + 2));
+    }
+    return lines;
+}
+
+class ExportsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        host = dir / "host";
+        std::filesystem::create_directories(host);
+        std::filesystem::create_directories(dir / "root");
+        db = dir / "lis.db";
+        std::filesystem::copy_file(TARVEX_BINARY_DIR "/sample/lis.db", db);
+        // The host program is this test; its folder for config.ini and the
+        // print log is given by the setting.
+        ::setenv("TARVEX_HOST_DIR", host.c_str(), 1);
+        ::setenv("TARVEX_ROOT", (dir / "root").c_str(), 1);
+        ::setenv("TARVEX_CODEPAGE", "936", 1);
+        lib = std::make_unique<Library>();
+        ASSERT_TRUE(lib->loaded());
+        lisinit = TARVEX_EXPORT_FN(*lib, f_lisinit);
+        lisunint = TARVEX_EXPORT_FN(*lib, f_lisunint);
+        setsysparm = TARVEX_EXPORT_FN(*lib, f_setsysparm);
+        changetitle = TARVEX_EXPORT_FN(*lib, f_changetitle);
+        changerptmode = TARVEX_EXPORT_FN(*lib, f_changerptmode);
+        changereportstyle = TARVEX_EXPORT_FN(*lib, pro_changereportstyle);
+        calc = TARVEX_EXPORT_FN(*lib, func_calc);
+    }
+    void TearDown() override { lib.reset(); }
+
+    std::string connection() const { return "Provider=SQLite;Data Source=" + db; }
+    std::string log_path() const { return host + "/打印日志.LOG"; }
+    std::string calc_text(const std::string& expression) { return utf8(calc(cp(expression).c_str())); }
+
+    TempDir dir;
+    std::string host, db;
+    std::unique_ptr<Library> lib;
+    decltype(&::f_lisinit) lisinit = nullptr;
+    decltype(&::f_lisunint) lisunint = nullptr;
+    decltype(&::f_setsysparm) setsysparm = nullptr;
+    decltype(&::f_changetitle) changetitle = nullptr;
+    decltype(&::f_changerptmode) changerptmode = nullptr;
+    decltype(&::pro_changereportstyle) changereportstyle = nullptr;
+    decltype(&::func_calc) calc = nullptr;
+};
+
+TEST_F(ExportsTest, LisinitWithTheSampleConnectionString) {
+    EXPECT_EQ(lisinit(cp(connection()).c_str(), "", nullptr), 0);
+    EXPECT_EQ(calc_text("单位名称"), "青禾市中心医院");
+    EXPECT_EQ(calc_text("医院名称"), "青禾市中心医院");
+    // A host's string: config.ini is neither read nor written; nothing failed.
+    EXPECT_FALSE(std::filesystem::exists(host + "/config.ini"));
+    EXPECT_FALSE(std::filesystem::exists(log_path()));
+}
+
+TEST_F(ExportsTest, LisinitWithABlankStringReadsConfigIniInTheHostFolder) {
+    write_file(host + "/config.ini", cp("[lisdb]\r\nservername=" + db +
+                                        "\r\ndatabase=检验库\r\npassword=口令1\r\nProvider=SQLite\r\n"));
+    EXPECT_EQ(lisinit("", nullptr, ""), 0);
+    EXPECT_EQ(calc_text("单位名称"), "青禾市中心医院");
+    const std::string ini = host + "/config.ini";
+    EXPECT_EQ(platform::ini_read_string(ini, "lisdb", "userid", ""), "sa");
+    EXPECT_EQ(platform::ini_read_string(ini, "lisdb", "database", ""), "检验库");
+    // 口令1 is the GBK bytes BF DA C1 EE 31.
+    EXPECT_EQ(platform::ini_read_string(ini, "lisdb", "password", ""), "^191812391832940");
+    // The second connect reads the scrambled form.
+    EXPECT_EQ(lisinit("", "", ""), 0);
+    EXPECT_FALSE(std::filesystem::exists(log_path()));
+}
+
+TEST_F(ExportsTest, AFailedLisinitAnswersMinusOneAndLogsWithoutTheString) {
+    const std::string missing = "Provider=SQLite;Password=hush;Data Source=" + dir / "none.db";
+    EXPECT_EQ(lisinit(cp(missing).c_str(), "", ""), -1);
+    const auto lines = log_texts(log_path());
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].rfind("数据库连接失败!错误信息 ", 0), 0u) << lines[0];
+    EXPECT_EQ(lines[0].find("hush"), std::string::npos);
+    EXPECT_EQ(lines[0].find("Provider="), std::string::npos);
+    // A later f_lisinit connects again.
+    EXPECT_EQ(lisinit(cp(connection()).c_str(), "", ""), 0);
+}
+
+TEST_F(ExportsTest, SettingsMayBeTheFirstCall) {
+    EXPECT_EQ(setsysparm(cp("<LOGPATH>" + dir / "logs/" + "</LOGPATH><LOGINUSRNA>张三</LOGINUSRNA>").c_str()), 0);
+    std::filesystem::create_directories(dir / "logs");
+    EXPECT_EQ(changetitle(cp("体检中心").c_str()), 0);
+    EXPECT_EQ(log_texts(dir / "logs/打印日志.LOG"), std::vector<std::string>{"报告抬头更换为:体检中心"});
+    EXPECT_EQ(calc_text("医院名称"), "体检中心");
+
+    // f_lisinit puts the host folder back.
+    EXPECT_EQ(lisinit(cp(connection()).c_str(), "", ""), 0);
+    EXPECT_EQ(calc_text("医院名称"), "青禾市中心医院");
+    EXPECT_EQ(changetitle(""), 0);
+    EXPECT_EQ(log_texts(log_path()), std::vector<std::string>{"报告抬头更换为:青禾市中心医院"});
+}
+
+TEST_F(ExportsTest, ChangeTitleAndBack) {
+    ASSERT_EQ(lisinit(cp(connection()).c_str(), "", ""), 0);
+    EXPECT_EQ(changetitle(cp("第二医院").c_str()), 0);
+    EXPECT_EQ(calc_text("单位名称"), "第二医院");
+    EXPECT_EQ(changetitle("   "), 0);
+    EXPECT_EQ(calc_text("单位名称"), "青禾市中心医院");
+}
+
+TEST_F(ExportsTest, FuncCalcAnswers) {
+    EXPECT_EQ(calc_text("1 + 2 * 3"), "7");
+    EXPECT_EQ(calc_text("'检验' + '科'"), "检验科");
+    EXPECT_EQ(calc_text("1 +"), "");
+    EXPECT_EQ(utf8(calc(nullptr)), "");
+    // The value's text is cut to 255 code-page bytes.
+    const char* long_text = calc(("'" + std::string(300, 'a') + "'").c_str());
+    EXPECT_EQ(std::string(long_text), std::string(255, 'a'));
+    // A double-byte character is never split: 127 of them fill 254 bytes.
+    std::string chinese;
+    for (int i = 0; i < 150; ++i) chinese += "检";
+    EXPECT_EQ(std::string(calc(cp("'" + chinese + "'").c_str())).size(), 254u);
+}
+
+TEST_F(ExportsTest, AResultStaysValidUntilTheSameExportIsCalledAgain) {
+    const char* first = calc("'one'");
+    EXPECT_EQ(setsysparm("<LOGINUSRNA>x</LOGINUSRNA>"), 0);
+    changereportstyle("2");
+    EXPECT_EQ(changerptmode(5), 0);
+    EXPECT_STREQ(first, "one");
+    const char* second = calc("'two'");
+    EXPECT_STREQ(second, "two");
+}
+
+TEST_F(ExportsTest, LisunintAsTheFirstCallConnectsNothing) {
+    EXPECT_EQ(lisunint(), 0);
+    EXPECT_FALSE(std::filesystem::exists(host + "/config.ini"));
+    EXPECT_FALSE(std::filesystem::exists(log_path()));
+}
+
+TEST_F(ExportsTest, UnloadingAfterAConnectCompletes) {
+    ASSERT_EQ(lisinit(cp(connection()).c_str(), "", ""), 0);
+    EXPECT_EQ(lisunint(), 0);
+    lib.reset();
+    // The database file is free again: it can be replaced.
+    std::filesystem::remove(db);
+    EXPECT_FALSE(std::filesystem::exists(db));
+}
+
+}  // namespace
+}  // namespace tarvex::test

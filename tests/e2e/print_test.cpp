@@ -1,0 +1,290 @@
+// Laboratory reports through the print exports on the sample database and
+// its report styles: PDF and JPEG exports read back with real tools, the
+// print record of type 4, the caller check of external systems.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <regex>
+#include <string>
+
+#include "../support/temp_dir.h"
+#include "cups_server.h"
+#include "data/connection.h"
+#include "data/query.h"
+#include "library.h"
+
+namespace tarvex::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string run_command(const std::string& command) {
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return {};
+    std::string out;
+    char buf[4096];
+    while (std::fgets(buf, sizeof buf, pipe)) out += buf;
+    ::pclose(pipe);
+    return out;
+}
+
+std::string squeeze_blanks(const std::string& text) {
+    return std::regex_replace(text, std::regex("[ \t]+"), " ");
+}
+
+class PrintExports : public ::testing::Test {
+protected:
+    void SetUp() override {
+        host = dir / "host";
+        fs::create_directories(host);
+        fs::create_directories(dir / "root");
+        db = dir / "lis.db";
+        fs::copy_file(TARVEX_BINARY_DIR "/sample/lis.db", db);
+        ::setenv("TARVEX_HOST_DIR", host.c_str(), 1);
+        ::setenv("TARVEX_ROOT", (dir / "root").c_str(), 1);
+        ::setenv("TARVEX_CODEPAGE", "936", 1);
+        ::setenv("TARVEX_KEYS", "none", 1);
+        ::unsetenv("DISPLAY");  // these runs have no screen: windows fail at once
+        ::unsetenv("TARVEX_CALLER_TAG");
+        ::unsetenv("TARVEX_CALLER_TEXT");
+        lib = std::make_unique<Library>();
+        ASSERT_TRUE(lib->loaded());
+        auto lisinit = TARVEX_EXPORT_FN(*lib, f_lisinit);
+        ASSERT_EQ(lisinit(cp("Provider=SQLite;Data Source=" + db).c_str(), "", ""), 0);
+        auto setsysparm = TARVEX_EXPORT_FN(*lib, f_setsysparm);
+        ASSERT_EQ(setsysparm(cp("<EXPORTPDFPATH>" + dir / "pdf" + "</EXPORTPDFPATH><EXPORTPICPATH>" +
+                                dir / "jpg" + "</EXPORTPICPATH><LOGINUSRNA>张医生</LOGINUSRNA>")
+                                 .c_str()),
+                  0);
+    }
+    void TearDown() override { lib.reset(); }
+
+    std::string scalar(const std::string& sql) {
+        data::Connection c;
+        c.set_connection_string("Provider=SQLite;Data Source=" + db);
+        c.open();
+        data::Query q("check", &c);
+        q.set_sql(sql);
+        q.open();
+        return q.is_empty() ? std::string() : q.value(0).to_text();
+    }
+    std::string log_text(const std::string& name = "打印日志.LOG") {
+        return platform::to_utf8(read_file(host + "/" + name));
+    }
+
+    TempDir dir;
+    std::string host, db;
+    std::unique_ptr<Library> lib;
+};
+
+TEST_F(PrintExports, PdfOfTheRoutineReportShowsEverythingAndItsQrCodeReadsBack) {
+    auto tarvex = TARVEX_EXPORT_FN(*lib, f_tarvex);
+    const int pages = tarvex("2612010001", 1802);
+    ASSERT_GE(pages, 1) << log_text();
+    const std::string pdf = dir / "pdf/2612010001.pdf";
+    ASSERT_TRUE(fs::exists(pdf));
+    EXPECT_NE(run_command("qpdf --check '" + pdf + "' 2>&1").find("No syntax or stream encoding errors"),
+              std::string::npos);
+    EXPECT_TRUE(std::regex_search(run_command("pdfinfo '" + pdf + "'"),
+                                  std::regex("Pages: +" + std::to_string(pages) + "\n")));
+
+    const std::string text = squeeze_blanks(run_command("pdftotext -layout '" + pdf + "' -"));
+    EXPECT_NE(text.find("青禾市中心医院"), std::string::npos);
+    EXPECT_NE(text.find("姓名:沈墨言"), std::string::npos);
+    // Every result with its flag symbol.
+    data::Connection c;
+    c.set_connection_string("Provider=SQLite;Data Source=" + db);
+    c.open();
+    data::Query rows("rows", &c);
+    rows.set_sql("select i.itemname, r.textresult, r.resultflag from lab_result r join lab_rptitem i "
+                 "on i.rpt_itemid = r.rpt_itemid where r.reportid = 2612010001");
+    rows.open();
+    ASSERT_EQ(rows.record_count(), 33);
+    const std::pair<const char*, const char*> symbols[] = {{"H", "↑"}, {"L", "↓"}, {"HH", "*↑"},
+                                                           {"LL", "*↓"}, {"P", "＋"}};
+    for (rows.first(); !rows.eof(); rows.next()) {
+        const std::string name = rows.value(0).to_text();
+        const std::string result = rows.value(1).to_text();
+        const std::size_t at = text.find(name);
+        ASSERT_NE(at, std::string::npos) << name;
+        const std::string line = text.substr(at, text.find('\n', at) - at);
+        EXPECT_NE(line.find(result), std::string::npos) << line;
+        for (const auto& [flag, symbol] : symbols) {
+            if (rows.value(2).to_text() == flag) {
+                EXPECT_NE(line.find(symbol), std::string::npos) << line;
+            }
+        }
+    }
+    // Split reference ranges print one range per line.
+    EXPECT_NE(text.find("男:4.3-5.8"), std::string::npos);
+    EXPECT_NE(text.find("女:3.8-5.1"), std::string::npos);
+    EXPECT_EQ(text.find("男:4.3-5.8|"), std::string::npos);
+    EXPECT_NE(text.find("第1页 共" + std::to_string(pages) + "页"), std::string::npos);
+    // Four signatures, the QR code and the graphs are pictures of the page.
+    const std::string images = run_command("pdfimages -list '" + pdf + "'");
+    EXPECT_GE(std::count(images.begin(), images.end(), '\n'), 2 + 4 + 1);
+
+    // The top right corner of page 1 at 200 dpi, where the style puts the code.
+    run_command("pdftoppm -r 200 -f 1 -l 1 -x 1250 -y 0 -W 404 -H 330 -png -singlefile '" + pdf + "' '" +
+                dir / "qr" + "'");
+    ASSERT_TRUE(fs::exists(dir / "qr.png"));
+    std::string qr = run_command("zbarimg --raw -q -Sdisable -Sqrcode.enable '" + dir / "qr.png" + "' 2>/dev/null");
+    while (!qr.empty() && (qr.back() == '\n' || qr.back() == '\r')) qr.pop_back();
+    EXPECT_EQ(qr, scalar("select QRText from lab_report where reportid = 2612010001"));
+}
+
+TEST_F(PrintExports, JpegPagesOfTheLongReport) {
+    auto tarvex = TARVEX_EXPORT_FN(*lib, f_tarvex);
+    const int pages = tarvex("2612010002", 241);  // 60 results: the long style
+    ASSERT_GE(pages, 2) << log_text();
+    for (int p = 1; p <= pages; ++p) {
+        char name[32];
+        std::snprintf(name, sizeof name, "jpg/2612010002%04d.jpg", p);
+        const std::string file = dir / name;
+        ASSERT_TRUE(fs::exists(file)) << file;
+        EXPECT_NE(run_command("identify '" + file + "'").find("JPEG"), std::string::npos);
+    }
+    EXPECT_NE(log_text().find("报告ID:2612010002 样式ID:2"), std::string::npos);
+}
+
+TEST_F(PrintExports, AutoPrintIsRecordedBeforeItIsPrinted) {
+    auto tarvex = TARVEX_EXPORT_FN(*lib, f_tarvex);
+    // Without a printer the printing fails; the record stays all the same.
+    tarvex("2612010002", 4);
+    EXPECT_EQ(scalar("select Print_Count from lab_report where reportid = 2612010002"), "1");
+    EXPECT_EQ(scalar("select LOG_User || '|' || LOG_Content from lab_reportlog where ReportID = 2612010002"),
+              "张医生|AUTOPRINT打印");
+    // 1, 5 and 11 print without a record.
+    for (int type : {1, 5, 11}) tarvex("2612010002", type);
+    EXPECT_EQ(scalar("select Print_Count from lab_report where reportid = 2612010002"), "1");
+}
+
+TEST_F(PrintExports, WindowsAndPageImagesWithoutTheirPrerequisites) {
+    auto tarvex = TARVEX_EXPORT_FN(*lib, f_tarvex);
+    // No display: the preview and the designer cannot open.
+    EXPECT_EQ(tarvex("2612010002", 2), -10);
+    EXPECT_EQ(tarvex("3", 378), -10);
+    // Page images belong to merged printing; asked for directly there is no
+    // list to take them.
+    EXPECT_EQ(tarvex("2612010002", 507), -10);
+    EXPECT_EQ(tarvex("2612010002", 3), -6);
+    EXPECT_EQ(tarvex("2612010099", 1802), -2);
+    EXPECT_EQ(tarvex("2612010007", 1802), -3);
+}
+
+TEST_F(PrintExports, SelfServiceUsesItsOwnStyleAndOperator) {
+    auto connect = TARVEX_EXPORT_FN(*lib, f_lisinit);
+    ASSERT_EQ(connect(cp("Provider=SQLite;Data Source=" + db).c_str(), "", ""), 0);  // operator cleared
+    auto setsysparm = TARVEX_EXPORT_FN(*lib, f_setsysparm);
+    setsysparm(cp("<EXPORTPDFPATH>" + dir / "pdf" + "</EXPORTPDFPATH>").c_str());
+    auto tarvex_auto = TARVEX_EXPORT_FN(*lib, f_tarvex_auto);
+    EXPECT_GE(tarvex_auto("2612010001", 1802), 1);
+    EXPECT_NE(log_text().find("报告ID:2612010001 样式ID:4"), std::string::npos);  // the kiosk's style
+    // Its results stand at fixed places, filled from the numbered variables.
+    const std::string text = squeeze_blanks(run_command("pdftotext -layout '" + dir / "pdf/2612010001.pdf" + "' -"));
+    EXPECT_NE(text.find("WBC 白细胞计数 32.50 *↑ 10^9/L 3.5-9.5"), std::string::npos) << text;
+    EXPECT_NE(text.find("RBC 红细胞计数 2.85 ↓ 10^12/L 男:4.3-5.8"), std::string::npos);
+    tarvex_auto("2612010001", 4);
+    EXPECT_EQ(scalar("select LOG_User from lab_reportlog where ReportID = 2612010001"), "自助打印");
+}
+
+TEST_F(PrintExports, ExternalCallersAreCheckedAndLogged) {
+    auto ext = TARVEX_EXPORT_FN(*lib, f_tarvex_ext);
+    EXPECT_EQ(ext("2612010001", 1802, "orvane_ext_HIS"), 0);  // letter case differs: refused
+    EXPECT_FALSE(fs::exists(dir / "pdf/2612010001.pdf"));
+    EXPECT_EQ(log_text("打印日志.log").find("外部调用"), std::string::npos);
+
+    EXPECT_GE(ext("2612010001", 1802, cp("ORVANE_EXT_公众号").c_str()), 1);
+    EXPECT_TRUE(fs::exists(dir / "pdf/2612010001.pdf"));
+    EXPECT_NE(log_text("打印日志.log").find("外部调用方式(EXT)打印报告单!系统名称公众号"), std::string::npos);
+
+    // The fixed caller text, and the tag from the settings.
+    EXPECT_GE(ext("2612010002", 1802, "ORVANE_HIS_CALLER"), 1);
+    ::setenv("TARVEX_CALLER_TAG", "SITE000001", 1);
+    EXPECT_EQ(ext("2612010002", 1802, "ORVANE_EXT_X"), 0);
+    EXPECT_GE(ext("2612010002", 1802, "SITE000001 HIS"), 1);
+    EXPECT_NE(log_text("打印日志.log").find("系统名称HIS"), std::string::npos);
+}
+
+TEST_F(PrintExports, ExternalPrintWithTheSystemNameAsSource) {
+    auto ext = TARVEX_EXPORT_FN(*lib, f_tarvex_ext);
+    auto connect = TARVEX_EXPORT_FN(*lib, f_lisinit);
+    ASSERT_EQ(connect(cp("Provider=SQLite;Data Source=" + db).c_str(), "", ""), 0);  // no operator
+    ext("2612010002", 378, "ORVANE_EXT_HIS'1");  // the designer becomes a recorded print
+    EXPECT_EQ(scalar("select LOG_User || '|' || LOG_Content from lab_reportlog where ReportID = 2612010002"),
+              "HIS'1|HIS'1打印");
+
+    auto kovex = TARVEX_EXPORT_FN(*lib, f_kovexreport_ext);
+    auto setsysparm = TARVEX_EXPORT_FN(*lib, f_setsysparm);
+    setsysparm(cp("<EXPORTPDFPATH>" + dir / "pdf" + "</EXPORTPDFPATH>").c_str());
+    EXPECT_GE(kovex("2612010001", 1802, "", ""), 1);
+    EXPECT_NE(log_text("打印日志.log").find("系统名称()"), std::string::npos);
+}
+
+TEST_F(PrintExports, LaboratoryCentreHandsItsOptionsAndStyle) {
+    auto lc = TARVEX_EXPORT_FN(*lib, f_tarvex_lc);
+    EXPECT_GE(lc("2612010002", 1802, 9, cp("备注:加急").c_str()), 1);
+    EXPECT_NE(log_text().find("报告ID:2612010002 样式ID:9"), std::string::npos);
+    EXPECT_NE(log_text("打印日志.log").find("外部调用方式打印报告单!LC系统名称检验中心 打印样式:9"),
+              std::string::npos);
+}
+
+TEST_F(PrintExports, PdfRouteRestoresThePrinterName) {
+    auto pdf = TARVEX_EXPORT_FN(*lib, f_tarvex2pdf_ext);
+    EXPECT_EQ(pdf("2612010002", "nobody", "P1"), 0);
+    // Printing fails without a printer; nothing is recorded on this route.
+    pdf("2612010002", "ORVANE_EXT_HIS", "");
+    EXPECT_EQ(scalar("select Print_Count from lab_report where reportid = 2612010002"), "0");
+    EXPECT_NE(log_text("打印日志.log").find("外部调用方式(PDF)打印报告单!系统名称HIS"), std::string::npos);
+}
+
+TEST_F(PrintExports, AutoPrintIsARealCupsJobAndARecordedPrint) {
+    CupsServer cups;
+    if (!cups.why_not().empty()) GTEST_SKIP() << cups.why_not();
+    auto tarvex = TARVEX_EXPORT_FN(*lib, f_tarvex);
+    const int pages = tarvex("2612010001", 4);
+    ASSERT_GE(pages, 1) << log_text();
+    const std::string printed = cups.wait_for_output();
+    ASSERT_EQ(printed.rfind("%PDF", 0), 0u) << printed.substr(0, 64) << cups.logs();
+    write_file(dir / "printed.pdf", printed);
+    EXPECT_NE(run_command("pdftotext '" + dir / "printed.pdf" + "' -").find("沈墨言"), std::string::npos);
+    EXPECT_EQ(scalar("select Print_Count from lab_report where reportid = 2612010001"), "1");
+    EXPECT_EQ(scalar("select LOG_Content from lab_reportlog where ReportID = 2612010001"), "AUTOPRINT打印");
+    // Type 1 prints again without a record.
+    fs::remove(cups.output());
+    EXPECT_EQ(tarvex("2612010001", 1), pages);
+    EXPECT_EQ(cups.wait_for_output().rfind("%PDF", 0), 0u);
+    EXPECT_EQ(scalar("select Print_Count from lab_report where reportid = 2612010001"), "1");
+}
+
+TEST_F(PrintExports, GroupReportWithItemCodeVariables) {
+    auto tarvex = TARVEX_EXPORT_FN(*lib, f_tarvex);
+    EXPECT_GE(tarvex("2612010005", 1802), 3);
+    // Group 1 prints on the hepatitis B style, filled by item codes.
+    const std::string text =
+        squeeze_blanks(run_command("pdftotext -layout '" + dir / "pdf/2612010005(1).pdf" + "' -"));
+    EXPECT_NE(text.find("第1组 共3组"), std::string::npos) << text;
+    EXPECT_NE(text.find("HBsAg 乙肝表面抗原"), std::string::npos) << text;
+    const std::string group3 =
+        squeeze_blanks(run_command("pdftotext -layout '" + dir / "pdf/2612010005(3).pdf" + "' -"));
+    EXPECT_NE(group3.find("第3组 共3组"), std::string::npos) << group3;
+}
+
+TEST_F(PrintExports, MicrobiologyReportWithItsSensitivityTable) {
+    auto tarvex = TARVEX_EXPORT_FN(*lib, f_tarvex);
+    EXPECT_GE(tarvex("2612010003", 1802), 1);
+    const std::string text = squeeze_blanks(run_command("pdftotext -layout '" + dir / "pdf/2612010003.pdf" + "' -"));
+    EXPECT_NE(text.find("细菌:大肠埃希菌"), std::string::npos);
+    EXPECT_NE(text.find("细菌:粪肠球菌"), std::string::npos);
+    EXPECT_EQ(text.find("$$$"), std::string::npos);
+    EXPECT_NE(log_text().find("样式ID:5"), std::string::npos);
+    // Without growth only the placeholder row is left: the second style.
+    EXPECT_GE(tarvex("2612010004", 1802), 1);
+    EXPECT_NE(log_text().find("报告ID:2612010004 样式ID:6"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tarvex::test

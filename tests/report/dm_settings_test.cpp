@@ -1,0 +1,163 @@
+// The module as a whole and the run-time settings: creation defaults, report
+// dataset visibility, report expressions, the tagged system-parameter text,
+// the heading and option texts.
+#include <gtest/gtest.h>
+
+#include "dm_fixture.h"
+#include "engine/report.h"
+
+namespace tarvex::test {
+namespace {
+
+using engine::ReportVariables;
+using engine::VariableValue;
+
+std::string var(const std::string& name) {
+    auto v = ReportVariables::instance().get(name);
+    if (!v) return "<unset>";
+    if (auto* s = std::get_if<std::string>(&*v)) return *s;
+    return std::to_string(std::get<std::int64_t>(*v));
+}
+
+class SettingsTest : public DataModuleTest {
+protected:
+    void SetUp() override {
+        DataModuleTest::SetUp();
+        ReportVariables::instance().clear();
+    }
+};
+
+TEST_F(SettingsTest, CreationDefaults) {
+    report::Tdmd_main fresh;
+    EXPECT_EQ(fresh.PaperWidth, 0.0);
+    EXPECT_EQ(fresh.PaperHeight, 0.0);
+    EXPECT_EQ(fresh.MarginLeft, -99.0);
+    EXPECT_EQ(fresh.MarginTop, -99.0);
+    EXPECT_EQ(fresh.MarginRight, -99.0);
+    EXPECT_EQ(fresh.MarginBottom, -99.0);
+    EXPECT_EQ(fresh.PaperSize, -99);
+    EXPECT_EQ(fresh.Orientation, 1);
+    EXPECT_EQ(fresh.HostDir, "");
+    EXPECT_EQ(fresh.ReportMode, 0);
+    EXPECT_FALSE(fresh.con_main.connected());
+    EXPECT_EQ(fresh.con_main.connection_string(), "");
+    EXPECT_EQ(fresh.Uninitialize(), 0);
+    // Components as the jobs and templates expect them.
+    EXPECT_EQ(fresh.aq_detail.declared_fields().size(), 54u);
+    EXPECT_EQ(fresh.aq_detail.declared_fields().back().name, "仪器");
+    EXPECT_EQ(fresh.aq_med.declared_fields().size(), 74u);
+    EXPECT_EQ(fresh.ds_piclist.field_count(), 63);
+    EXPECT_EQ(fresh.rmjpgxprt_jpg.scale, 2.0);
+    EXPECT_FALSE(fresh.rm_report.print_dialog());
+    for (const std::string& name : report::Tdmd_main::ReportDataSetNames())
+        EXPECT_TRUE(fresh.rm_report.dataset_visible(name)) << name;
+}
+
+TEST_F(SettingsTest, HideAllReportDataSetsLeavesTheQrDatasetAlone) {
+    dm->rm_report.set_print_dialog(true);
+    dm->rm_report.set_dataset_visible("db_qr", false);
+    EXPECT_EQ(dm->HideAllReportDataSets(), 0);
+    for (const std::string& name : report::Tdmd_main::ReportDataSetNames())
+        EXPECT_FALSE(dm->rm_report.dataset_visible(name)) << name;
+    EXPECT_FALSE(dm->rm_report.print_dialog());
+
+    dm->rm_report.set_dataset_visible("db_qr", true);
+    dm->HideAllReportDataSets();
+    EXPECT_TRUE(dm->rm_report.dataset_visible("db_qr"));
+    EXPECT_FALSE(dm->rm_report.dataset_visible("db_pat"));
+}
+
+TEST_F(SettingsTest, CalcReportExpression) {
+    engine::SetReportVariable("医院名称", std::string("青禾"));
+    engine::SetReportVariable("总组数", std::int64_t{3});
+    EXPECT_EQ(dm->CalcReportExpression("1 + 2"), "3");
+    EXPECT_EQ(dm->CalcReportExpression("医院名称"), "青禾");
+    EXPECT_EQ(dm->CalcReportExpression("总组数 * 2"), "6");
+    EXPECT_EQ(dm->CalcReportExpression("'a' + 'b'"), "ab");
+    EXPECT_EQ(dm->CalcReportExpression("1 +"), "");
+    EXPECT_EQ(dm->CalcReportExpression("Copy("), "");
+}
+
+TEST_F(SettingsTest, SetSysParamsStoresOnlyTheTagsThatHoldAValue) {
+    dm->OperatorName = "张三";
+    dm->ExportPdfPath = "old";
+    const std::string text =
+        "<EXPORTPICPATH>D:\\out\\</EXPORTPICPATH><LOGINUSRNA>NULL</LOGINUSRNA><NEW_SP>1</NEW_SP>";
+    EXPECT_EQ(dm->SetSysParams(text), 0);
+    EXPECT_EQ(dm->SysParams, text);
+    EXPECT_EQ(dm->ExportPicPath, "D:\\out\\");
+    EXPECT_EQ(dm->ExportPdfPath, "old");
+    EXPECT_EQ(dm->OperatorName, "张三");
+
+    dm->SetSysParams("<LOGINUSRNA> 李四 </LOGINUSRNA><EXPORTPDFPATH>/srv/pdf</EXPORTPDFPATH>");
+    EXPECT_EQ(dm->OperatorName, "李四");
+    EXPECT_EQ(dm->ExportPdfPath, "/srv/pdf");
+    EXPECT_EQ(dm->ExportPicPath, "D:\\out\\");
+
+    dm->SetSysParams("no tags at all");
+    EXPECT_EQ(dm->SysParams, "no tags at all");
+    EXPECT_EQ(dm->OperatorName, "李四");
+}
+
+TEST_F(SettingsTest, LogPathHoldsUntilTheNextConnect) {
+    dm->SetSysParams("<LOGPATH>" + host_dir + "/logs</LOGPATH>");
+    EXPECT_EQ(dm->HostDir, host_dir + "/logs");
+    std::filesystem::create_directories(host_dir + "/logs");
+    connect();
+    EXPECT_EQ(dm->HostDir, host_dir + "/logs/");
+    dm->WritePrintLog("here");
+    EXPECT_EQ(log_texts(host_dir + "/logs/打印日志.LOG"), std::vector<std::string>{"here"});
+}
+
+TEST_F(SettingsTest, ChangeTitleAndBack) {
+    connect();
+    EXPECT_EQ(dm->ChangeTitle("体检中心"), 0);
+    EXPECT_EQ(dm->CompanyName, "体检中心");
+    EXPECT_EQ(var("单位名称"), "体检中心");
+    EXPECT_EQ(var("医院名称"), "体检中心");
+    EXPECT_EQ(dm->ChangeTitle("  "), 0);
+    EXPECT_EQ(dm->CompanyName, "青禾市中心医院");
+    EXPECT_EQ(var("医院名称"), "青禾市中心医院");
+    EXPECT_EQ(log_lines(), (std::vector<std::string>{"报告抬头更换为:体检中心", "报告抬头更换为:青禾市中心医院"}));
+}
+
+TEST_F(SettingsTest, ChangeTitleBeforeAnyConnectEmptiesTheHeading) {
+    dm->ChangeTitle("x");
+    dm->ChangeTitle("");
+    EXPECT_EQ(var("单位名称"), "");
+    EXPECT_EQ(var("医院名称"), "");
+}
+
+TEST_F(SettingsTest, ApplyParamText) {
+    struct Case {
+        const char* text;
+        std::vector<std::pair<std::string, std::string>> expected;  // name, value ("<unset>": none)
+    };
+    const Case cases[] = {
+        {"a:1;b:2", {{"a", "1"}, {"b", "2"}}},
+        {"a:1;b:2;", {{"a", "1"}, {"b", "2"}}},
+        {"a:b:c", {{"a", "b:c"}}},
+        {"a: x", {{"a", " x"}}},
+        {"a:", {{"a", "<unset>"}}},
+        {":v", {{"", "<unset>"}}},
+        {"novalue", {{"novalue", "<unset>"}}},
+        {";;;", {}},
+        {"", {}},
+        {"单位名称:别处;hideprint", {{"单位名称", "青禾"}, {"hideprint", "<unset>"}}},
+    };
+    for (const Case& c : cases) {
+        ReportVariables::instance().clear();
+        dm->CompanyName = "青禾";
+        EXPECT_EQ(dm->ApplyParamText(c.text), 0);
+        for (const auto& [name, value] : c.expected) EXPECT_EQ(var(name), value) << c.text << " " << name;
+        // Only the pairs expected and the heading were set.
+        std::size_t set = 2;
+        for (const auto& [name, value] : c.expected)
+            if (value != "<unset>" && name != "单位名称") ++set;
+        EXPECT_EQ(ReportVariables::instance().names().size(), set) << c.text;
+        EXPECT_EQ(var("医院名称"), "青禾");
+    }
+}
+
+}  // namespace
+}  // namespace tarvex::test

@@ -1,0 +1,220 @@
+// Report pictures (slots, files, variables) and QR codes.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <variant>
+
+#include "data/memory_dataset.h"
+#include "engine/report.h"
+#include "lab_fixture.h"
+#include "platform/ini_file.h"
+
+namespace tarvex::report {
+namespace {
+
+using data::FieldDef;
+using data::Value;
+namespace fs = std::filesystem;
+
+std::string var(const std::string& name) {
+    auto v = engine::ReportVariables::instance().get(name);
+    if (!v) return "<unset>";
+    if (auto* s = std::get_if<std::string>(&*v)) return *s;
+    return "#" + std::to_string(std::get<std::int64_t>(*v));
+}
+
+data::Blob bytes(std::size_t n, std::uint8_t fill) { return data::Blob(n, fill); }
+
+struct PictureRows : data::MemoryDataset {
+    explicit PictureRows(bool with_description = true)
+        : data::MemoryDataset("pics", fields(with_description)) {
+        create();
+    }
+    static std::vector<FieldDef> fields(bool with_description) {
+        std::vector<FieldDef> f = {FieldDef::integer("显示顺序"), FieldDef::text("图形名称", 64),
+                                   FieldDef::blob("图片内容"), FieldDef::text("图片类型", 10)};
+        if (with_description) f.push_back(FieldDef::text("图片描述", 600));
+        return f;
+    }
+    void add(int order, const std::string& name, const data::Blob& content, const std::string& type = "jpg") {
+        append();
+        set_value("显示顺序", Value::integer(order));
+        set_value("图形名称", Value::text(name));
+        set_value("图片内容", Value::blob(content));
+        set_value("图片类型", Value::text(type));
+        if (field_index("图片描述") >= 0) set_value("图片描述", Value::text(name + " 描述"));
+        post();
+    }
+};
+
+class Pictures : public test::LabDb {
+protected:
+    void SetUp() override {
+        test::LabDb::SetUp();
+        root = dir / "root";
+        fs::create_directories(root);
+        ::setenv("TARVEX_ROOT", root.c_str(), 1);
+        engine::ReportVariables::instance().clear();
+    }
+    void TearDown() override { engine::ReportVariables::instance().clear(); }
+    std::string slot_name(int n) { return dm->ds_piclist.field("图片" + std::to_string(n) + "名称").to_text(); }
+    std::size_t slot_size(int n) { return dm->ds_piclist.field("图片" + std::to_string(n)).as_blob().size(); }
+    std::string folder() const { return root + "/orvanepic"; }
+
+    std::string root;
+};
+
+TEST_F(Pictures, SlotsFollowDisplayOrderAndVariablesFollowFiles) {
+    PictureRows rows;
+    rows.add(0, "WBC散点图", bytes(100, 1));
+    rows.add(3, "RBC直方图", bytes(200, 2), "png");
+    dm->LoadReportPictures(rows);
+
+    EXPECT_EQ(slot_name(1), "WBC散点图");
+    EXPECT_EQ(slot_size(1), 100u);
+    EXPECT_EQ(slot_name(3), "RBC直方图");
+    EXPECT_EQ(dm->ds_piclist.field("图片3描述").to_text(), "RBC直方图 描述");
+    EXPECT_EQ(slot_name(2), "");
+    EXPECT_EQ(dm->ds_piclist.record_count(), 1);
+
+    EXPECT_EQ(test::read_file(folder() + "/0_WBC散点图.jpg"), std::string(100, '\1'));
+    EXPECT_TRUE(fs::exists(folder() + "/3_RBC直方图.png"));
+    EXPECT_EQ(var("图片_1"), "c:\\orvanepic\\0_WBC散点图.jpg");
+    EXPECT_EQ(var("图片_2"), "c:\\orvanepic\\3_RBC直方图.png");
+    EXPECT_EQ(var("图片名称_2"), "RBC直方图");
+    EXPECT_EQ(var("RBC直方图"), "c:\\orvanepic\\3_RBC直方图.png");
+    // The default folder was written back to config.ini.
+    EXPECT_EQ(platform::ini_read_string(dir / "config.ini", "lispic", "savepath", ""), "c:\\orvanepic");
+}
+
+TEST_F(Pictures, SmallBlobsAreNoPicturesAndZeroOrdersCountUp) {
+    PictureRows rows(false);
+    rows.add(0, "a", bytes(57, 1));
+    rows.add(0, "b", bytes(58, 2));
+    rows.add(0, "c", bytes(60, 3));
+    dm->LoadReportPictures(rows);
+    EXPECT_EQ(slot_name(1), "b");
+    EXPECT_EQ(slot_name(2), "c");
+    EXPECT_FALSE(fs::exists(folder() + "/0_a.jpg"));
+    EXPECT_TRUE(fs::exists(folder() + "/0_b.jpg"));
+    EXPECT_EQ(var("图片_1"), "c:\\orvanepic\\0_b.jpg");
+    EXPECT_EQ(var("a"), "<unset>");
+}
+
+TEST_F(Pictures, TwentySlotsButEveryFile) {
+    PictureRows rows;
+    for (int i = 1; i <= 25; ++i) rows.add(i, "p" + std::to_string(i), bytes(64, 7));
+    dm->LoadReportPictures(rows);
+    EXPECT_EQ(slot_name(20), "p20");
+    EXPECT_TRUE(fs::exists(folder() + "/25_p25.jpg"));
+    EXPECT_EQ(var("图片_25"), "c:\\orvanepic\\25_p25.jpg");
+}
+
+TEST_F(Pictures, FolderIsEmptiedEveryTime) {
+    fs::create_directories(folder());
+    test::write_file(folder() + "/old.jpg", "x");
+    PictureRows rows;
+    dm->LoadReportPictures(rows);
+    EXPECT_TRUE(fs::exists(folder()));
+    EXPECT_FALSE(fs::exists(folder() + "/old.jpg"));
+    EXPECT_EQ(dm->ds_piclist.record_count(), 1);  // one empty record
+}
+
+TEST_F(Pictures, NegativeOrderIsLoggedAndSkipsItsSlot) {
+    PictureRows rows;
+    rows.add(-2, "neg", bytes(64, 1));
+    rows.add(0, "next", bytes(64, 2));
+    dm->LoadReportPictures(rows);
+    EXPECT_EQ(slot_name(1), "next");  // the failed row did not count
+    EXPECT_NE(print_log().find("图片生成错误:"), std::string::npos);
+    EXPECT_TRUE(fs::exists(folder() + "/-2_neg.jpg"));  // its file is still written
+}
+
+TEST_F(Pictures, NamesFromTheDatabaseStayInsideThePictureFolder) {
+    PictureRows rows;
+    rows.add(1, "../../escape", bytes(64, 1), "jpg");
+    rows.add(2, "ok", bytes(64, 2), "/../../x");
+    rows.add(3, "..\\..\\win", bytes(64, 3), "png");
+    dm->LoadReportPictures(rows);
+    EXPECT_FALSE(fs::exists(root + "/escape.jpg"));
+    EXPECT_FALSE(fs::exists(dir / "escape.jpg"));
+    EXPECT_FALSE(fs::exists(root + "/x"));
+    std::size_t files = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        if (!entry.is_regular_file()) continue;
+        ++files;
+        EXPECT_EQ(entry.path().parent_path(), fs::path(folder())) << entry.path();
+    }
+    EXPECT_EQ(files, 3u);
+    EXPECT_EQ(var("图片_1"), "c:\\orvanepic\\1_.._.._escape.jpg");
+}
+
+TEST_F(Pictures, UnusableFolderFallsBackToTheHostFolderForGood) {
+    platform::ini_write_string(dir / "config.ini", "lispic", "savepath", "c:\\blocked\\pics");
+    test::write_file(root + "/blocked", "a file where a folder should be");
+    PictureRows rows;
+    rows.add(1, "p", bytes(64, 1));
+    dm->LoadReportPictures(rows);
+    EXPECT_TRUE(fs::exists(dir / "orvanepic/1_p.jpg"));
+    EXPECT_EQ(platform::ini_read_string(dir / "config.ini", "lispic", "savepath", ""), dm->HostDir + "orvanepic");
+}
+
+TEST_F(Pictures, SamplePicturesOfTheHaematologyReport) {
+    ASSERT_GT(dm->OpenQueryWithParam(dm->aq_pic, "2612010001"), 0);
+    dm->LoadReportPictures(dm->aq_pic);
+    EXPECT_NE(var("图片_1"), "<unset>");
+    EXPECT_GT(slot_size(1), 57u);
+}
+
+// zbarimg's reading of a QR bitmap (scaled up, as a scanner would see it).
+std::string read_qr(const std::string& bmp_path) {
+    const std::string png = bmp_path + ".png";
+    const std::string convert = "convert '" + bmp_path + "' -filter point -resize 800% '" + png + "'";
+    if (std::system(convert.c_str()) != 0) return "<convert failed>";
+    FILE* pipe = ::popen(("zbarimg --raw -q '" + png + "'").c_str(), "r");
+    if (!pipe) return "<no zbarimg>";
+    std::string out;
+    char buf[512];
+    while (std::fgets(buf, sizeof buf, pipe)) out += buf;
+    ::pclose(pipe);
+    while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
+    return out;
+}
+
+TEST_F(Pictures, QrCodeOfTheHeaderIsReadBack) {
+    for (const char* report : {"2612010001", "2612010003"}) {  // a web address; a Chinese text
+        SCOPED_TRACE(report);
+        ASSERT_GT(dm->ReadReportHeader(report, "获取报告信息", false), 0);
+        dm->rm_report.set_dataset_visible("db_qr", false);
+        EXPECT_EQ(dm->RenderQrCode(dm->aq_main), 0);
+        EXPECT_TRUE(dm->rm_report.dataset_visible("db_qr"));
+        const data::Blob& bmp = dm->ads_qr.field("二维码").as_blob();
+        ASSERT_GT(bmp.size(), 54u);
+        EXPECT_EQ(bmp[0], 'B');
+        const std::string path = dir / (std::string(report) + ".bmp");
+        test::write_file(path, std::string(bmp.begin(), bmp.end()));
+        EXPECT_EQ(read_qr(path), dm->aq_main.field("二维码").to_text());
+    }
+}
+
+TEST_F(Pictures, QrWithoutColumnOnlyHidesAndEmptyTextShowsNoCode) {
+    ASSERT_GT(dm->ReadReportHeader("2612010001", "获取报告信息", false), 0);
+    dm->RenderQrCode(dm->aq_main);
+    const data::Blob before = dm->ads_qr.field("二维码").as_blob();
+
+    PictureRows no_column;
+    dm->RenderQrCode(no_column);
+    EXPECT_FALSE(dm->rm_report.dataset_visible("db_qr"));
+    EXPECT_EQ(dm->ads_qr.field("二维码").as_blob(), before);  // keeps its record
+
+    ASSERT_GT(dm->ReadReportHeader("2612010002", "获取报告信息", false), 0);  // no QR text
+    EXPECT_EQ(dm->RenderQrCode(dm->aq_main), 0);
+    EXPECT_TRUE(dm->rm_report.dataset_visible("db_qr"));
+    EXPECT_TRUE(dm->ads_qr.field("二维码").is_null());
+}
+
+}  // namespace
+}  // namespace tarvex::report

@@ -1,0 +1,210 @@
+// Print records, sequence values and the server clock on copies of the
+// sample database, including prints recorded by several processes at once.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "lab_fixture.h"
+#include "report/codes.h"
+
+namespace tarvex::report {
+namespace {
+
+const std::string kReport = "2612010002";
+
+class PrintRecord : public test::LabDb {
+protected:
+    std::string counters(const std::string& report = kReport) {
+        return scalar("select Print_Count || '/' || exprint_count from lab_report where reportid = " + report);
+    }
+    int log_rows(const std::string& report = kReport) {
+        return std::stoi(scalar("select count(*) from lab_reportlog where ReportID = " + report));
+    }
+    std::string sequence() {
+        return scalar("select now_val || '/' || is_loop from SYS_SEQUENCE where SEQ_CODE = 'TB_lab_reportlog'");
+    }
+};
+
+TEST_F(PrintRecord, RecordsCountersAndRowInOneGo) {
+    dm->OperatorName = "王 医生";
+    ASSERT_EQ(counters(), "0/0");
+    const std::string seq_before = sequence();
+    ASSERT_EQ(seq_before, "3/0");
+
+    EXPECT_EQ(dm->RecordPrint(kReport, "lis系统操作"), rcOk);
+
+    EXPECT_EQ(counters(), "1/1");
+    EXPECT_EQ(sequence(), "4/0");
+    EXPECT_NE(scalar("select LastPrint_DT from lab_report where reportid = " + kReport), "");
+    EXPECT_EQ(scalar("select Rpt_LogID || '|' || ReportID || '|' || RptUnitID || '|' || SampleNo || '|' || "
+                     "RptLogType || '|' || ReportFlag || '|' || LOG_User || '|' || LOG_Content "
+                     "from lab_reportlog where ReportID = " + kReport),
+              "4|2612010002|2|0231|03|0|王 医生|lis系统操作打印");
+    EXPECT_NE(scalar("select LOG_DATE from lab_reportlog where Rpt_LogID = 4"), "");
+    // The header was read again: the next report shows the raised counter.
+    EXPECT_EQ(dm->aq_main.field("打印次数").to_int(), 1);
+}
+
+TEST_F(PrintRecord, QuotesInSourceAndOperatorAreRecordedAsTheyAre) {
+    dm->OperatorName = "O'Neil";
+    EXPECT_EQ(dm->RecordPrint(kReport, "his'; drop table lab_report; --"), rcOk);
+    EXPECT_EQ(counters(), "1/1");
+    EXPECT_EQ(scalar("select LOG_User || '|' || LOG_Content from lab_reportlog where ReportID = " + kReport),
+              "O'Neil|his'; drop table lab_report; --打印");
+}
+
+TEST_F(PrintRecord, BlankSourceRecordsNothing) {
+    dm->aq_main.close();
+    EXPECT_EQ(dm->RecordPrint(kReport, "  \t "), rcOk);
+    EXPECT_EQ(counters(), "0/0");
+    EXPECT_EQ(log_rows(), 0);
+    EXPECT_EQ(sequence(), "3/0");      // nothing drawn
+    EXPECT_FALSE(dm->aq_main.active());  // the header is not read again
+}
+
+TEST_F(PrintRecord, ReportNumberThatIsNoNumberFailsBeforeAnythingIsWritten) {
+    for (const char* bad : {"", "26120100x2", "2612010002 or 1=1", "1;delete from lab_report", "-5"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_EQ(dm->RecordPrint(bad, "AUTOPRINT"), rcFailed);
+    }
+    EXPECT_EQ(sequence(), "3/0");
+    EXPECT_EQ(scalar("select count(*) from lab_reportlog"), "3");
+    EXPECT_EQ(scalar("select count(*) from lab_report"), "7");
+    EXPECT_NE(print_log().find("更新标本打印状态失败"), std::string::npos);
+}
+
+TEST_F(PrintRecord, UnknownReportNumberSucceedsWithoutWriting) {
+    EXPECT_EQ(dm->RecordPrint("999", "AUTOPRINT"), rcOk);
+    EXPECT_EQ(scalar("select count(*) from lab_reportlog where ReportID = 999"), "0");
+    EXPECT_EQ(sequence(), "4/0");  // the key was spent
+}
+
+TEST_F(PrintRecord, FreshDatabaseStartsTheSequenceAtOne) {
+    exec("delete from SYS_SEQUENCE");
+    exec("delete from lab_reportlog");
+    EXPECT_EQ(dm->RecordPrint(kReport, "AUTOPRINT"), rcOk);
+    EXPECT_EQ(scalar("select Rpt_LogID from lab_reportlog"), "1");
+    EXPECT_EQ(sequence(), "1/0");
+}
+
+TEST_F(PrintRecord, FailedSequenceDrawWritesNoRow) {
+    exec("drop table SYS_SEQUENCE");
+    EXPECT_EQ(dm->RecordPrint(kReport, "AUTOPRINT"), rcFailed);
+    EXPECT_EQ(counters(), "0/0");
+    EXPECT_EQ(log_rows(), 0);
+    EXPECT_EQ(scalar("select count(*) from lab_reportlog where Rpt_LogID = -1"), "0");
+    EXPECT_NE(print_log().find("获取ID号失败,原因:"), std::string::npos);
+}
+
+TEST_F(PrintRecord, FailedInsertRollsTheCountersBack) {
+    // The next key is already taken.
+    exec("insert into lab_reportlog (Rpt_LogID, ReportID) values (4, 1)");
+    EXPECT_EQ(dm->RecordPrint(kReport, "AUTOPRINT"), rcLogInsertFailed);
+    EXPECT_EQ(counters(), "0/0");
+    EXPECT_EQ(log_rows(), 0);
+    EXPECT_EQ(sequence(), "4/0");  // spent all the same
+    const std::string log = print_log();
+    EXPECT_NE(log.find("记录打印日志失败,错误信息:"), std::string::npos);
+    EXPECT_NE(log.find("SQL语句: insert into lab_reportlog"), std::string::npos);
+    EXPECT_FALSE(dm->con_main.in_transaction());
+}
+
+TEST_F(PrintRecord, FailedUpdateInsertsNothing) {
+    exec("create trigger no_print before update on lab_report begin select raise(abort, 'locked'); end");
+    EXPECT_EQ(dm->RecordPrint(kReport, "AUTOPRINT"), rcFailed);
+    EXPECT_EQ(log_rows(), 0);
+    EXPECT_NE(print_log().find("更新标本打印状态失败,错误信息:"), std::string::npos);
+    EXPECT_FALSE(dm->con_main.in_transaction());
+}
+
+TEST_F(PrintRecord, ClosedConnectionIsReopened) {
+    dm->con_main.close();
+    EXPECT_EQ(dm->RecordPrint(kReport, "AUTOPRINT"), rcOk);
+    EXPECT_EQ(counters(), "1/1");
+}
+
+TEST_F(PrintRecord, HeaderIsReadAgainThroughTheExtendedProcedureWhenAskedFor) {
+    dm->SysParams = "<NEW_SP>1</NEW_SP><REPORTINFO_EXPARM>X'1</REPORTINFO_EXPARM>";
+    EXPECT_EQ(dm->RecordPrint(kReport, "AUTOPRINT"), rcOk);
+    EXPECT_EQ(dm->aq_main.field("扩展参数").to_text(), "X'1");
+    EXPECT_EQ(dm->aq_main.field("打印次数").to_int(), 1);
+}
+
+TEST_F(PrintRecord, SequenceSteps) {
+    exec("insert into SYS_SEQUENCE values ('S41', 41, 1)");
+    EXPECT_EQ(dm->NextSequenceValue("S41", 10), 51);
+    EXPECT_EQ(scalar("select now_val from SYS_SEQUENCE where SEQ_CODE = 'S41'"), "51");
+    EXPECT_EQ(dm->NextSequenceValue("S41", 0), 52);
+    EXPECT_EQ(dm->NextSequenceValue("S41", -5), 53);
+    EXPECT_EQ(dm->NextSequenceValue("new'code", 7), 7);
+    EXPECT_EQ(scalar("select now_val || '/' || is_loop from SYS_SEQUENCE where SEQ_CODE = 'new''code'"), "7/0");
+    EXPECT_EQ(dm->NextSequenceValue("new'code", 1), 8);
+}
+
+TEST_F(PrintRecord, SequenceOnLostDatabaseFails) {
+    dm->con_main.set_connection_string("Provider=SQLite;Data Source=" + (dir / "missing/none.db"));
+    dm->con_main.close();
+    EXPECT_EQ(dm->NextSequenceValue("S", 1), -1);
+    EXPECT_NE(print_log().find("获取ID号失败,原因:"), std::string::npos);
+}
+
+TEST_F(PrintRecord, ServerTimeAndItsFallback) {
+    const data::DateTime now = data::DateTime::now();
+    data::DateTime t = dm->GetServerTime();
+    EXPECT_EQ(t.year, now.year);
+    EXPECT_EQ(t.month, now.month);
+    EXPECT_FALSE(dm->aq_temp.active());
+
+    dm->con_main.set_connection_string("Provider=SQLite;Data Source=" + (dir / "missing/none.db"));
+    dm->con_main.close();
+    t = dm->GetServerTime();
+    EXPECT_EQ(t.day, data::DateTime::now().day);
+    EXPECT_EQ(t.hour + t.minute + t.second + t.millisecond, 0);
+}
+
+// Several processes (each its own data module and connection) record prints
+// of the same report at once: every print is counted and recorded under a
+// key of its own.
+TEST_F(PrintRecord, ConcurrentPrintsFromSeveralProcesses) {
+    constexpr int kProcesses = 8;
+    constexpr int kPrintsEach = 25;
+    dm.reset();
+    std::vector<pid_t> children;
+    for (int p = 0; p < kProcesses; ++p) {
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            int failures = 0;
+            {
+                Tdmd_main worker;
+                worker.HostDir = dir.path() + "/";
+                worker.con_main.set_connection_string(connection_string);
+                worker.OperatorName = "proc" + std::to_string(p);
+                for (int i = 0; i < kPrintsEach; ++i)
+                    if (worker.RecordPrint(kReport, "并发") != rcOk) ++failures;
+            }
+            ::_exit(failures);
+        }
+        children.push_back(pid);
+    }
+    for (pid_t pid : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "failed prints in one process";
+    }
+    const int total = kProcesses * kPrintsEach;
+    EXPECT_EQ(counters(), std::to_string(total) + "/" + std::to_string(total));
+    EXPECT_EQ(log_rows(), total);
+    EXPECT_EQ(scalar("select count(distinct Rpt_LogID) from lab_reportlog where ReportID = " + kReport),
+              std::to_string(total));
+    EXPECT_EQ(sequence(), std::to_string(3 + total) + "/0");
+    EXPECT_EQ(scalar("select min(Rpt_LogID) || '-' || max(Rpt_LogID) from lab_reportlog where ReportID = " + kReport),
+              "4-" + std::to_string(3 + total));
+}
+
+}  // namespace
+}  // namespace tarvex::report

@@ -1,0 +1,265 @@
+// The style runner of the other jobs, and the designer's save and about
+// handlers. The designer window is driven as its user would: a window hook
+// stands where the designer opens and presses its save commands.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "common/message_box.h"
+#include "engine/report.h"
+#include "engine/template.h"
+#include "engine/template_stream.h"
+#include "lab_fixture.h"
+#include "report/codes.h"
+
+namespace tarvex::report {
+namespace {
+
+namespace fs = std::filesystem;
+
+engine::Template pages_template(int pages, const std::string& text = "form") {
+    engine::Template t = engine::Template::make_new();
+    t.pages.clear();
+    for (int p = 0; p < pages; ++p) {
+        engine::TemplatePage page;
+        engine::Band band;
+        band.kind = engine::BandKind::ReportTitle;
+        engine::TemplateObject o;
+        o.kind = engine::ObjectKind::Text;
+        o.name = "t";
+        o.text = text + " " + std::to_string(p + 1);
+        o.w = 80;
+        o.h = 6;
+        band.objects.push_back(o);
+        page.bands.push_back(band);
+        t.pages.push_back(page);
+    }
+    return t;
+}
+
+class StyleRunner : public test::LabDb {
+protected:
+    void SetUp() override {
+        test::LabDb::SetUp();
+        ::setenv("TARVEX_ROOT", (dir / "root").c_str(), 1);
+        ::setenv("TARVEX_KEYS", "none", 1);
+        common::set_message_box_handler([this](const std::string& text) { messages.push_back(text); });
+        dm->InputQuery = [this](const std::string& caption, const std::string& prompt,
+                                const std::string& initial) -> std::optional<std::string> {
+            prompts.push_back(caption + "|" + prompt + "|" + initial);
+            if (answers.empty()) return std::nullopt;
+            std::optional<std::string> a = answers.front();
+            answers.erase(answers.begin());
+            return a;
+        };
+    }
+    void TearDown() override {
+        engine::set_window_hooks({});
+        common::set_message_box_handler({});
+    }
+
+    void store_style(int id, const engine::Template& t, const std::string& cls = "BLD",
+                     const std::string& object = "发血单") {
+        auto c = check_connection();
+        c->execute("insert or replace into Lab_RptStyle (RptStyleID, Rptclass, othertranstype, RptStyleName, "
+                   "RptStyleObject, rptcontentkind, lastmodifydt, RptStyleContent) values (?, ?, '', ?, ?, 'RMF', "
+                   "'2020-01-01 00:00:00', ?)",
+                   {data::Value::integer(id), data::Value::text(cls), data::Value::text("style" + std::to_string(id)),
+                    data::Value::text(object), data::Value::blob(engine::template_to_stream(t))});
+    }
+    // The designer: each call of the hook runs the user's save commands.
+    void designer_saves(std::vector<bool> save_as_commands) {
+        engine::WindowHooks hooks;
+        hooks.design = [this, save_as_commands](engine::Report& report) {
+            ++designs;
+            for (bool save_as : save_as_commands) {
+                bool saved = true;
+                report.on_designer_save(save_as, saved);
+                EXPECT_TRUE(saved);
+            }
+        };
+        engine::set_window_hooks(hooks);
+    }
+    std::string row(int id) {
+        return scalar("select Rptclass || '|' || RptStyleName || '|' || RptStyleObject || '|' || rptcontentkind "
+                      "from Lab_RptStyle where RptStyleID = " + std::to_string(id));
+    }
+    // Opens the designer on a loaded style as f_designrpt does.
+    int design(int id) {
+        std::string files;
+        return dm->OpenStyleDesigner(id, files);
+    }
+
+    std::vector<std::string> messages, prompts;
+    std::vector<std::string> answers;
+    int designs = 0;
+};
+
+TEST_F(StyleRunner, JpegPagesNameEveryFileInTheList) {
+    store_style(20, pages_template(3));
+    std::string files;
+    EXPECT_EQ(dm->RunStyleReport(20, omExportJpeg, "BLD", "发血单", files), rcOk);
+    const std::string h = dm->HostDir;
+    EXPECT_EQ(files, h + "发血单0001.jpg;" + h + "发血单0002.jpg;" + h + "发血单0003.jpg;");
+    for (int p = 1; p <= 3; ++p) EXPECT_TRUE(fs::exists(h + "发血单000" + std::to_string(p) + ".jpg"));
+    EXPECT_EQ(dm->RptClass, "BLD");
+    EXPECT_EQ(dm->StyleObject, "发血单");
+}
+
+TEST_F(StyleRunner, HtmlPagesNameThePageFilesOnly) {
+    store_style(20, pages_template(3));
+    std::string files;
+    EXPECT_EQ(dm->RunStyleReport(20, omExportHtml, "BLD", "T", files), rcOk);
+    const std::string h = dm->HostDir;
+    EXPECT_EQ(files, h + "T.html;" + h + "T0002.htm;" + h + "T0003.htm;");
+    EXPECT_TRUE(fs::exists(h + "T0003.htm"));
+
+    store_style(21, pages_template(1));
+    EXPECT_EQ(dm->RunStyleReport(21, omExportHtml, "BLDMATCH", "one", files), rcOk);
+    EXPECT_EQ(files, h + "one.html;");
+}
+
+TEST_F(StyleRunner, PdfIntoTheDefaultFolderWrittenToConfigIni) {
+    store_style(20, pages_template(2));
+    std::string files;
+    EXPECT_EQ(dm->RunStyleReport(20, omExportPdf, "BLD", "单", files), rcOk);
+    EXPECT_EQ(files, dm->HostDir + "exportpdfpath\\单.pdf");
+    EXPECT_TRUE(fs::exists(dir / "exportpdfpath/单.pdf"));
+    EXPECT_NE(test::read_file(dir / "config.ini").find("exportpdfpath="), std::string::npos);
+    EXPECT_NE(print_log().find("PDF文件名称:" + dm->HostDir + "exportpdfpath\\单.pdf"), std::string::npos);
+
+    test::write_file(dir / "blocker", "a file");
+    dm->ExportPdfPath = dir / "blocker/pdf";
+    EXPECT_EQ(dm->RunStyleReport(20, omExportPdf, "BLD", "单", files), rcDirectoryFailed);
+    EXPECT_EQ(files, "");
+}
+
+TEST_F(StyleRunner, ModesWithoutOutput) {
+    store_style(20, pages_template(1));
+    std::string files = "old";
+    EXPECT_EQ(dm->RunStyleReport(20, omPrintAlt, "BLD", "x", files), rcOk);
+    EXPECT_EQ(dm->RunStyleReport(20, omPageImages, "BLD", "x", files), rcOk);
+    EXPECT_EQ(files, "");
+}
+
+TEST_F(StyleRunner, UnreadableTemplateIsARunError) {
+    std::string files;
+    EXPECT_EQ(dm->RunStyleReport(31, omExportPdf, "CUSTOMREQRPT", "x", files), rcStyleRunError);  // empty blob
+    EXPECT_NE(print_log().find("操作错误:"), std::string::npos);
+    EXPECT_EQ(files, "");
+    // A preview without a display is an error of the run as well.
+    store_style(20, pages_template(1));
+    EXPECT_EQ(dm->RunStyleReport(20, omPreview, "BLD", "x", files), rcStyleRunError);
+}
+
+TEST_F(StyleRunner, MissingStyleOpensTheDesignerOnANewTemplate) {
+    designer_saves({});
+    std::string files;
+    EXPECT_EQ(dm->RunStyleReport(4444, omExportPdf, "BARCOMM", "x", files), rcNewStyleDesigned);
+    EXPECT_EQ(designs, 1);
+    EXPECT_EQ(dm->RptClass, "BARCOMM");
+    EXPECT_EQ(dm->StyleId, 4444);
+    EXPECT_FALSE(fs::exists(dir / "exportpdfpath"));  // nothing exported
+}
+
+TEST_F(StyleRunner, NewTemplateUnderAUserIdIsAppendedWithItsDefaultName) {
+    designer_saves({false});
+    EXPECT_EQ(design(4444), rcNewStyleDesigned);
+    EXPECT_TRUE(prompts.empty());
+    EXPECT_EQ(row(4444), "|_report4444|orvanemix custum report|RMF");
+    EXPECT_TRUE(fs::exists(dir / "temp.rmf"));
+}
+
+TEST_F(StyleRunner, NewTemplateUnderASystemIdAsksForANameAndTakesTheNextId) {
+    answers = {"我的发血单"};
+    designer_saves({false});
+    dm->RptClass = "BLD";
+    EXPECT_EQ(design(0), rcNewStyleDesigned);
+    ASSERT_EQ(prompts.size(), 1u);
+    EXPECT_EQ(prompts[0], "另存报表名称|请输入新报表名称|_report1001");  // the class of a new template is empty
+    EXPECT_EQ(dm->StyleId, 1001);
+    EXPECT_EQ(row(1001), "|我的发血单|orvanemix custum report|RMF");
+    EXPECT_TRUE(fs::exists(dir / "我的发血单.rmf"));
+}
+
+TEST_F(StyleRunner, NewIdsFollowTheHighestId) {
+    answers = {"a", "b"};
+    designer_saves({true});
+    store_style(1500, pages_template(1));
+    EXPECT_EQ(design(1500), rcOk);
+    EXPECT_EQ(dm->StyleId, 1501);
+    exec("delete from Lab_RptStyle where RptStyleID >= 1000");
+    store_style(999, pages_template(1));
+    EXPECT_EQ(design(999), rcOk);
+    EXPECT_EQ(dm->StyleId, 1001);
+    EXPECT_EQ(scalar("select RptStyleName from Lab_RptStyle where RptStyleID = 1001"), "b");
+}
+
+TEST_F(StyleRunner, NameInUseIsRefusedWhateverItsLetterCase) {
+    store_style(1005, pages_template(1), "BLD");
+    exec("update Lab_RptStyle set RptStyleName = 'Form A' where RptStyleID = 1005");
+    answers = {"form a", "Form B"};
+    designer_saves({true});
+    EXPECT_EQ(design(1005), rcOk);
+    ASSERT_EQ(prompts.size(), 2u);
+    EXPECT_EQ(prompts[1], "另存报表名称|请输入新报表名称|form a_1");
+    EXPECT_EQ(messages, std::vector<std::string>{"当前报告单名称已存在,请重新输入报告单名称!"});
+    EXPECT_EQ(row(1006), "BLD|Form B|发血单|RMF");
+}
+
+TEST_F(StyleRunner, PlainSaveOfAUserStyleUpdatesItInPlace) {
+    store_style(1005, pages_template(1), "BLD");
+    designer_saves({false});
+    EXPECT_EQ(design(1005), rcOk);
+    EXPECT_TRUE(prompts.empty());
+    EXPECT_EQ(row(1005), "BLD|style1005|发血单|RMF");
+    EXPECT_NE(scalar("select lastmodifydt from Lab_RptStyle where RptStyleID = 1005"), "2020-01-01 00:00:00");
+    EXPECT_EQ(scalar("select count(*) from Lab_RptStyle where RptStyleID > 1005"), "0");
+}
+
+TEST_F(StyleRunner, SystemStyleIsSavedInPlaceOnlyWithTheThreeKeys) {
+    store_style(5, pages_template(1), "LIS", "");
+    answers = {"copy of 5"};
+    designer_saves({false});
+    EXPECT_EQ(design(5), rcOk);
+    EXPECT_EQ(row(1001), "LIS|copy of 5|orvanemix custum report|RMF");
+
+    ::setenv("TARVEX_KEYS", "shift,ctrl,alt", 1);
+    prompts.clear();
+    store_style(5, pages_template(1, "changed"), "LIS", "");
+    EXPECT_EQ(design(5), rcOk);
+    EXPECT_TRUE(prompts.empty());
+    EXPECT_EQ(row(5), "LIS|style5|orvanemix custum report|RMF");
+}
+
+TEST_F(StyleRunner, CancelledPromptWritesNothingButKeepsTheNewId) {
+    store_style(20, pages_template(1));
+    designer_saves({false, false});  // cancel, then a plain save
+    EXPECT_EQ(design(20), rcOk);
+    // The cancelled save moved the style to 1001; the next save appends it
+    // there under its default name without asking.
+    EXPECT_EQ(prompts.size(), 1u);
+    EXPECT_EQ(dm->StyleId, 1001);
+    EXPECT_EQ(row(1001), "BLD|BLD_report1001|发血单|RMF");
+}
+
+TEST_F(StyleRunner, AboutCommandChoosesTheDialogByKeys) {
+    std::vector<std::string> shown;
+    dm->ReleaseDate = "2017-04-26";
+    dm->ShowAboutDialog = [&](bool extended, const std::string& date) {
+        shown.push_back(std::string(extended ? "advc" : "box") + " " + date);
+    };
+    ::setenv("TARVEX_KEYS", "none", 1);
+    dm->rm_report.on_designer_about();
+    ::setenv("TARVEX_KEYS", "shift,ctrl", 1);
+    dm->rm_report.on_designer_about();
+    ::setenv("TARVEX_KEYS", "alt", 1);
+    dm->RM_DESIGN1ShowAboutForm();
+    EXPECT_EQ(shown, (std::vector<std::string>{"box 2017-04-26", "advc 2017-04-26", "box 2017-04-26"}));
+}
+
+}  // namespace
+}  // namespace tarvex::report
