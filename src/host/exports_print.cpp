@@ -47,11 +47,13 @@ std::string system_name_of(const std::string& text) {
 }
 
 // The call line of an external caller, in the print log of the host folder
-// (without rotating it); a line that cannot be written is dropped.
+// (without rotating it); a line that cannot be written is dropped. The name is
+// spelt as the print-log routine spells it: names differ by letter case on
+// this file system, and the call lines belong in the same file as the jobs'.
 void log_external_call(Tdmd_main& dm, const std::string& text) {
     const std::string folder = rp::TrimBlanks(dm.HostDir).empty() ? std::string("c:\\") : dm.HostDir;
     try {
-        tarvex::common::WriteLog(text, folder + "打印日志.log");
+        tarvex::common::WriteLog(text, folder + "打印日志.LOG");
     } catch (...) {
     }
 }

@@ -195,18 +195,19 @@ TEST_F(PrintExports, ExternalCallersAreCheckedAndLogged) {
     auto ext = TARVEX_EXPORT_FN(*lib, f_tarvex_ext);
     EXPECT_EQ(ext("2612010001", 1802, "orvane_ext_HIS"), 0);  // letter case differs: refused
     EXPECT_FALSE(fs::exists(dir / "pdf/2612010001.pdf"));
-    EXPECT_EQ(log_text("打印日志.log").find("外部调用"), std::string::npos);
+    EXPECT_EQ(log_text().find("外部调用"), std::string::npos);
 
     EXPECT_GE(ext("2612010001", 1802, cp("ORVANE_EXT_公众号").c_str()), 1);
     EXPECT_TRUE(fs::exists(dir / "pdf/2612010001.pdf"));
-    EXPECT_NE(log_text("打印日志.log").find("外部调用方式(EXT)打印报告单!系统名称公众号"), std::string::npos);
+    EXPECT_NE(log_text().find("外部调用方式(EXT)打印报告单!系统名称公众号"), std::string::npos);
+    EXPECT_FALSE(fs::exists(host + "/打印日志.log"));  // one print log, not two
 
     // The fixed caller text, and the tag from the settings.
     EXPECT_GE(ext("2612010002", 1802, "ORVANE_HIS_CALLER"), 1);
     ::setenv("TARVEX_CALLER_TAG", "SITE000001", 1);
     EXPECT_EQ(ext("2612010002", 1802, "ORVANE_EXT_X"), 0);
     EXPECT_GE(ext("2612010002", 1802, "SITE000001 HIS"), 1);
-    EXPECT_NE(log_text("打印日志.log").find("系统名称HIS"), std::string::npos);
+    EXPECT_NE(log_text().find("系统名称HIS"), std::string::npos);
 }
 
 TEST_F(PrintExports, ExternalPrintWithTheSystemNameAsSource) {
@@ -221,14 +222,14 @@ TEST_F(PrintExports, ExternalPrintWithTheSystemNameAsSource) {
     auto setsysparm = TARVEX_EXPORT_FN(*lib, f_setsysparm);
     setsysparm(cp("<EXPORTPDFPATH>" + dir / "pdf" + "</EXPORTPDFPATH>").c_str());
     EXPECT_GE(kovex("2612010001", 1802, "", ""), 1);
-    EXPECT_NE(log_text("打印日志.log").find("系统名称()"), std::string::npos);
+    EXPECT_NE(log_text().find("系统名称()"), std::string::npos);
 }
 
 TEST_F(PrintExports, LaboratoryCentreHandsItsOptionsAndStyle) {
     auto lc = TARVEX_EXPORT_FN(*lib, f_tarvex_lc);
     EXPECT_GE(lc("2612010002", 1802, 9, cp("备注:加急").c_str()), 1);
     EXPECT_NE(log_text().find("报告ID:2612010002 样式ID:9"), std::string::npos);
-    EXPECT_NE(log_text("打印日志.log").find("外部调用方式打印报告单!LC系统名称检验中心 打印样式:9"),
+    EXPECT_NE(log_text().find("外部调用方式打印报告单!LC系统名称检验中心 打印样式:9"),
               std::string::npos);
 }
 
@@ -238,7 +239,7 @@ TEST_F(PrintExports, PdfRouteRestoresThePrinterName) {
     // Printing fails without a printer; nothing is recorded on this route.
     pdf("2612010002", "ORVANE_EXT_HIS", "");
     EXPECT_EQ(scalar("select Print_Count from lab_report where reportid = 2612010002"), "0");
-    EXPECT_NE(log_text("打印日志.log").find("外部调用方式(PDF)打印报告单!系统名称HIS"), std::string::npos);
+    EXPECT_NE(log_text().find("外部调用方式(PDF)打印报告单!系统名称HIS"), std::string::npos);
 }
 
 TEST_F(PrintExports, AutoPrintIsARealCupsJobAndARecordedPrint) {
