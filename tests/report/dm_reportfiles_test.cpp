@@ -287,6 +287,24 @@ TEST_F(ReportFiles, ProcedureWithoutRowsOrFailing) {
     EXPECT_FALSE(contains(log_lines_text(), "secret7"));
 }
 
+TEST_F(ReportFiles, UnusableConnectionIsLoggedUnderEachLabel) {
+    dm->con_main.close();
+    dm->con_main.set_connection_string("Provider=SQLite;Data Source=" + dir / "none/lis.db");
+    EXPECT_EQ(dm->QueryToXml("select 1", "<Reportlist>", "<Reporids>", "none"), "none");
+    EXPECT_EQ(dm->ExportReportFiles(request("<MAINID>P0001</MAINID>")), "未找到报告单信息");
+    const auto lines = log_lines();
+    EXPECT_TRUE(log_has(lines, "报告列表数据库连接失败!")) << log_lines_text();
+    EXPECT_TRUE(log_has(lines, "获取报告单列表数据库连接失败!")) << log_lines_text();
+}
+
+TEST_F(ReportFiles, NoFolderMeansTheDriveRoot) {
+    const std::string answer = dm->ExportReportFiles("<MAINID>P0002</MAINID><FILETYPE>PDF</FILETYPE>");
+    const std::string f = answer_file(answer);
+    ASSERT_TRUE(well_formed(f)) << answer;
+    EXPECT_EQ(xpath(f, "string(/RESULT/FILES/FILE[1]/FILENAME)"), root_dir + "/2612010003.pdf");
+    EXPECT_TRUE(fs::exists(root_dir + "/2612010003.pdf"));
+}
+
 TEST_F(ReportFiles, RequestWithAQuoteIsData) {
     const std::string answer =
         dm->ExportReportFiles(request("<MAINID>P0002</MAINID><FILETYPE>PDF</FILETYPE><SYSNAME>O'Hara</SYSNAME>"));
