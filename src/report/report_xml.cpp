@@ -29,7 +29,7 @@ std::string XmlText(std::string_view text) {
             case '\r': out += c; break;
             default:
                 // Other control characters cannot stand in an XML document.
-                if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7f) out += c;
+                if (static_cast<unsigned char>(c) >= 0x20) out += c;
         }
     }
     return out;
