@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "common/public.h"
-#include "platform/codepage.h"
 #include "platform/paths.h"
 #include "report/codes.h"
 #include "report/dm_main.h"
