@@ -17,7 +17,7 @@ packages=(
   libgtk-3-dev
   # test tools: printing, rendering checks, a display
   cups cups-client cups-bsd printer-driver-cups-pdf
-  poppler-utils qpdf zbar-tools xvfb xauth x11-utils xdotool imagemagick unzip
+  poppler-utils qpdf zbar-tools xvfb xauth x11-utils xdotool imagemagick unzip libxml2-utils
 )
 
 missing=()

@@ -113,3 +113,19 @@ TARVEX_API const char* func_calc(const char* expression);
 /* Value of an arithmetic expression; 0 on any error and when the value does
  * not fit a double. */
 TARVEX_API double func_evaluate2val(const char* expression);
+
+/* Report lists and report files */
+
+/* The report list of the configured list statement (system option
+ * QOXAEXEREPORTLISTSQL; PARAM1..PARAM5 stand for p1..p5) as an XML text whose
+ * declaration names the system code page; mode 1 only, any other mode answers
+ * the empty text. No rows: the list holding 没有您的报告单. */
+TARVEX_API const char* f_getreportlist(const char* p1, const char* p2, const char* p3,
+                                       const char* p4, const char* p5, int mode);
+/* Connects with the request's DBCONNECT tag (as f_lisinit does), renders the
+ * reports that USP_获取报告列表 names for the request as PDF (or JPEG pages for
+ * FILETYPE JPG) into FILEPATH (or its subfolder MAINID when CREATESUBDIR is
+ * TRUE) and answers the XML file list; or a failure text: 无效的连接字符串,
+ * 数据库连接错误, 无效的路径:FOLDER, 未找到报告单信息, or the report number
+ * followed by 报告单生成失败,返回值:CODE. */
+TARVEX_API const char* f_getreportfile(const char* request);

@@ -289,6 +289,25 @@ public:
         InputQuery;
     std::function<void(bool extended, const std::string& release_date)> ShowAboutDialog;
 
+    // ---- report list and report files (dm_reportfiles.cpp) ---------------------------
+    //! The configured list statement (system option QOXAEXEREPORTLISTSQL,
+    //! created with the default when missing) with PARAM1..PARAM5 filled in,
+    //! logged; mode 1: its rows as the XML report list (declaration first),
+    //! any other mode: empty (the statement is not run).
+    std::string GetReportList(const std::string& p1, const std::string& p2, const std::string& p3,
+                              const std::string& p4, const std::string& p5, int mode);
+    //! The report list's answer when no row is found, declaration first.
+    static std::string EmptyReportListAnswer();
+    //! The rows of `statement` (on aq_xml) as root tag, one row tag per row
+    //! with one element per column (names and values trimmed and escaped),
+    //! closing tags; `empty_answer` when it yields no row or fails.
+    std::string QueryToXml(const std::string& statement, const std::string& root_tag,
+                           const std::string& row_tag, const std::string& empty_answer);
+    //! Renders the reports of a tagged request (FILEPATH, CREATESUBDIR,
+    //! MAINID, FILETYPE, SYSNAME) as PDF or JPEG files into its folder and
+    //! answers the XML file list, or a failure text.
+    std::string ExportReportFiles(const std::string& request);
+
 private:
     void CreateComponents();
 };

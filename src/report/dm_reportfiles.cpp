@@ -1,0 +1,182 @@
+// Report lists and report files for other hospital systems: a configured list
+// statement answered as XML, and the reports of a tagged request rendered as
+// PDF or JPEG files into a folder, answered as an XML file list.
+//
+// Both answers are XML documents that the host receives in the system code
+// page: they start with a declaration naming that code page, and every text
+// taken from the database or the file system is escaped, so that a name with
+// '&' or '<' cannot break the document.
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+#include "common/public.h"
+#include "platform/paths.h"
+#include "report/codes.h"
+#include "report/dm_main.h"
+#include "report/report_xml.h"
+#include "report/text_util.h"
+
+namespace tarvex::report {
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const kListOptionCode = "QOXAEXEREPORTLISTSQL";
+const char* const kListOptionName = "外部调用获取打印列表";
+const char* const kListOptionDescription =
+    "PARAM1 - 5 对应入口函数的5个参数 返回结果集可根据调用公司需要自由定义";
+const char* const kDefaultListStatement =
+    "EXEC  SP_KOVEX6_获取报告列表 'PARAM1','PARAM2','PARAM3','PARAM4','PARAM5'";
+const char* const kEmptyList = "<Reportlist><Reporids>没有您的报告单</Reporids></Reportlist>";
+const char* const kNoReports = "未找到报告单信息";
+
+bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && UpperAscii(std::string(a)) == UpperAscii(std::string(b));
+}
+
+// A file's extension as the folder search compares it: the text after the
+// last dot; a name without a dot has the empty extension.
+std::string extension_of(const std::string& name) {
+    const std::size_t dot = name.rfind('.');
+    return dot == std::string::npos ? std::string() : name.substr(dot + 1);
+}
+
+// A subfolder name from a request must name one folder inside the requested
+// one: no separator, and not "." or "..".
+bool plain_folder_name(const std::string& name) {
+    return name.find_first_of("/\\") == std::string::npos && name != "." && name != "..";
+}
+
+// The names of the files (not folders) of `folder` that begin with `prefix`
+// and carry the extension `extension` (letter case ignored), sorted by name.
+std::vector<std::string> matching_files(const std::string& folder, const std::string& prefix,
+                                        const std::string& extension) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code kind_ec;
+        if (it->is_directory(kind_ec)) continue;
+        const std::string name = it->path().filename().string();
+        if (name.compare(0, prefix.size(), prefix) != 0) continue;
+        if (!equal_ignoring_ascii_case(extension_of(name), extension)) continue;
+        names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+}  // namespace
+
+std::string Tdmd_main::GetReportList(const std::string& p1, const std::string& p2, const std::string& p3,
+                                     const std::string& p4, const std::string& p5, int mode) {
+    std::string statement = GetSysOption("LIS", kListOptionCode);
+    if (statement == "NULLVALUE") {
+        statement = kDefaultListStatement;
+        SaveSysOption("LIS", kListOptionCode, kListOptionName, "通用", statement, statement,
+                      kListOptionDescription);
+    }
+    statement = FillListPlaceholders(statement, {p1, p2, p3, p4, p5});
+    WritePrintLog("获取列表语句:" + statement);
+    if (mode != 1) return {};
+    return XmlDeclaration() + QueryToXml(statement, "<Reportlist>", "<Reporids>", kEmptyList);
+}
+
+std::string Tdmd_main::EmptyReportListAnswer() { return XmlDeclaration() + kEmptyList; }
+
+std::string Tdmd_main::QueryToXml(const std::string& statement, const std::string& root_tag,
+                                  const std::string& row_tag, const std::string& empty_answer) {
+    const auto closing = [](const std::string& tag) {
+        if (TrimBlanks(tag).empty()) return std::string();
+        std::string out;
+        for (char c : tag) out += c == '<' ? std::string("</") : std::string(1, c);
+        return out;
+    };
+    const std::string root = TrimBlanks(root_tag).empty() ? std::string() : root_tag;
+    const std::string row = TrimBlanks(row_tag).empty() ? std::string() : row_tag;
+
+    if (OpenSql(aq_xml, "报告列表", statement) <= 0) {
+        aq_xml.close();
+        return empty_answer;
+    }
+    std::vector<std::string> names;
+    for (int c = 0; c < aq_xml.field_count(); ++c) names.push_back(XmlName(TrimBlanks(aq_xml.field_name(c))));
+
+    std::string xml = root;
+    for (aq_xml.first(); !aq_xml.eof(); aq_xml.next()) {
+        xml += row;
+        for (int c = 0; c < aq_xml.field_count(); ++c) {
+            const std::string& name = names[static_cast<std::size_t>(c)];
+            xml += "<" + name + ">" + XmlText(TrimBlanks(aq_xml.value(c).to_text())) + "</" + name + ">";
+        }
+        xml += closing(row);
+    }
+    xml += closing(root);
+    return xml;
+}
+
+std::string Tdmd_main::ExportReportFiles(const std::string& request) {
+    std::string folder = common::GetTagValue(request, "FILEPATH");
+    if (!platform::ends_with_separator(folder)) folder += '\\';
+    const std::string native_folder = platform::native_path(folder);
+    std::error_code ec;
+    if (!fs::is_directory(native_folder, ec)) return "无效的路径:" + native_folder;
+
+    const bool subfolder = common::GetTagValue(request, "CREATESUBDIR") == "TRUE";
+    const std::string main_id = common::GetTagValue(request, "MAINID");
+    if (subfolder && !plain_folder_name(main_id))
+        return "无效的路径:" + platform::native_path(folder + main_id + "\\");
+
+    ExportPicPath = folder;
+    ExportPdfPath = folder;
+    if (subfolder) {
+        folder += main_id + "\\";
+        ExportPicPath = folder;
+        ExportPdfPath = folder;
+        // A folder that cannot be made fails the reports' export below.
+        common::EnsureDirectory(folder);
+    }
+    const std::string file_type = common::GetTagValue(request, "FILETYPE");
+    const int mode = file_type == "JPG" ? omExportJpeg : omExportPdf;
+    const std::string system_name = common::GetTagValue(request, "SYSNAME");
+
+    // The request is bound: a quote in it is data, and the connection text it
+    // carries never becomes part of a logged statement.
+    if (OpenSql(aq_temp1, "获取报告单列表", "EXEC  USP_获取报告列表 :request",
+                {{"request", data::Value::text(request)}}) <= 0) {
+        aq_temp1.close();
+        return kNoReports;
+    }
+
+    const std::string answer_folder = platform::native_path(folder);
+    std::string entries;
+    int count = 0;
+    try {
+        for (aq_temp1.first(); !aq_temp1.eof(); aq_temp1.next()) {
+            const std::string id = aq_temp1.field("REPORTID").to_text();
+            const std::string type = aq_temp1.field("REPORTTYPE").to_text();
+            const std::string content = aq_temp1.field("TESTCONTENT").to_text();
+            const int result = PrintLabReport(id, mode, 0, system_name);
+            if (result < 0) {
+                aq_temp1.close();
+                return id + "报告单生成失败,返回值:" + std::to_string(result);
+            }
+            for (const std::string& name : matching_files(answer_folder, FileNamePart(id), file_type)) {
+                ++count;
+                entries += "<FILE><ROW>" + std::to_string(count) + "</ROW><REPORTID>" + XmlText(id) +
+                           "</REPORTID><REPORTTYPE>" + XmlText(type) + "</REPORTTYPE><TESTCONTENT>" +
+                           XmlText(content) + "</TESTCONTENT><FILENAME>" + XmlText(answer_folder + name) +
+                           "</FILENAME></FILE>";
+            }
+        }
+    } catch (...) {
+        aq_temp1.close();
+        throw;
+    }
+    aq_temp1.close();
+    return XmlDeclaration() + "<RESULT><FILECOUNT>" + std::to_string(count) + "</FILECOUNT><FILES>" + entries +
+           "</FILES></RESULT>";
+}
+
+}  // namespace tarvex::report

@@ -1,0 +1,145 @@
+// Report lists and report files through f_getreportlist and f_getreportfile,
+// as another hospital system calls them: GBK texts in and out, a connect on
+// every file request, one result buffer per export.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "../support/temp_dir.h"
+#include "library.h"
+
+namespace tarvex::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string run_command(const std::string& command) {
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return {};
+    std::string out;
+    char buf[4096];
+    while (std::fgets(buf, sizeof buf, pipe)) out += buf;
+    ::pclose(pipe);
+    if (!out.empty() && out.back() == '\n') out.pop_back();
+    return out;
+}
+
+class ReportFileExports : public ::testing::Test {
+protected:
+    void SetUp() override {
+        host = dir / "host";
+        out = dir / "报告";
+        fs::create_directories(host);
+        fs::create_directories(out);
+        fs::create_directories(dir / "root");
+        db = dir / "lis.db";
+        fs::copy_file(TARVEX_BINARY_DIR "/sample/lis.db", db);
+        ::setenv("TARVEX_HOST_DIR", host.c_str(), 1);
+        ::setenv("TARVEX_ROOT", (dir / "root").c_str(), 1);
+        ::setenv("TARVEX_CODEPAGE", "936", 1);
+        ::setenv("TARVEX_KEYS", "none", 1);
+        ::unsetenv("DISPLAY");
+        lib = std::make_unique<Library>();
+        ASSERT_TRUE(lib->loaded());
+        getreportfile = TARVEX_EXPORT_FN(*lib, f_getreportfile);
+        getreportlist = TARVEX_EXPORT_FN(*lib, f_getreportlist);
+    }
+    void TearDown() override { lib.reset(); }
+
+    std::string connect_tag() const { return "<DBCONNECT>Provider=SQLite;Data Source=" + db + "</DBCONNECT>"; }
+    // The answer's bytes as the host got them, in a file for xmllint.
+    std::string save(const char* bytes) {
+        const std::string path = dir / ("answer" + std::to_string(++saved) + ".xml");
+        write_file(path, bytes ? bytes : "");
+        return path;
+    }
+    std::string xpath(const std::string& file, const std::string& expr) {
+        return run_command("xmllint --xpath '" + expr + "' '" + file + "' 2>/dev/null");
+    }
+    std::string log_text() { return platform::to_utf8(read_file(host + "/打印日志.LOG")); }
+
+    TempDir dir;
+    std::string host, out, db;
+    int saved = 0;
+    std::unique_ptr<Library> lib;
+    decltype(&::f_getreportfile) getreportfile = nullptr;
+    decltype(&::f_getreportlist) getreportlist = nullptr;
+};
+
+TEST_F(ReportFileExports, ConnectionTagIsRequiredAndMustConnect) {
+    EXPECT_EQ(utf8(getreportfile(nullptr)), "无效的连接字符串");
+    EXPECT_EQ(utf8(getreportfile("<FILEPATH>/tmp</FILEPATH>")), "无效的连接字符串");
+    EXPECT_EQ(utf8(getreportfile("<DBCONNECT> null </DBCONNECT>")), "无效的连接字符串");
+    EXPECT_EQ(utf8(getreportfile(cp("<DBCONNECT>Provider=SQLite;Data Source=" + dir / "none/lis.db" +
+                                    "</DBCONNECT>")
+                                     .c_str())),
+              "数据库连接错误");
+}
+
+TEST_F(ReportFileExports, FilesOfAPatientInAChineseFolderAsGbkXml) {
+    const std::string request = connect_tag() + "<FILEPATH>" + out +
+                                "</FILEPATH><CREATESUBDIR>TRUE</CREATESUBDIR><MAINID>P0002</MAINID>"
+                                "<FILETYPE>PDF</FILETYPE><SYSNAME>公众号</SYSNAME>";
+    const char* answer = getreportfile(cp(request).c_str());
+    ASSERT_NE(answer, nullptr);
+    const std::string bytes = answer;
+    // GBK at the edge: the declaration says so and the bytes are not UTF-8.
+    ASSERT_EQ(bytes.rfind("<?xml version=\"1.0\" encoding=\"GBK\"?><RESULT><FILECOUNT>1</FILECOUNT>", 0), 0u)
+        << utf8(answer);
+    EXPECT_NE(bytes.find(cp("微生物报告")), std::string::npos);
+    const std::string f = save(answer);
+    ASSERT_EQ(std::system(("xmllint --noout '" + f + "'").c_str()), 0);
+    const std::string file = xpath(f, "string(/RESULT/FILES/FILE[1]/FILENAME)");
+    EXPECT_EQ(file, out + "/P0002/2612010003.pdf");
+    EXPECT_EQ(xpath(f, "string(/RESULT/FILES/FILE[1]/TESTCONTENT)"), "微生物培养");
+    ASSERT_TRUE(fs::exists(file));
+    const std::string text = run_command("pdftotext '" + file + "' -");
+    EXPECT_NE(text.find("苏映荷"), std::string::npos) << text;
+    EXPECT_NE(text.find("大肠埃希菌"), std::string::npos) << text;
+
+    // The list export has a buffer of its own: the file answer stays valid.
+    const char* list = getreportlist("P0002", "", "", "", "", 1);
+    EXPECT_EQ(std::string(answer), bytes);
+    const std::string g = save(list);
+    ASSERT_EQ(std::system(("xmllint --noout '" + g + "'").c_str()), 0);
+    EXPECT_EQ(xpath(g, "string(/Reportlist/Reporids/姓名)"), "苏映荷");
+    EXPECT_EQ(utf8(getreportlist("P0002", "", "", "", "", 0)), "");
+    EXPECT_NE(log_text().find("获取列表语句:EXEC  SP_KOVEX6_获取报告列表 'P0002','','','',''"), std::string::npos);
+
+    // A second file request replaces the first answer.
+    EXPECT_EQ(utf8(getreportfile(cp(connect_tag() + "<FILEPATH>" + out + "/x</FILEPATH>").c_str())),
+              "无效的路径:" + out + "/x/");
+}
+
+TEST_F(ReportFileExports, LongListIsHandedBackWhole) {
+    ASSERT_EQ(utf8(getreportfile(cp(connect_tag() + "<FILEPATH>" + dir / "none" + "</FILEPATH>").c_str())),
+              "无效的路径:" + dir / "none/");
+    const std::string sql = "sqlite3 '" + db +
+                            "' \"update secoption set optionvalue = 'with recursive n(i) as (select 1 union all "
+                            "select i + 1 from n where i < 300) select i as 序号, ''PARAM1'' as 名称 from n' "
+                            "where optioncode = 'QOXAEXEREPORTLISTSQL'\"";
+    ASSERT_EQ(std::system(sql.c_str()), 0);
+    const std::string all = getreportlist(cp("血常规").c_str(), "", "", "", "", 1);
+    EXPECT_GT(all.size(), 2048u);
+    const std::string f = save(all.c_str());
+    EXPECT_EQ(xpath(f, "count(/Reportlist/Reporids)"), "300");
+    EXPECT_EQ(xpath(f, "string(/Reportlist/Reporids[300]/名称)"), "血常规");
+}
+
+TEST_F(ReportFileExports, AnUnexpectedErrorIsAnsweredNotThrown) {
+    // A report procedure without the REPORTTYPE column.
+    const std::string sql = "sqlite3 '" + db +
+                            "' \"update lis_procedure set body = 'select 2612010003 as REPORTID where ?1 is not null' "
+                            "where name = 'USP_获取报告列表'\"";
+    ASSERT_EQ(std::system(sql.c_str()), 0);
+    EXPECT_EQ(utf8(getreportfile(cp(connect_tag() + "<FILEPATH>" + out + "</FILEPATH>").c_str())),
+              "未找到报告单信息");
+    EXPECT_NE(log_text().find("f_getreportfile"), std::string::npos) << log_text();
+}
+
+}  // namespace
+}  // namespace tarvex::test

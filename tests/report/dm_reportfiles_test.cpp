@@ -1,0 +1,340 @@
+// Report lists and report files on copies of the sample database with its
+// report styles: the XML answers read back with xmllint, the exported files
+// with pdftotext, every answer text and log line of both jobs.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "dm_fixture.h"
+#include "engine/report.h"
+#include "platform/codepage.h"
+#include "platform/paths.h"
+#include "report/report_xml.h"
+
+namespace tarvex::report {
+namespace {
+
+namespace fs = std::filesystem;
+using test::read_file;
+using test::write_file;
+
+std::string run_command(const std::string& command) {
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return {};
+    std::string out;
+    char buf[4096];
+    while (std::fgets(buf, sizeof buf, pipe)) out += buf;
+    ::pclose(pipe);
+    return out;
+}
+
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+bool log_has(const std::vector<std::string>& lines, const std::string& start) {
+    for (const auto& l : lines)
+        if (l.rfind(start, 0) == 0) return true;
+    return false;
+}
+
+class ReportFiles : public test::DataModuleTest {
+protected:
+    void SetUp() override {
+        test::DataModuleTest::SetUp();
+        ::setenv("TARVEX_KEYS", "none", 1);
+        ::unsetenv("DISPLAY");
+        engine::ReportVariables::instance().clear();
+        connect();
+        out = dir / "out";
+        fs::create_directories(out);
+    }
+    void TearDown() override { engine::ReportVariables::instance().clear(); }
+
+    // An answer as the host receives it (code-page bytes) in a file, for xmllint.
+    std::string answer_file(const std::string& utf8_answer) {
+        const std::string path = dir / ("answer" + std::to_string(++answers) + ".xml");
+        write_file(path, platform::from_utf8(utf8_answer));
+        return path;
+    }
+    bool well_formed(const std::string& file) {
+        return std::system(("xmllint --noout '" + file + "' 2>/dev/null").c_str()) == 0;
+    }
+    std::string xpath(const std::string& file, const std::string& expr) {
+        std::string value = run_command("xmllint --xpath '" + expr + "' '" + file + "' 2>/dev/null");
+        if (!value.empty() && value.back() == '\n') value.pop_back();
+        return value;
+    }
+    void set_procedure(const std::string& name, const std::string& body) {
+        data::Connection c;
+        c.set_connection_string(connection_string());
+        c.open();
+        c.execute("insert or replace into lis_procedure (name, body) values (?, ?)",
+                  {data::Value::text(name), data::Value::text(body)});
+    }
+    void set_list_statement(const std::string& sql) {
+        data::Connection c;
+        c.set_connection_string(connection_string());
+        c.open();
+        c.execute("update secoption set optionvalue = ? where SYSNO = 'LIS' and optioncode = 'QOXAEXEREPORTLISTSQL'",
+                  {data::Value::text(sql)});
+    }
+    std::string request(const std::string& tags) { return "<FILEPATH>" + out + "</FILEPATH>" + tags; }
+
+    std::string out;
+    int answers = 0;
+};
+
+const std::string kDecl = "<?xml version=\"1.0\" encoding=\"GBK\"?>";
+const std::string kEmptyList = kDecl + "<Reportlist><Reporids>没有您的报告单</Reporids></Reportlist>";
+
+// ---- the report list --------------------------------------------------------
+
+TEST_F(ReportFiles, ListOfAPatientsReportsParsesBackInTheColumnOrder) {
+    const std::string xml = dm->GetReportList("P0001", "2026-12-01", "2026-12-01", "", "", 1);
+    ASSERT_EQ(xml.rfind(kDecl + "<Reportlist><Reporids><报告单号>2612010001</报告单号><病人ID>P0001</病人ID><姓名>沈墨言</姓名>", 0), 0u)
+        << xml;
+    const std::string f = answer_file(xml);
+    ASSERT_TRUE(well_formed(f)) << xml;
+    EXPECT_EQ(xpath(f, "count(/Reportlist/Reporids)"), "3");
+    EXPECT_EQ(xpath(f, "string(/Reportlist/Reporids[2]/报告单号)"), "2612010002");
+    EXPECT_EQ(xpath(f, "string(/Reportlist/Reporids[3]/报告单元名称)"), "免疫检验");
+    EXPECT_EQ(xpath(f, "string(/Reportlist/Reporids[1]/打印次数)"), "0");
+    EXPECT_TRUE(log_has(log_lines(),
+                        "获取列表语句:EXEC  SP_KOVEX6_获取报告列表 'P0001','2026-12-01','2026-12-01','',''"))
+        << log_lines_text();
+}
+
+TEST_F(ReportFiles, ListWithoutRowsOrWithAFailingStatementIsTheEmptyList) {
+    EXPECT_EQ(dm->GetReportList("P9999", "", "", "", "", 1), kEmptyList);
+    set_list_statement("select * from no_such_table where x = 'PARAM1'");
+    EXPECT_EQ(dm->GetReportList("P0001", "", "", "", "", 1), kEmptyList);
+    EXPECT_TRUE(log_has(log_lines(), "报告列表查询错误,语句:select * from no_such_table where x = 'P0001' 错误原因:"))
+        << log_lines_text();
+}
+
+TEST_F(ReportFiles, OtherModesLogTheStatementButDoNotRunIt) {
+    exec("delete from secoption where optioncode = 'QOXAEXEREPORTLISTSQL'");
+    EXPECT_EQ(dm->GetReportList("P0001", "", "", "", "", 0), "");
+    EXPECT_EQ(dm->GetReportList("P0001", "", "", "", "", 2), "");
+    // The missing option row is created with the default statement.
+    EXPECT_EQ(scalar("select optionvalue from secoption where optioncode = 'QOXAEXEREPORTLISTSQL'"),
+              "EXEC  SP_KOVEX6_获取报告列表 'PARAM1','PARAM2','PARAM3','PARAM4','PARAM5'");
+    EXPECT_EQ(scalar("select defaultvalue || '|' || optionname || '|' || optiontype || '|' || description "
+                     "from secoption where optioncode = 'QOXAEXEREPORTLISTSQL'"),
+              "EXEC  SP_KOVEX6_获取报告列表 'PARAM1','PARAM2','PARAM3','PARAM4','PARAM5'|外部调用获取打印列表|通用|"
+              "PARAM1 - 5 对应入口函数的5个参数 返回结果集可根据调用公司需要自由定义");
+    // A statement that would fail is not run outside mode 1.
+    set_list_statement("select * from no_such_table");
+    EXPECT_EQ(dm->GetReportList("", "", "", "", "", 0), "");
+    EXPECT_FALSE(log_has(log_lines(), "报告列表查询错误")) << log_lines_text();
+    EXPECT_TRUE(log_has(log_lines(), "获取列表语句:select * from no_such_table")) << log_lines_text();
+}
+
+TEST_F(ReportFiles, CallerValuesStayInsideTheirLiterals) {
+    // Without the quote doubling this would list every audited report.
+    EXPECT_EQ(dm->GetReportList("P0001' OR '1'='1", "", "", "", "", 1), kEmptyList);
+    EXPECT_EQ(dm->GetReportList("O'Brien", "", "", "", "", 1), kEmptyList);
+    EXPECT_FALSE(log_has(log_lines(), "报告列表查询错误")) << log_lines_text();
+    EXPECT_TRUE(log_has(log_lines(), "获取列表语句:EXEC  SP_KOVEX6_获取报告列表 'O''Brien','','','',''"));
+}
+
+TEST_F(ReportFiles, DatabaseTextIsEscapedAndNamesAreMadeValid) {
+    set_list_statement("select '  A&B <C>  ' as 名称, 'PARAM1' as [bad name], 3 as [1st], null as 空 ");
+    const std::string xml = dm->GetReportList("x</名称>", "", "", "", "", 1);
+    EXPECT_EQ(xml, kDecl + "<Reportlist><Reporids><名称>A&amp;B &lt;C&gt;</名称><bad_name>x&lt;/名称&gt;</bad_name>"
+                           "<_1st>3</_1st><空></空></Reporids></Reportlist>");
+    const std::string f = answer_file(xml);
+    ASSERT_TRUE(well_formed(f));
+    EXPECT_EQ(xpath(f, "string(//名称)"), "A&B <C>");
+    EXPECT_EQ(xpath(f, "string(//bad_name)"), "x</名称>");
+}
+
+TEST_F(ReportFiles, QueryToXmlTags) {
+    const std::string sql = "select 1 as a union all select 2";
+    EXPECT_EQ(dm->QueryToXml(sql, "<L>", "<R>", "none"), "<L><R><a>1</a></R><R><a>2</a></R></L>");
+    EXPECT_EQ(dm->QueryToXml(sql, "  ", "<R>", "none"), "<R><a>1</a></R><R><a>2</a></R>");
+    EXPECT_EQ(dm->QueryToXml(sql, "<L>", "", "none"), "<L><a>1</a><a>2</a></L>");
+    EXPECT_EQ(dm->QueryToXml("select 1 where 0", "<L>", "<R>", "none"), "none");
+}
+
+struct PlaceholderCase {
+    std::string statement, expected;
+};
+
+TEST(ListPlaceholders, FilledInOnePass) {
+    const std::vector<std::string> values = {"a'b", "PARAM3", "c", "", "5"};
+    const PlaceholderCase cases[] = {
+        {"EXEC p 'PARAM1','PARAM2'", "EXEC p 'a''b','PARAM3'"},
+        {"select * from t where n in (PARAM5) and s like '%PARAM3%'", "select * from t where n in (5) and s like '%c%'"},
+        {"select 'PARAM10', PARAM4x, PARAM6, param1", "select 'a''b0', x, PARAM6, param1"},
+        {"select 'it''s PARAM1'", "select 'it''s a''b'"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(FillListPlaceholders(c.statement, values), c.expected) << c.statement;
+}
+
+TEST(XmlHelpers, TextAndNames) {
+    EXPECT_EQ(XmlText("a&b<c>d\x01\te"), "a&amp;b&lt;c&gt;d\te");
+    EXPECT_EQ(XmlName("报告单号"), "报告单号");
+    EXPECT_EQ(XmlName("count(*)"), "count___");
+    EXPECT_EQ(XmlName("9x"), "_9x");
+    EXPECT_EQ(XmlName(""), "_");
+    ::setenv("TARVEX_CODEPAGE", "65001", 1);
+    EXPECT_EQ(XmlDeclaration(), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
+    ::setenv("TARVEX_CODEPAGE", "936", 1);
+    EXPECT_EQ(XmlDeclaration(), "<?xml version=\"1.0\" encoding=\"GBK\"?>");
+}
+
+// ---- report files -----------------------------------------------------------
+
+TEST_F(ReportFiles, PdfFilesOfAPatientInItsSubfolder) {
+    const std::string answer = dm->ExportReportFiles(
+        "<DBCONNECT>ignored</DBCONNECT>" +
+        request("<CREATESUBDIR>TRUE</CREATESUBDIR><MAINID>P0001</MAINID><FILETYPE>PDF</FILETYPE><SYSNAME>HIS</SYSNAME>"));
+    const std::string f = answer_file(answer);
+    ASSERT_TRUE(well_formed(f)) << answer;
+    const std::string folder = out + "/P0001/";
+    EXPECT_EQ(dm->ExportPdfPath, out + "\\P0001\\");
+    EXPECT_EQ(dm->ExportPicPath, out + "\\P0001\\");
+    const int count = std::stoi(xpath(f, "string(/RESULT/FILECOUNT)"));
+    EXPECT_EQ(xpath(f, "count(/RESULT/FILES/FILE)"), std::to_string(count));
+    // Report 2612010005 prints by result group: one file per group.
+    EXPECT_GE(count, 5) << answer;
+    EXPECT_EQ(xpath(f, "string(/RESULT/FILES/FILE[1]/REPORTID)"), "2612010001");
+    EXPECT_EQ(xpath(f, "string(/RESULT/FILES/FILE[1]/REPORTTYPE)"), "检验报告");
+    EXPECT_EQ(xpath(f, "string(/RESULT/FILES/FILE[1]/FILENAME)"), folder + "2612010001.pdf");
+    EXPECT_EQ(xpath(f, "string(/RESULT/FILES/FILE[last()]/ROW)"), std::to_string(count));
+    for (int k = 1; k <= count; ++k) {
+        const std::string file = xpath(f, "string(/RESULT/FILES/FILE[" + std::to_string(k) + "]/FILENAME)");
+        ASSERT_TRUE(fs::exists(file)) << file;
+        EXPECT_TRUE(contains(run_command("pdftotext '" + file + "' -"), "沈墨言")) << file;
+    }
+    EXPECT_TRUE(contains(run_command("pdftotext '" + folder + "2612010002.pdf' -"), "肌酐"));
+    // Nothing was recorded as printed.
+    EXPECT_EQ(scalar("select ifnull(Print_Count, 0) from lab_report where reportid = 2612010001"), "0");
+}
+
+TEST_F(ReportFiles, JpegPagesListedAsJpg) {
+    const std::string answer =
+        dm->ExportReportFiles(request("<MAINID>P0002</MAINID><FILETYPE>JPG</FILETYPE><CREATESUBDIR>true</CREATESUBDIR>"));
+    const std::string f = answer_file(answer);
+    ASSERT_TRUE(well_formed(f)) << answer;
+    // "true" in lower case: the folder itself.
+    EXPECT_EQ(xpath(f, "string(/RESULT/FILES/FILE[1]/FILENAME)"), out + "/26120100030001.jpg");
+    EXPECT_EQ(xpath(f, "string(/RESULT/FILES/FILE[1]/REPORTTYPE)"), "微生物报告");
+    const int count = std::stoi(xpath(f, "string(/RESULT/FILECOUNT)"));
+    ASSERT_GE(count, 1);
+    for (int k = 1; k <= count; ++k) {
+        const std::string bytes =
+            read_file(xpath(f, "string(/RESULT/FILES/FILE[" + std::to_string(k) + "]/FILENAME)"));
+        ASSERT_GE(bytes.size(), 3u);
+        EXPECT_EQ(bytes.substr(0, 3), "\xFF\xD8\xFF");
+    }
+}
+
+TEST_F(ReportFiles, LowerCaseJpgRendersPdfButListsOnlyJpgFiles) {
+    const std::string answer = dm->ExportReportFiles(request("<MAINID>P0002</MAINID><FILETYPE>jpg</FILETYPE>"));
+    EXPECT_EQ(answer, kDecl + "<RESULT><FILECOUNT>0</FILECOUNT><FILES></FILES></RESULT>");
+    EXPECT_TRUE(fs::exists(out + "/2612010003.pdf"));
+}
+
+TEST_F(ReportFiles, FolderWithOrWithoutItsSeparatorAndEarlierFilesListedAgain) {
+    write_file(out + "/2612010003-old.PDF", "left from an earlier request");
+    const std::string answer = dm->ExportReportFiles("<FILEPATH>" + out + "/</FILEPATH><MAINID>P0002</MAINID>");
+    const std::string f = answer_file(answer);
+    ASSERT_TRUE(well_formed(f)) << answer;
+    EXPECT_EQ(xpath(f, "string(/RESULT/FILECOUNT)"), "0");  // empty FILETYPE: names without an extension
+    const std::string pdf = dm->ExportReportFiles(request("<MAINID>P0002</MAINID><FILETYPE>PDF</FILETYPE>"));
+    const std::string g = answer_file(pdf);
+    EXPECT_EQ(xpath(g, "string(/RESULT/FILECOUNT)"), "2") << pdf;
+    EXPECT_EQ(xpath(g, "string(/RESULT/FILES/FILE[1]/FILENAME)"), out + "/2612010003-old.PDF");
+    EXPECT_EQ(xpath(g, "string(/RESULT/FILES/FILE[2]/FILENAME)"), out + "/2612010003.pdf");
+}
+
+TEST_F(ReportFiles, FolderThatDoesNotExistOrASubfolderThatWouldLeaveIt) {
+    dm->ExportPdfPath = "kept";
+    EXPECT_EQ(dm->ExportReportFiles("<FILEPATH>" + out + "/none</FILEPATH><MAINID>P0001</MAINID>"),
+              "无效的路径:" + out + "/none/");
+    for (const std::string main_id : {"..", "../P0001", "a/b", "a\\..\\..\\b", "."}) {
+        EXPECT_EQ(dm->ExportReportFiles(request("<CREATESUBDIR>TRUE</CREATESUBDIR><MAINID>" + main_id + "</MAINID>")),
+                  "无效的路径:" + platform::native_path(out + "\\" + main_id + "\\"))
+            << main_id;
+    }
+    EXPECT_EQ(dm->ExportPdfPath, "kept");
+    EXPECT_TRUE(fs::is_empty(out));
+    EXPECT_FALSE(fs::exists(dir / "P0001"));
+}
+
+TEST_F(ReportFiles, EmptySubfolderNameGivesTheDoubledSeparator) {
+    const std::string answer =
+        dm->ExportReportFiles(request("<CREATESUBDIR>TRUE</CREATESUBDIR><MAINID></MAINID><FILETYPE>PDF</FILETYPE>"));
+    // No MAINID: the procedure names no patient.
+    EXPECT_EQ(answer, "未找到报告单信息");
+    EXPECT_EQ(dm->ExportPdfPath, out + "\\\\");
+}
+
+TEST_F(ReportFiles, ProcedureWithoutRowsOrFailing) {
+    EXPECT_EQ(dm->ExportReportFiles(request("<MAINID>P9999</MAINID>")), "未找到报告单信息");
+    exec("delete from lis_procedure where name = 'USP_获取报告列表'");
+    EXPECT_EQ(dm->ExportReportFiles("<DBCONNECT>Provider=SQLite;Password=secret7</DBCONNECT>" +
+                                    request("<MAINID>P0001</MAINID>")),
+              "未找到报告单信息");
+    const auto lines = log_lines();
+    EXPECT_TRUE(log_has(lines, "获取报告单列表查询错误,语句:EXEC  USP_获取报告列表 :request 错误原因:")) << log_lines_text();
+    EXPECT_FALSE(contains(log_lines_text(), "secret7"));
+}
+
+TEST_F(ReportFiles, UnusableConnectionIsLoggedUnderEachLabel) {
+    dm->con_main.close();
+    dm->con_main.set_connection_string("Provider=SQLite;Data Source=" + dir / "none/lis.db");
+    EXPECT_EQ(dm->QueryToXml("select 1", "<Reportlist>", "<Reporids>", "none"), "none");
+    EXPECT_EQ(dm->ExportReportFiles(request("<MAINID>P0001</MAINID>")), "未找到报告单信息");
+    const auto lines = log_lines();
+    EXPECT_TRUE(log_has(lines, "报告列表数据库连接失败!")) << log_lines_text();
+    EXPECT_TRUE(log_has(lines, "获取报告单列表数据库连接失败!")) << log_lines_text();
+}
+
+TEST_F(ReportFiles, NoFolderMeansTheDriveRoot) {
+    const std::string answer = dm->ExportReportFiles("<MAINID>P0002</MAINID><FILETYPE>PDF</FILETYPE>");
+    const std::string f = answer_file(answer);
+    ASSERT_TRUE(well_formed(f)) << answer;
+    EXPECT_EQ(xpath(f, "string(/RESULT/FILES/FILE[1]/FILENAME)"), root_dir + "/2612010003.pdf");
+    EXPECT_TRUE(fs::exists(root_dir + "/2612010003.pdf"));
+}
+
+TEST_F(ReportFiles, RequestWithAQuoteIsData) {
+    const std::string answer =
+        dm->ExportReportFiles(request("<MAINID>P0002</MAINID><FILETYPE>PDF</FILETYPE><SYSNAME>O'Hara</SYSNAME>"));
+    const std::string f = answer_file(answer);
+    ASSERT_TRUE(well_formed(f)) << answer;
+    EXPECT_EQ(xpath(f, "string(/RESULT/FILES/FILE[1]/REPORTID)"), "2612010003");
+}
+
+TEST_F(ReportFiles, AFailingReportEndsTheRequestAndEarlierFilesStay) {
+    set_procedure("USP_获取报告列表",
+                  "select 2612010001 as REPORTID, 'A&B' as REPORTTYPE, '<x>' as TESTCONTENT where ?1 is not null "
+                  "union all select 2612010007, 'a', 'b' union all select 2612010002, 'a', 'b'");
+    EXPECT_EQ(dm->ExportReportFiles(request("<FILETYPE>PDF</FILETYPE>")), "2612010007报告单生成失败,返回值:-3");
+    EXPECT_TRUE(fs::exists(out + "/2612010001.pdf"));
+    EXPECT_FALSE(fs::exists(out + "/2612010002.pdf"));
+
+    set_procedure("USP_获取报告列表",
+                  "select 2612010001 as REPORTID, 'A&B' as REPORTTYPE, '<x>' as TESTCONTENT where ?1 is not null");
+    const std::string answer = dm->ExportReportFiles(request("<FILETYPE>PDF</FILETYPE>"));
+    const std::string f = answer_file(answer);
+    ASSERT_TRUE(well_formed(f)) << answer;
+    EXPECT_EQ(xpath(f, "string(//REPORTTYPE)"), "A&B");
+    EXPECT_EQ(xpath(f, "string(//TESTCONTENT)"), "<x>");
+
+    set_procedure("USP_获取报告列表", "select 2612010099 as REPORTID, 'a' as REPORTTYPE, 'b' as TESTCONTENT where ?1 is not null");
+    EXPECT_EQ(dm->ExportReportFiles(request("")), "2612010099报告单生成失败,返回值:-2");
+
+    set_procedure("USP_获取报告列表", "select 2612010001 as REPORTID where ?1 is not null");
+    EXPECT_THROW(dm->ExportReportFiles(request("")), std::exception);
+}
+
+}  // namespace
+}  // namespace tarvex::report
