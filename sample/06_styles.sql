@@ -7140,7 +7140,7 @@ UPDATE Lab_RptStyle SET RptStyleContent = CAST('{
        },
        "halign": "left",
        "valign": "center",
-       "stretch": false
+       "stretch": true
       },
       {
        "kind": "text",
@@ -7158,7 +7158,7 @@ UPDATE Lab_RptStyle SET RptStyleContent = CAST('{
        },
        "halign": "left",
        "valign": "center",
-       "stretch": false
+       "stretch": true
       },
       {
        "kind": "text",
@@ -7997,7 +7997,7 @@ UPDATE Lab_RptStyle SET RptStyleContent = CAST('{
        },
        "halign": "left",
        "valign": "center",
-       "stretch": false
+       "stretch": true
       },
       {
        "kind": "text",
@@ -8015,7 +8015,7 @@ UPDATE Lab_RptStyle SET RptStyleContent = CAST('{
        },
        "halign": "left",
        "valign": "center",
-       "stretch": false
+       "stretch": true
       },
       {
        "kind": "text",

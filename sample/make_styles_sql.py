@@ -199,8 +199,11 @@ def item_codes():
 def microbiology(with_sensitivities):
     germs = {"kind": "master_data", "name": "germs", "dataset": "db_detail", "height": 6,
              "stretch": True, "objects": [
-                 text("m_name", 0, 0, 70, 6, '[db_detail."名称"]', size=10, bold=True),
-                 text("m_result", 70, 0, 40, 6, '[db_detail."文字结果"]', size=10),
+                 # A stain result or a long germ name takes several lines:
+                 # every text of the row stretches, so the band grows to fit.
+                 text("m_name", 0, 0, 70, 6, '[db_detail."名称"]', size=10, bold=True,
+                      stretch=True),
+                 text("m_result", 70, 0, 40, 6, '[db_detail."文字结果"]', size=10, stretch=True),
                  text("m_desc", 110, 0, 80, 6, '[db_detail."文字描述"]', size=9, stretch=True),
              ]}
     bands = [title_band("微生物培养及药敏报告" if with_sensitivities else "微生物培养报告"),

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <variant>
 #include <vector>
 
@@ -36,7 +37,11 @@ public:
 
 private:
     struct Entry { std::string name; VariableValue value; };
-    std::vector<Entry> entries_;
+    std::vector<Entry> entries_;  // first-set order
+    // Case-folded, trimmed name -> position in entries_: a lab report sets
+    // thousands of numbered variables per run, a linear search made that
+    // quadratic.
+    std::unordered_map<std::string, std::size_t> index_;
 };
 
 //! Shorthand for ReportVariables::instance().set.

@@ -21,15 +21,12 @@ std::string trimmed(const std::string& s) {
     return s.substr(b, e - b + 1);
 }
 
-bool same_name(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        unsigned char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = x - 'A' + 'a';
-        if (y >= 'A' && y <= 'Z') y = y - 'A' + 'a';
-        if (x != y) return false;
-    }
-    return true;
+// The index key: trimmed, ASCII letters folded to lower case.
+std::string folded_key(const std::string& name) {
+    std::string key = trimmed(name);
+    for (char& c : key)
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    return key;
 }
 
 }  // namespace
@@ -40,30 +37,35 @@ ReportVariables& ReportVariables::instance() {
 }
 
 void ReportVariables::set(const std::string& name, VariableValue value) {
-    std::string key = trimmed(name);
+    std::string key = folded_key(name);
     if (key.empty()) return;
     std::lock_guard lock(variables_mutex());
-    for (auto& e : entries_) {
-        if (same_name(e.name, key)) {
-            e.value = std::move(value);
-            return;
-        }
+    if (auto it = index_.find(key); it != index_.end()) {
+        entries_[it->second].value = std::move(value);
+        return;
     }
-    entries_.push_back({std::move(key), std::move(value)});
+    entries_.push_back({trimmed(name), std::move(value)});
+    try {
+        index_.emplace(std::move(key), entries_.size() - 1);
+    } catch (...) {
+        entries_.pop_back();  // list and index stay in step
+        throw;
+    }
 }
 
 std::optional<VariableValue> ReportVariables::get(const std::string& name) const {
-    std::string key = trimmed(name);
+    const std::string key = folded_key(name);
     if (key.empty()) return std::nullopt;
     std::lock_guard lock(variables_mutex());
-    for (const auto& e : entries_)
-        if (same_name(e.name, key)) return e.value;
-    return std::nullopt;
+    auto it = index_.find(key);
+    if (it == index_.end()) return std::nullopt;
+    return entries_[it->second].value;
 }
 
 void ReportVariables::clear() {
     std::lock_guard lock(variables_mutex());
     entries_.clear();
+    index_.clear();
 }
 
 std::vector<std::string> ReportVariables::names() const {

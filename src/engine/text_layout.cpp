@@ -4,6 +4,7 @@
 #include <pango/pangocairo.h>
 #include <pango/pangofc-fontmap.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <list>
@@ -250,8 +251,12 @@ void draw_text_item(cairo_t* cr, const TextItem& item) {
             if (item.halign == HAlign::Center) x += (inner_w - l->width) / 2;
             else if (item.halign == HAlign::Right) x += inner_w - l->width;
         }
-        if (item.valign == VAlign::Center) y += (inner_h - l->height) / 2;
-        else if (item.valign == VAlign::Bottom) y += inner_h - l->height;
+        // Text taller than its box starts at the box top whatever the
+        // alignment: centring it would push its first lines above the box,
+        // over whatever is drawn there, while the clip below cuts only its end.
+        const double spare_h = std::max(0.0, inner_h - l->height);
+        if (item.valign == VAlign::Center) y += spare_h / 2;
+        else if (item.valign == VAlign::Bottom) y += spare_h;
         cairo_save(cr);
         cairo_rectangle(cr, item.box.x, item.box.y, item.box.w, item.box.h);
         cairo_clip(cr);

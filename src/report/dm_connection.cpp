@@ -114,7 +114,12 @@ int Tdmd_main::ConnectDatabase(const std::string& connection_string, const std::
             const std::string server = IniValue("lisdb", "servername", ".", 0);
             const std::string database = IniValue("lisdb", "database", "kovex6", 0);
             const std::string user = IniValue("lisdb", "userid", "sa", 0);
-            const std::string stored = IniValue("lisdb", "password", default_db_password(), 0);
+            // A missing password key gets the default in scrambled form: the
+            // file is shared and readable, so no password is ever written to
+            // it in the clear (reading still takes a plain one).
+            const std::string fallback = default_db_password();
+            const std::string stored =
+                IniValue("lisdb", "password", fallback.empty() ? fallback : ScramblePassword(fallback, false), 0);
             const std::string provider = IniValue("lisdb", "Provider", "SQLOLEDB.1", 0);
             file_password = ScramblePassword(stored, true);
             con_main.set_connection_string("Provider=" + provider + ";Password=" + file_password +

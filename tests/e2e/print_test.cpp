@@ -3,12 +3,15 @@
 // print record of type 4, the caller check of external systems.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <regex>
 #include <string>
+#include <vector>
 
 #include "../support/temp_dir.h"
 #include "cups_server.h"
@@ -285,6 +288,58 @@ TEST_F(PrintExports, MicrobiologyReportWithItsSensitivityTable) {
     // Without growth only the placeholder row is left: the second style.
     EXPECT_GE(tarvex("2612010004", 1802), 1);
     EXPECT_NE(log_text().find("报告ID:2612010004 样式ID:6"), std::string::npos);
+}
+
+// The stain result of the microbiology report takes two lines: its row grows
+// so both show, starting level with the item name, and the next row moves
+// down below them.
+TEST_F(PrintExports, MicrobiologyResultOfSeveralLinesShowsWholeInItsRow) {
+    auto tarvex = TARVEX_EXPORT_FN(*lib, f_tarvex);
+    ASSERT_GE(tarvex("2612010003", 1802), 1);
+    const std::string bbox = run_command("pdftotext -bbox -f 1 -l 1 '" + dir / "pdf/2612010003.pdf" + "' -");
+    struct Word {
+        double x1, y1, x2, y2;
+        std::string text;
+    };
+    std::vector<Word> words;
+    const std::regex word_re("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" "
+                             "yMax=\"([0-9.]+)\">([^<]*)</word>");
+    for (std::sregex_iterator it(bbox.begin(), bbox.end(), word_re), end; it != end; ++it)
+        words.push_back({std::stod((*it)[1]), std::stod((*it)[2]), std::stod((*it)[3]), std::stod((*it)[4]),
+                         (*it)[5]});
+    const auto find = [&](const std::string& text) {
+        for (std::size_t i = 0; i < words.size(); ++i)
+            if (words[i].text == text) return i;
+        ADD_FAILURE() << text << " not on page 1\n" << bbox;
+        return words.size();
+    };
+    // The row, and the next one with its result (">10^5 CFU/mL").
+    const std::size_t name = find("涂片革兰染色"), next = find("菌落计数"), next_result = find("&gt;10^5");
+    ASSERT_LT(name, words.size());
+    ASSERT_LT(next, words.size());
+    ASSERT_LT(next_result, words.size());
+
+    // The words of the result are those of the result column above the next
+    // row's result; read top down they make the whole text.
+    const Word next_value = words[next_result];
+    std::vector<Word> lines;
+    for (const Word& w : words)
+        if (std::abs(w.x1 - next_value.x1) < 1 && w.y1 < next_value.y1 - 1 && w.y2 > words[name].y1 - 30)
+            lines.push_back(w);
+    std::sort(lines.begin(), lines.end(), [](const Word& a, const Word& b) { return a.y1 < b.y1; });
+    std::string joined;
+    for (const Word& w : lines) joined += w.text;
+    ASSERT_EQ(joined, "革兰阴性杆菌(++)，革兰阳性球菌(+)") << bbox;
+    ASSERT_GE(lines.size(), 2u) << "the result takes two lines";
+
+    // The first line is level with the item name, the last ends above the next row.
+    EXPECT_NEAR(lines.front().y1, words[name].y1, 3.0);
+    EXPECT_LE(lines.back().y2, words[next].y1 + 0.5);
+    // Nothing of the row above reaches into the result.
+    for (const Word& w : words) {
+        if (w.y1 >= words[name].y1 - 5 || std::abs(w.x1 - next_value.x1) < 1) continue;
+        EXPECT_LE(w.y2, lines.front().y1 + 0.5) << w.text;
+    }
 }
 
 }  // namespace

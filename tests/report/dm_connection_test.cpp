@@ -122,13 +122,14 @@ TEST_F(ConnectionTest, NoConfigFileAndABlankStringWritesTheDefaults) {
     ::setenv("TARVEX_ODBC_DRIVER", "no such driver", 1);
     EXPECT_EQ(dm->ConnectDatabase("  ", ""), -1);
     const std::string text = read_file(ini());
-    EXPECT_EQ(text, "[lisdb]\r\nservername=.\r\ndatabase=kovex6\r\nuserid=sa\r\npassword=pekun7\r\n"
+    // The default password goes into the file scrambled, never in the clear.
+    EXPECT_EQ(text, "[lisdb]\r\nservername=.\r\ndatabase=kovex6\r\nuserid=sa\r\npassword=^211101701711011550\r\n"
                     "Provider=SQLOLEDB.1\r\n");
+    EXPECT_EQ(text.find("pekun7"), std::string::npos);
     EXPECT_EQ(dm->con_main.connection_string(),
               "Provider=SQLOLEDB.1;Password=pekun7;Persist Security Info=True;User ID=sa;"
               "Initial Catalog=kovex6;Data Source=.");
-    // The failed connect leaves the password in plain form and logs without it.
-    EXPECT_EQ(ini_value("lisdb", "password"), "pekun7");
+    // The failed connect logs without the password.
     const auto lines = log_lines();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].rfind("数据库连接失败!错误信息 ", 0), 0u) << lines[0];
@@ -141,8 +142,10 @@ TEST_F(ConnectionTest, TheDefaultPasswordIsASetting) {
     ::setenv("TARVEX_ODBC_DRIVER", "no such driver", 1);
     ::setenv("TARVEX_DEFAULT_DB_PASSWORD", "site-secret", 1);
     EXPECT_EQ(dm->ConnectDatabase("", ""), -1);
-    EXPECT_EQ(ini_value("lisdb", "password"), "site-secret");
+    EXPECT_EQ(ini_value("lisdb", "password"), Tdmd_main::ScramblePassword("site-secret", false));
+    EXPECT_EQ(read_file(ini()).find("site-secret"), std::string::npos);
     EXPECT_EQ(read_file(log_path()).find("site-secret"), std::string::npos);
+    EXPECT_NE(dm->con_main.connection_string().find("Password=site-secret;"), std::string::npos);
 }
 
 TEST_F(ConnectionTest, ConnectFromTheFileScramblesThePlainPassword) {

@@ -111,5 +111,35 @@ TEST(TextDraw, PdfShowsTheMeasuredLinesAligned) {
     EXPECT_NEAR((c_box[0] + c_box[2]) / 2, 200, 1.5);
 }
 
+// A text taller than its box starts at the box top whatever its vertical
+// alignment: centring or bottom-aligning it would move its first lines above
+// the box, over the row drawn there.
+TEST(TextDraw, TextTallerThanItsBoxStartsAtTheBoxTop) {
+    for (VAlign valign : {VAlign::Top, VAlign::Center, VAlign::Bottom}) {
+        SCOPED_TRACE(int(valign));
+        test::TempDir dir;
+        TextItem t = text(100, 100, 86, 18, "甲乙丙丁戊己庚辛壬癸子丑寅卯辰巳午未申酉戌亥");
+        t.padding = 2;
+        t.valign = valign;
+        ASSERT_GT(default_text_measurer().text_height(t), 2 * t.box.h);
+        PreparedReport report;
+        report.pages.push_back(Page{595.28, 841.89, {t}});
+        export_pdf(report, dir.file("t.pdf"));
+
+        const auto r = run("pdftotext -bbox " + quote(dir.file("t.pdf")) + " -");
+        ASSERT_EQ(r.exit_code, 0);
+        const std::size_t at = r.output.find(">甲乙丙丁戊己庚辛<");
+        ASSERT_NE(at, std::string::npos) << r.output;
+        double x1, y1, x2, y2;
+        ASSERT_EQ(std::sscanf(r.output.c_str() + r.output.rfind("<word", at),
+                              "<word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\"", &x1, &y1, &x2,
+                              &y2),
+                  4);
+        EXPECT_GE(y1, t.box.y - 0.5);
+        EXPECT_LE(y1, t.box.y + t.padding + 2);
+        EXPECT_LE(y2, t.box.y + t.box.h + 0.5);
+    }
+}
+
 }  // namespace
 }  // namespace tarvex::engine
