@@ -148,6 +148,23 @@ TEST_F(MergedExports, MergedPdfNamesItsFile) {
     EXPECT_EQ(scalar("select count(*) from lab_reportlog where LOG_Content = '报告打印'"), "1");
 }
 
+TEST_F(MergedExports, ExternalFlagDecidesTheCallerKindOfTheMergedReports) {
+    // The caller kind shows in the style each listed report is rendered
+    // with: unit 1 has a style of its own for self-service and external
+    // callers.
+    auto tarvex = TARVEX_EXPORT_FN(*lib, f_tarvex);
+    auto mutil = TARVEX_EXPORT_FN(*lib, f_reportmutil);
+    const std::string log = host + "/打印日志.LOG";
+    EXPECT_GE(tarvex("2612010002", 1802), 1);
+    EXPECT_EQ(mutil("2612010001", 10, 1802, "", "", 0, nullptr), 0);
+    EXPECT_NE(log_text(log).find("报告ID:2612010001 样式ID:3\r\n"), std::string::npos) << log_text(log);
+    EXPECT_EQ(mutil("2612010001", 10, 1802, "", "", 1, nullptr), 0);
+    EXPECT_NE(log_text(log).find("报告ID:2612010001 样式ID:4\r\n"), std::string::npos);
+    fs::remove(log);
+    EXPECT_EQ(mutil("2612010001", 10, 1802, "", "", 0, nullptr), 0);  // stays external
+    EXPECT_NE(log_text(log).find("报告ID:2612010001 样式ID:4\r\n"), std::string::npos);
+}
+
 TEST_F(MergedExports, KovexInpAnswersMinusOneAndWritesItsTextOnlyAfterAFailure) {
     auto inp = TARVEX_EXPORT_FN(*lib, f_kovexreport_inp);
     const char* untouched = "untouched";
