@@ -77,6 +77,32 @@ TARVEX_API int f_kovexreport_ext(const char* report_no, int print_type, const ch
  * ignored. */
 TARVEX_API int f_designrpt(int style_id, int ignored);
 
+/* Merged printing and the external print command */
+
+/* For the hospital system whose report units may print through a program of
+ * the laboratory's own: a unit marked for it has the print recorded (source
+ * system_name, "外部调用" when blank) and the program started; 0 started, 5
+ * the print could not be recorded, the launcher's code - 20 when it did not
+ * start (-18 no such program, -17 no such folder, -9 not a program). Every
+ * other report prints as with f_tarvex_ext. The operator argument always
+ * becomes the operator. */
+TARVEX_API int f_tarvex_vyx(const char* report_no, int print_type, const char* system_name,
+                            const char* operator_name);
+/* The comma-separated reports (no blanks) as page images, at most five pages
+ * each, run through the multi-page style style_id with the output mode (1
+ * also records a print of each listed report). A non-zero external flag makes
+ * this an external caller. The answer is the style run's (0, 4 new style
+ * designed, -13, -100) or -9; through result_text (when not null) the
+ * exported file names, empty for modes that write none. */
+TARVEX_API int f_reportmutil(const char* report_ids, int style_id, int mode, const char* unused_text,
+                             const char* operator_name, int external_flag,
+                             const char** result_text);
+/* f_reportmutil; answers -1 always, and writes result_text (when not null)
+ * only when the merged job did not answer 0. */
+TARVEX_API int f_kovexreport_inp(const char* report_ids, int style_id, int mode,
+                                 const char* unused_text, const char* operator_name,
+                                 int external_flag, const char** result_text);
+
 /* Page settings of later laboratory reports. Paper sizes are Windows paper
  * codes (256: custom size from width and height in centimetres, which only
  * that code keeps); margins in millimetres; orientation 2 is landscape, any

@@ -308,6 +308,23 @@ public:
     //! answers the XML file list, or a failure text.
     std::string ExportReportFiles(const std::string& request);
 
+    // ---- external print command and merged printing (dm_merged.cpp) -------------------
+    //! A unit whose fifth remark is "外部打印" and whose header carries a command
+    //! line (预留5): the print is recorded with `source_text` (whatever the
+    //! mode) and the command started; 0 started, 5 not recorded, the
+    //! launcher's code - 20 when it could not start, -2 no header, -9 no
+    //! database, -1 another error. Any other report: PrintLabReport's answer.
+    int PrintLabReportOrRunExternal(const std::string& report_no, int mode,
+                                    const std::string& source_text);
+    //! The comma-separated reports rendered to page images into ds_reportlist
+    //! (at most five pages each; mode 1 records each listed report first),
+    //! then the multi-page style run over them with `mode`: RunStyleReport's
+    //! answer and `output_text` (its file list), or -9. Progress lines go to
+    //! C:\打印日志.log.
+    int PrintMergedReports(const std::string& report_ids, std::int32_t style_id, int mode,
+                           const std::string& unused_text, const std::string& operator_name,
+                           std::string& output_text);
+
 private:
     void CreateComponents();
 };

@@ -1,0 +1,183 @@
+// Merged printing and the external print command through the exports, on
+// the sample database: the external caller's log line and print record, the
+// started program's arguments, and the out text of the merged exports.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "../support/temp_dir.h"
+#include "data/connection.h"
+#include "data/query.h"
+#include "library.h"
+#include "platform/paths.h"
+
+namespace tarvex::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class MergedExports : public ::testing::Test {
+protected:
+    void SetUp() override {
+        host = dir / "host";
+        root = dir / "root";
+        fs::create_directories(host);
+        fs::create_directories(root + "/tools");
+        db = dir / "lis.db";
+        fs::copy_file(TARVEX_BINARY_DIR "/sample/lis.db", db);
+        ::setenv("TARVEX_HOST_DIR", host.c_str(), 1);
+        ::setenv("TARVEX_ROOT", root.c_str(), 1);
+        ::setenv("TARVEX_CODEPAGE", "936", 1);
+        ::setenv("TARVEX_KEYS", "none", 1);
+        ::setenv("CUPS_SERVER", (dir / "no-cups.sock").c_str(), 1);  // no printer answers
+        ::unsetenv("DISPLAY");
+
+        const std::string script = root + "/tools/record.sh";
+        std::ofstream(script) << "#!/bin/sh\n"
+                                 "out=\"$(dirname \"$0\")/args.txt\"\n"
+                                 "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$out.tmp\"\n"
+                                 "mv \"$out.tmp\" \"$out\"\n";
+        ::chmod(script.c_str(), 0755);
+
+        lib = std::make_unique<Library>();
+        ASSERT_TRUE(lib->loaded());
+        auto lisinit = TARVEX_EXPORT_FN(*lib, f_lisinit);
+        ASSERT_EQ(lisinit(cp("Provider=SQLite;Data Source=" + db).c_str(), "", ""), 0);
+        auto setsysparm = TARVEX_EXPORT_FN(*lib, f_setsysparm);
+        ASSERT_EQ(setsysparm(cp("<EXPORTPDFPATH>" + dir / "pdf" + "</EXPORTPDFPATH><EXPORTPICPATH>" +
+                                dir / "jpg" + "</EXPORTPICPATH>")
+                                 .c_str()),
+                  0);
+    }
+    void TearDown() override { lib.reset(); }
+
+    void exec(const std::string& sql, const std::vector<data::Value>& params = {}) {
+        data::Connection c;
+        c.set_connection_string("Provider=SQLite;Data Source=" + db);
+        c.open();
+        c.execute(sql, params);
+    }
+    std::string scalar(const std::string& sql) {
+        data::Connection c;
+        c.set_connection_string("Provider=SQLite;Data Source=" + db);
+        c.open();
+        data::Query q("check", &c);
+        q.set_sql(sql);
+        q.open();
+        return q.is_empty() ? std::string() : q.value(0).to_text();
+    }
+    void mark_external(const std::string& command_line) {
+        exec("update lab_rptunit set Remark5 = '外部打印' where RptUnitID = 1");
+        exec("update lab_report set Reserve5 = ? where reportid = 2612010001", {data::Value::text(command_line)});
+    }
+    std::string started_arguments() {
+        const std::string file = root + "/tools/args.txt";
+        for (int i = 0; i < 1500 && !fs::exists(file); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        EXPECT_TRUE(fs::exists(file)) << "the command did not run";
+        return read_file(file);
+    }
+    std::string last_record() {
+        return scalar("select LOG_Content || '|' || ifnull(LOG_User, '') from lab_reportlog "
+                      "order by Rpt_LogID desc limit 1");
+    }
+    std::string log_text(const std::string& path) {
+        return fs::exists(path) ? platform::to_utf8(read_file(path)) : std::string();
+    }
+
+    TempDir dir;
+    std::string host, root, db;
+    std::unique_ptr<Library> lib;
+};
+
+TEST_F(MergedExports, ExternalCommandOfAMarkedUnit) {
+    auto vyx = TARVEX_EXPORT_FN(*lib, f_tarvex_vyx);
+    mark_external("C:\\tools\\record.sh 2612010001 \"沈墨言 住院\"");
+    EXPECT_EQ(vyx("2612010001", 1, cp("HIS系统").c_str(), cp("李医生").c_str()), 0);
+    EXPECT_EQ(started_arguments(), "2612010001\n沈墨言 住院\n");
+    EXPECT_EQ(last_record(), "HIS系统打印|李医生");
+    EXPECT_NE(log_text(host + "/打印日志.log").find("  外部调用方式(vestrin)打印报告单!系统名称HIS系统\r\n"),
+              std::string::npos);
+    fs::remove(root + "/tools/args.txt");
+
+    // A blank system name prints as "外部调用" but is logged as given; an
+    // empty operator empties the operator.
+    EXPECT_EQ(vyx("2612010001", 1, "  ", ""), 0);
+    started_arguments();
+    EXPECT_EQ(last_record(), "外部调用打印|");
+    EXPECT_NE(log_text(host + "/打印日志.log").find("  外部调用方式(vestrin)打印报告单!系统名称  \r\n"),
+              std::string::npos);
+
+    mark_external("C:\\tools\\gone.sh");
+    EXPECT_EQ(vyx("2612010001", 1, "HIS", ""), -18);
+}
+
+TEST_F(MergedExports, ExternalCallerOfAnOrdinaryUnit) {
+    auto vyx = TARVEX_EXPORT_FN(*lib, f_tarvex_vyx);
+    EXPECT_GE(vyx("2612010002", 1802, "HIS", "李医生"), 1);
+    EXPECT_TRUE(fs::exists(dir / "pdf/2612010002.pdf"));
+    EXPECT_EQ(vyx("9999999999", 1802, "HIS", ""), -2);
+}
+
+TEST_F(MergedExports, MergedPdfNamesItsFile) {
+    auto mutil = TARVEX_EXPORT_FN(*lib, f_reportmutil);
+    const char* text = nullptr;
+    EXPECT_EQ(mutil("2612010001,2612010002", 10, 1802, "", cp("王检验").c_str(), 1, &text), 0);
+    ASSERT_NE(text, nullptr);
+    const std::string file = platform::native_path(utf8(text));
+    EXPECT_EQ(fs::path(file).filename().string(), "多页报告模板.pdf");
+    EXPECT_TRUE(fs::exists(file));
+    EXPECT_NE(log_text(root + "/打印日志.log").find("  打印返回值:0\r\n"), std::string::npos);
+
+    // No out argument: the job runs all the same.
+    fs::remove(file);
+    EXPECT_EQ(mutil("2612010001", 10, 1802, "", "", 0, nullptr), 0);
+    EXPECT_TRUE(fs::exists(file));
+    // Modes that write no file hand back the empty text.
+    EXPECT_EQ(mutil("2612010001", 10, 1, "", "", 0, &text), -100);  // no printer answers
+    ASSERT_NE(text, nullptr);
+    EXPECT_STREQ(text, "");
+    EXPECT_EQ(scalar("select count(*) from lab_reportlog where LOG_Content = '报告打印'"), "1");
+}
+
+TEST_F(MergedExports, ExternalFlagDecidesTheCallerKindOfTheMergedReports) {
+    // The caller kind shows in the style each listed report is rendered
+    // with: unit 1 has a style of its own for self-service and external
+    // callers.
+    auto tarvex = TARVEX_EXPORT_FN(*lib, f_tarvex);
+    auto mutil = TARVEX_EXPORT_FN(*lib, f_reportmutil);
+    const std::string log = host + "/打印日志.LOG";
+    EXPECT_GE(tarvex("2612010002", 1802), 1);
+    EXPECT_EQ(mutil("2612010001", 10, 1802, "", "", 0, nullptr), 0);
+    EXPECT_NE(log_text(log).find("报告ID:2612010001 样式ID:3\r\n"), std::string::npos) << log_text(log);
+    EXPECT_EQ(mutil("2612010001", 10, 1802, "", "", 1, nullptr), 0);
+    EXPECT_NE(log_text(log).find("报告ID:2612010001 样式ID:4\r\n"), std::string::npos);
+    fs::remove(log);
+    EXPECT_EQ(mutil("2612010001", 10, 1802, "", "", 0, nullptr), 0);  // stays external
+    EXPECT_NE(log_text(log).find("报告ID:2612010001 样式ID:4\r\n"), std::string::npos);
+}
+
+TEST_F(MergedExports, KovexInpAnswersMinusOneAndWritesItsTextOnlyAfterAFailure) {
+    auto inp = TARVEX_EXPORT_FN(*lib, f_kovexreport_inp);
+    const char* untouched = "untouched";
+    const char* text = untouched;
+    EXPECT_EQ(inp("2612010001", 10, 1802, "", "", 0, &text), -1);
+    EXPECT_EQ(text, untouched);
+    EXPECT_TRUE(fs::exists(dir / "pdf/多页报告模板.pdf"));
+
+    EXPECT_EQ(inp("2612010001", 10, 1, "", "", 0, &text), -1);  // the print fails: -100 inside
+    ASSERT_NE(text, untouched);
+    EXPECT_STREQ(text, "");
+    EXPECT_EQ(inp("2612010001", 10, 1, "", "", 0, nullptr), -1);
+}
+
+}  // namespace
+}  // namespace tarvex::test
