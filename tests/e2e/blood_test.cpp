@@ -13,6 +13,7 @@
 #include <string>
 
 #include "../support/temp_dir.h"
+#include "cups_server.h"
 #include "data/connection.h"
 #include "data/query.h"
 #include "library.h"
@@ -131,6 +132,25 @@ TEST_F(BloodExports, CrossmatchFormPdfShowsBagsConclusionsSignaturesAndQrCode) {
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
     EXPECT_EQ(picture_count(pdf), 3 + 1);
     EXPECT_EQ(qr_of(pdf), scalar("select QRText from bld_match where matchno = 'PX2612010001'"));
+}
+
+TEST_F(BloodExports, IssueFormPrintsOnTheNamedPrinter) {
+    CupsServer cups;
+    if (!cups.why_not().empty()) GTEST_SKIP() << cups.why_not();
+    auto reportblood = TARVEX_EXPORT_FN(*lib, f_reportblood);
+    ASSERT_EQ(reportblood("FX2612010001", "labprinter", 0, 1), 0) << log_text();
+    const std::string printed = cups.wait_for_output();
+    ASSERT_EQ(printed.rfind("%PDF", 0), 0u) << printed.substr(0, 64) << cups.logs();
+    write_file(dir / "printed.pdf", printed);
+    const std::string text = squeezed(run("pdftotext -layout '" + dir / "printed.pdf" + "' -"));
+    EXPECT_NE(text.find("0226120100456"), std::string::npos) << text;
+    EXPECT_NE(text.find("配血人:0202"), std::string::npos) << text;
+    // The printer stays chosen: the cross-match form without a name prints there too.
+    fs::remove(cups.output());
+    auto reportmatch = TARVEX_EXPORT_FN(*lib, func_reportmatch);
+    ASSERT_EQ(reportmatch("PX2612010001", "", 0, 1), 0) << log_text();
+    write_file(dir / "printed2.pdf", cups.wait_for_output());
+    EXPECT_NE(run("pdftotext '" + dir / "printed2.pdf" + "' -").find("0226120100789"), std::string::npos);
 }
 
 TEST_F(BloodExports, ResultCodesReachTheHost) {
