@@ -119,6 +119,20 @@ TARVEX_API int f_setpapersize(int paper_size, double width, double height, doubl
                               double margin_top, double margin_right, double margin_bottom,
                               int orientation, const char* printer_name);
 
+/* Blood-bank forms */
+
+/* The blood issue form (出库单) of an issue number and the cross-match form
+ * (配血单) of a cross-match number, printed (1), previewed (2), exported (241
+ * JPEG pages, 242 HTML, 1802 PDF) or designed (378). A style_id of 0 takes the
+ * style from the blood-bank options; a non-blank printer name is selected and
+ * stays selected. 0 done, 4 the style did not exist and a new one was
+ * designed, -1 the blood rows could not be read, -9 no database, -13 export
+ * folder, -100 the style could not be run. */
+TARVEX_API int f_reportblood(const char* issue_no, const char* printer_name, int style_id,
+                             int print_type);
+TARVEX_API int func_reportmatch(const char* match_id, const char* printer_name, int style_id,
+                                int print_type);
+
 /* Print bookkeeping */
 
 /* Records a print of the report that the host made itself: print counters and

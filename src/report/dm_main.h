@@ -325,6 +325,17 @@ public:
                            const std::string& unused_text, const std::string& operator_name,
                            std::string& output_text);
 
+    // ---- blood-bank forms (dm_blood.cpp) -----------------------------------------------
+    //! The blood issue form (出库单) and the cross-match form (配血单) of one
+    //! number: the bags from the blood-bank procedure, the staff signatures and
+    //! QR code of the first row, through the style runner. styleId 0 takes the
+    //! style from the BLD option; a blank printer keeps the engine's. The style
+    //! runner's answer (0, 4, -13, -100), -9 no database, -1 rows not read.
+    int PrintBloodIssueForm(const std::string& issue_no, const std::string& printer_name,
+                            std::int32_t style_id, int mode);
+    int PrintCrossmatchForm(const std::string& match_id, const std::string& printer_name,
+                            std::int32_t style_id, int mode);
+
 private:
     void CreateComponents();
 };

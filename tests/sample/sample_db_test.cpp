@@ -493,16 +493,17 @@ TEST(LibraryStatementList, ReadsEveryEntry) {
         return std::string();
     };
     EXPECT_EQ(find("result rows, microbiology").back(), ' ');
-    EXPECT_EQ(find("cross-match form"), "EXEC sp_blood_getmatchinfo'PX2612010001' ");
+    EXPECT_EQ(find("cross-match form"), "EXEC sp_blood_getmatchinfo :no");
     const std::string releaser = find("releaser's signature");
     ASSERT_GT(releaser.size(), 6u);
     EXPECT_EQ(releaser.substr(releaser.size() - 6), "null\n\n");
     EXPECT_EQ(find("result rows, fallback procedure").front(), ' ');
-    // The blood-bank queries send their text with parameter parsing off.
+    // Every statement of the library's own binds its values: none goes out
+    // with parameter parsing off.
     std::set<std::string> unparsed;
     for (const auto& s : list)
         if (!s.param_check) unparsed.insert(s.title);
-    EXPECT_EQ(unparsed, (std::set<std::string>{"blood issue form", "cross-match form"}));
+    EXPECT_EQ(unparsed, std::set<std::string>{});
 }
 
 TEST_F(SampleDatabase, EveryProcedureIsCalledByALibraryStatement) {
