@@ -105,10 +105,10 @@ def custom_report():
     ]}
 
     def heads_band(name, heads):
-        objs = [text("%s_h%d" % (name, i), x, 1, w, 5, label, size=9, bold=True)
+        objs = [text("%s_h%d" % (name, i), x, 4, w, 5, label, size=9, bold=True)
                 for i, (label, x, w) in enumerate(heads)]
-        objs.append(line(name + "_line", 0, 7, WIDTH, 0.5))
-        return {"kind": "group_header", "name": name, "group": "'%s'" % name, "height": 7.5,
+        objs.append(line(name + "_line", 0, 10, WIDTH, 0.5))
+        return {"kind": "group_header", "name": name, "group": "'%s'" % name, "height": 10.5,
                 "objects": objs}
 
     def rows_band(name, dataset, heads, columns):
