@@ -128,6 +128,31 @@ TEST_F(LabelExports, TheCallersPrinterWinsForOneLabelJob) {
     EXPECT_EQ(cups.wait_for_output().rfind("%PDF", 0), 0u);
 }
 
+TEST_F(LabelExports, SpecimenListPrintsOnTheStoredPrinterFirst) {
+    CupsServer cups;
+    if (!cups.why_not().empty()) GTEST_SKIP() << cups.why_not();
+    const std::string other = fs::path(cups.output()).parent_path() / "other.prn";
+    ASSERT_EQ(CupsServer::run("lpadmin -h '" + std::string(std::getenv("CUPS_SERVER")) +
+                              "' -p WARDPRINTER -E -v 'recorder:" + other + "' 2>&1"),
+              0);
+    load();
+    auto barprint = TARVEX_EXPORT_FN(*lib, f_barprint);
+    auto setpaper = TARVEX_EXPORT_FN(*lib, f_setpaper);
+    // Unlike a label, the list goes to the stored printer when there is one.
+    ASSERT_EQ(setpaper(-1, 0, 0, -1, -1, 1, "LABPRINTER"), 0);
+    ASSERT_EQ(barprint("Q2612010001", 31, 1, 0, "", "WARDPRINTER", nullptr), 0);
+    const std::string list = cups.wait_for_output();
+    ASSERT_EQ(list.rfind("%PDF", 0), 0u) << log_text() << cups.logs();
+    write_file(dir / "list.pdf", list);
+    EXPECT_NE(run_command("pdftotext '" + dir / "list.pdf" + "' -").find("100026120103"), std::string::npos);
+    EXPECT_FALSE(fs::exists(other));
+    // Without one it goes to the caller's.
+    ASSERT_EQ(setpaper(-1, 0, 0, -1, -1, 1, ""), 0);
+    ASSERT_EQ(barprint("Q2612010001", 31, 1, 0, "", "WARDPRINTER", nullptr), 0);
+    for (int i = 0; i < 300 && !fs::exists(other); ++i) ::usleep(100000);
+    EXPECT_TRUE(fs::exists(other)) << log_text() << cups.logs();
+}
+
 TEST_F(LabelExports, LabelResultCodes) {
     load();
     auto barcode = TARVEX_EXPORT_FN(*lib, f_barcode);

@@ -171,6 +171,16 @@ TEST_F(LabelJobs, RequestWithoutLabels) {
     EXPECT_EQ(variable("字体条码"), "");
 }
 
+TEST_F(LabelJobs, LabelQueryThatFailsIsLoggedAndAnswersNotFound) {
+    exec("delete from lis_procedure where name = 'SP_LIS_GETREQINFO'");
+    EXPECT_EQ(dm->PrintBarcodeLabel("Q2612010001", 30, omPrint, 0, "", ""), rcRequestNotFound);
+    EXPECT_NE(print_log().find("查询错误,语句:EXEC SP_LIS_GETREQINFO :reqno 错误原因:"), std::string::npos)
+        << print_log();
+    // Designing goes on, but rows without their barcode column are an error.
+    EXPECT_EQ(dm->PrintBarcodeLabel("Q2612010001", 30, omDesign, 0, "", ""), rcStyleRunError);
+    EXPECT_TRUE(shown.empty());
+}
+
 TEST_F(LabelJobs, RequestNumberIsBoundNotPasted) {
     EXPECT_EQ(dm->PrintBarcodeLabel("Q2612010001' or '1'='1", 30, omPrintNoRecord, 0, "", ""), rcRequestNotFound);
     EXPECT_EQ(print_log().find("查询错误"), std::string::npos) << print_log();
