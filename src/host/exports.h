@@ -169,3 +169,37 @@ TARVEX_API const char* f_getreportlist(const char* p1, const char* p2, const cha
  * 数据库连接错误, 无效的路径:FOLDER, 未找到报告单信息, or the report number
  * followed by 报告单生成失败,返回值:CODE. */
 TARVEX_API const char* f_getreportfile(const char* request);
+
+/* Labels, specimen lists and custom reports */
+
+/* The specimen labels of one request (its label rows as numbered report
+ * variables, with their Code 128 barcode-font texts 字体条码1.. and the QR
+ * code) on the label style: mode 1 prints (on printer_name when given, else
+ * the stored printer, the template's, or the one selected), 2 previews, 378
+ * designs; other modes load the style and output nothing. 0, 3 no label rows
+ * (not when designing), 4 a new style was designed (the style id was
+ * missing), -9 no database, -100 error (the print log says why). f_barcode
+ * prints on the printer selected at the time; the fourth integer is ignored;
+ * param_text holds name:value pairs that become report variables. */
+TARVEX_API int f_barcode(const char* request_no, int style_id, int mode);
+TARVEX_API int f_barcode1(const char* request_no, int style_id, int mode, int fourth,
+                          const char* printer_name);
+TARVEX_API int f_barcode2(const char* request_no, int style_id, int mode, int fourth,
+                          const char* printer_name, const char* param_text);
+/* The specimen list of the requests (comma-separated request numbers; blank
+ * lists none) through the style runner with the modes of f_designrpt's runner
+ * (1, 11 print, 2 preview, 241, 242, 1802 export, 378 design). "hideprint" in
+ * param_text takes the print button from the preview. 0, or -1 when the list
+ * cannot be read; the last value is ignored. */
+TARVEX_API int f_appreport(const char* request_ids, int style_id, int mode, const char* param_text,
+                           const char* ignored);
+TARVEX_API int f_barprint(const char* request_ids, int style_id, int mode, int ignored_int,
+                          const char* param_text, const char* printer_name, const char* ignored);
+/* A report over up to five statements of the caller's own, sent as written
+ * (RDB_CUSTOMDT1..5; a blank one is left out). "hideprint" and
+ * "showprintdiag" in param_text: no print button in the preview; the print
+ * dialog before printing. -1 when sql1 is blank, else 0 (a failing statement
+ * prints nothing and is logged); the last value is ignored. */
+TARVEX_API int f_customreport(int style_id, int mode, const char* sql1, const char* sql2,
+                              const char* sql3, const char* sql4, const char* sql5,
+                              const char* param_text, const char* ignored);

@@ -336,6 +336,34 @@ public:
     int PrintCrossmatchForm(const std::string& match_id, const std::string& printer_name,
                             std::int32_t style_id, int mode);
 
+    // ---- barcode labels (dm_labels.cpp) -----------------------------------------------
+    //! The label rows of one request as numbered variables (column name + i,
+    //! 字体条码 + i; slots 1..200 emptied first) with the first row's QR code,
+    //! then the label style printed (on `printer_name` when given), previewed
+    //! or designed. 0, 3 (no label rows, unless designing), 4 (new style
+    //! designed), -9 (no database) or -100 (a print-log line says why).
+    int PrintBarcodeLabel(const std::string& request_no, std::int32_t style_id, int mode,
+                          std::int32_t ignored, const std::string& printer_name,
+                          const std::string& param_text);
+
+    // ---- specimen lists and custom reports (dm_customreport.cpp) ----------------------
+    //! The specimens of the requests (comma-separated; blank: "-1") in db_appdata
+    //! through the style runner. 0, or -1 when the list cannot be read
+    //! (`message` says why); the runner's own answer is not passed on.
+    int PrintSpecimenList(const std::string& request_ids, std::int32_t style_id, int mode,
+                          const std::string& param_text, const std::string& printer_name,
+                          std::string& message);
+    //! The caller's statements, run as written, in RDB_CUSTOMDT1..5 through the
+    //! style runner. -1 for a blank first statement, else 0 (also when one of
+    //! them fails: nothing is output and the print log says which).
+    int PrintCustomReport(std::int32_t style_id, int mode, const std::string& sql1,
+                          const std::string& sql2, const std::string& sql3, const std::string& sql4,
+                          const std::string& sql5, const std::string& param_text,
+                          std::string& message);
+    //! Opens one caller statement and shows its dataset: 0 opened or blank
+    //! (nothing done), -1 failed (a line in the unrotated print log).
+    int OpenCustomQuery(data::Query& query, const std::string& sql, const std::string& dataset);
+
 private:
     void CreateComponents();
 };

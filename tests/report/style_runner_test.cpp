@@ -146,6 +146,7 @@ TEST_F(StyleRunner, ModesWithoutOutput) {
 }
 
 TEST_F(StyleRunner, UnreadableTemplateIsARunError) {
+    exec("update Lab_RptStyle set RptStyleContent = X'' where RptStyleID = 31");
     std::string files;
     EXPECT_EQ(dm->RunStyleReport(31, omExportPdf, "CUSTOMREQRPT", "x", files), rcStyleRunError);  // empty blob
     EXPECT_NE(print_log().find("操作错误:"), std::string::npos);

@@ -1,0 +1,204 @@
+// Labels, specimen lists and custom reports through the exports, as the
+// label and list front ends call them: labels printed on a private print
+// server and read back with a barcode reader, lists and reports exported as
+// PDF and read back as text.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <regex>
+#include <string>
+
+#include "../support/temp_dir.h"
+#include "cups_server.h"
+#include "data/connection.h"
+#include "data/query.h"
+#include "library.h"
+
+namespace tarvex::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string run_command(const std::string& command) {
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return {};
+    std::string out;
+    char buf[4096];
+    while (std::fgets(buf, sizeof buf, pipe)) out += buf;
+    ::pclose(pipe);
+    return out;
+}
+
+class LabelExports : public ::testing::Test {
+protected:
+    void SetUp() override {
+        host = dir / "host";
+        fs::create_directories(host);
+        fs::create_directories(dir / "root");
+        db = dir / "lis.db";
+        fs::copy_file(TARVEX_BINARY_DIR "/sample/lis.db", db);
+        ::setenv("TARVEX_HOST_DIR", host.c_str(), 1);
+        ::setenv("TARVEX_ROOT", (dir / "root").c_str(), 1);
+        ::setenv("TARVEX_CODEPAGE", "936", 1);
+        ::setenv("TARVEX_KEYS", "none", 1);
+        ::unsetenv("DISPLAY");
+    }
+    void TearDown() override { lib.reset(); }
+
+    void load() {
+        lib = std::make_unique<Library>();
+        ASSERT_TRUE(lib->loaded());
+        ASSERT_EQ(TARVEX_EXPORT_FN(*lib, f_lisinit)(cp("Provider=SQLite;Data Source=" + db).c_str(), "", ""), 0);
+        ASSERT_EQ(TARVEX_EXPORT_FN(*lib, f_setsysparm)(
+                      cp("<EXPORTPDFPATH>" + dir / "pdf" + "</EXPORTPDFPATH>").c_str()),
+                  0);
+    }
+    std::string log_text(const std::string& name = "打印日志.LOG") {
+        return platform::to_utf8(read_file(host + "/" + name));
+    }
+    // The Code 128 symbol and the QR code on each page of a PDF, one
+    // "bars|qr" line per page.
+    std::string read_labels(const std::string& pdf, int pages) {
+        std::string out;
+        for (int p = 1; p <= pages; ++p) {
+            const std::string png = dir / ("page" + std::to_string(p));
+            run_command("pdftoppm -r 600 -gray -f " + std::to_string(p) + " -l " + std::to_string(p) +
+                        " -png -singlefile '" + pdf + "' '" + png + "'");
+            std::string bars = run_command("zbarimg --raw -q -Sdisable -Scode128.enable '" + png + ".png' 2>/dev/null");
+            std::string qr = run_command("zbarimg --raw -q -Sdisable -Sqrcode.enable '" + png + ".png' 2>/dev/null");
+            while (!bars.empty() && bars.back() == '\n') bars.pop_back();
+            while (!qr.empty() && qr.back() == '\n') qr.pop_back();
+            out += bars + "|" + qr + "\n";
+        }
+        return out;
+    }
+
+    TempDir dir;
+    std::string host, db;
+    std::unique_ptr<Library> lib;
+};
+
+TEST_F(LabelExports, LabelsPrintedOnThePrintServerReadBack) {
+    CupsServer cups;
+    if (!cups.why_not().empty()) GTEST_SKIP() << cups.why_not();
+    load();
+    auto barcode = TARVEX_EXPORT_FN(*lib, f_barcode);
+    ASSERT_EQ(barcode("Q2612010002", 30, 1), 0) << log_text();
+    const std::string printed = cups.wait_for_output();
+    ASSERT_EQ(printed.rfind("%PDF", 0), 0u) << cups.logs();
+    write_file(dir / "one.pdf", printed);
+    EXPECT_EQ(read_labels(dir / "one.pdf", 1),
+              "100026120201|条码:100026120201;姓名:钟离澈;住院号:Z2026-08901;项目:心肌标志物(急)\n");
+    // The label is 50 x 30 mm.
+    EXPECT_TRUE(std::regex_search(run_command("pdfinfo '" + dir / "one.pdf" + "'"),
+                                  std::regex("Page size: +141.73. x 85.03.. pts")));
+
+    fs::remove(cups.output());
+    auto barcode1 = TARVEX_EXPORT_FN(*lib, f_barcode1);
+    ASSERT_EQ(barcode1("Q2612010001", 30, 1, 7, "LABPRINTER"), 0) << log_text();
+    const std::string three = cups.wait_for_output();
+    write_file(dir / "three.pdf", three);
+    const std::string labels = read_labels(dir / "three.pdf", 3);
+    EXPECT_NE(labels.find("100026120101|条码:100026120101;"), std::string::npos) << labels;
+    EXPECT_NE(labels.find("100026120102|条码:100026120102;"), std::string::npos) << labels;
+    EXPECT_NE(labels.find("100026120103|条码:100026120103;"), std::string::npos) << labels;
+}
+
+TEST_F(LabelExports, TheCallersPrinterWinsForOneLabelJob) {
+    CupsServer cups;
+    if (!cups.why_not().empty()) GTEST_SKIP() << cups.why_not();
+    // A second queue beside the default one, writing to a file of its own.
+    const std::string other = fs::path(cups.output()).parent_path() / "other.prn";
+    ASSERT_EQ(CupsServer::run("lpadmin -h '" + std::string(std::getenv("CUPS_SERVER")) +
+                              "' -p WARDPRINTER -E -v 'recorder:" + other + "' 2>&1"),
+              0);
+    load();
+    // The stored printer is the default; the caller names the ward's.
+    ASSERT_EQ(TARVEX_EXPORT_FN(*lib, f_setpaper)(-1, 0, 0, -1, -1, 1, "LABPRINTER"), 0);
+    auto barcode2 = TARVEX_EXPORT_FN(*lib, f_barcode2);
+    ASSERT_EQ(barcode2("Q2612010002", 30, 1, 0, "WARDPRINTER", cp("采集人:护士甲").c_str()), 0) << log_text();
+    for (int i = 0; i < 300 && !fs::exists(other); ++i) ::usleep(100000);
+    ASSERT_TRUE(fs::exists(other)) << cups.logs();
+    EXPECT_FALSE(fs::exists(cups.output()));
+    // Afterwards the engine has its printer back: f_barcode prints there.
+    ASSERT_EQ(TARVEX_EXPORT_FN(*lib, f_barcode)("Q2612010002", 30, 1), 0) << log_text();
+    EXPECT_EQ(cups.wait_for_output().rfind("%PDF", 0), 0u);
+}
+
+TEST_F(LabelExports, SpecimenListPrintsOnTheStoredPrinterFirst) {
+    CupsServer cups;
+    if (!cups.why_not().empty()) GTEST_SKIP() << cups.why_not();
+    const std::string other = fs::path(cups.output()).parent_path() / "other.prn";
+    ASSERT_EQ(CupsServer::run("lpadmin -h '" + std::string(std::getenv("CUPS_SERVER")) +
+                              "' -p WARDPRINTER -E -v 'recorder:" + other + "' 2>&1"),
+              0);
+    load();
+    auto barprint = TARVEX_EXPORT_FN(*lib, f_barprint);
+    auto setpaper = TARVEX_EXPORT_FN(*lib, f_setpaper);
+    // Unlike a label, the list goes to the stored printer when there is one.
+    ASSERT_EQ(setpaper(-1, 0, 0, -1, -1, 1, "LABPRINTER"), 0);
+    ASSERT_EQ(barprint("Q2612010001", 31, 1, 0, "", "WARDPRINTER", nullptr), 0);
+    const std::string list = cups.wait_for_output();
+    ASSERT_EQ(list.rfind("%PDF", 0), 0u) << log_text() << cups.logs();
+    write_file(dir / "list.pdf", list);
+    EXPECT_NE(run_command("pdftotext '" + dir / "list.pdf" + "' -").find("100026120103"), std::string::npos);
+    EXPECT_FALSE(fs::exists(other));
+    // Without one it goes to the caller's.
+    ASSERT_EQ(setpaper(-1, 0, 0, -1, -1, 1, ""), 0);
+    ASSERT_EQ(barprint("Q2612010001", 31, 1, 0, "", "WARDPRINTER", nullptr), 0);
+    for (int i = 0; i < 300 && !fs::exists(other); ++i) ::usleep(100000);
+    EXPECT_TRUE(fs::exists(other)) << log_text() << cups.logs();
+}
+
+TEST_F(LabelExports, LabelResultCodes) {
+    load();
+    auto barcode = TARVEX_EXPORT_FN(*lib, f_barcode);
+    EXPECT_EQ(barcode("Q404", 30, 1), 3);
+    EXPECT_EQ(barcode("Q2612010001", 30, 11), 0);        // loaded, nothing output
+    EXPECT_EQ(barcode("Q2612010001", 30, 2), -100);      // no display for the preview
+    EXPECT_NE(log_text().find("操作错误:"), std::string::npos);
+    EXPECT_EQ(barcode("Q2612010001", 4444, 1), -100);    // the designer cannot open either
+}
+
+TEST_F(LabelExports, SpecimenListAndCustomReportAsPdf) {
+    load();
+    auto appreport = TARVEX_EXPORT_FN(*lib, f_appreport);
+    EXPECT_EQ(appreport("Q2612010001,Q2612010002", 31, 1802, cp("交接人:李护士").c_str(), nullptr), 0);
+    std::string text = run_command("pdftotext -layout '" + dir / "pdf/标本清单.pdf" + "' -");
+    EXPECT_NE(text.find("青禾市中心医院"), std::string::npos) << text;
+    EXPECT_NE(text.find("100026120201"), std::string::npos) << text;
+    EXPECT_NE(text.find("EDTA-K2抗凝管"), std::string::npos) << text;
+
+    auto barprint = TARVEX_EXPORT_FN(*lib, f_barprint);
+    fs::remove(dir / "pdf/标本清单.pdf");
+    EXPECT_EQ(barprint("Q2612010002", 31, 1802, 0, "", "", nullptr), 0);
+    text = run_command("pdftotext -layout '" + dir / "pdf/标本清单.pdf" + "' -");
+    EXPECT_NE(text.find("100026120201"), std::string::npos) << text;
+    EXPECT_EQ(text.find("100026120101"), std::string::npos) << text;
+
+    auto custom = TARVEX_EXPORT_FN(*lib, f_customreport);
+    const std::string units =
+        "select u.RptUnitName as 报告单元, count(*) as 报告数, sum(r.Print_Count) as 打印次数 from lab_report r "
+        "join lab_rptunit u on u.RptUnitID = r.RptUnitID group by u.RptUnitID, u.RptUnitName";
+    EXPECT_EQ(custom(32, 1802, cp(units).c_str(), "", nullptr, "", "", cp("报表标题:报告单元统计").c_str(), nullptr), 0);
+    text = run_command("pdftotext -layout '" + dir / "pdf/自定义报表.pdf" + "' -");
+    EXPECT_NE(text.find("报告单元统计"), std::string::npos) << text;
+    EXPECT_NE(text.find("血液常规"), std::string::npos) << text;
+    EXPECT_EQ(custom(32, 1802, "  ", cp(units).c_str(), "", "", "", "", nullptr), -1);
+    EXPECT_EQ(custom(32, 1802, "select broken", "", "", "", "", "", nullptr), 0);
+    EXPECT_NE(log_text("打印日志.log").find("查询语句:select broken 错误: 打开数据集错误,错误原因:"), std::string::npos);
+
+    // A list whose statement cannot run answers -1.
+    data::Connection c;
+    c.set_connection_string("Provider=SQLite;Data Source=" + db);
+    c.open();
+    c.execute("delete from lis_procedure where name = 'SP_LIS_GETREQINFO'");
+    EXPECT_EQ(appreport("Q2612010001", 31, 1802, "", nullptr), -1);
+    EXPECT_EQ(barprint("Q2612010001", 31, 1802, 0, "", "", nullptr), -1);
+}
+
+}  // namespace
+}  // namespace tarvex::test
