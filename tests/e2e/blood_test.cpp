@@ -156,13 +156,14 @@ TEST_F(BloodExports, IssueFormPrintsOnTheNamedPrinter) {
 TEST_F(BloodExports, ResultCodesReachTheHost) {
     auto reportblood = TARVEX_EXPORT_FN(*lib, f_reportblood);
     auto reportmatch = TARVEX_EXPORT_FN(*lib, func_reportmatch);
-    // A style that cannot be run, and null texts counted as empty ones.
-    EXPECT_EQ(reportblood("FX2612010001", nullptr, 31, 1802), -100);
-    EXPECT_EQ(reportmatch(nullptr, nullptr, 31, 1802), -100);
-    // The blood rows cannot be read: the procedure is gone.
     data::Connection c;
     c.set_connection_string("Provider=SQLite;Data Source=" + db);
     c.open();
+    // A style that cannot be run, and null texts counted as empty ones.
+    c.execute("update Lab_RptStyle set RptStyleContent = X'' where RptStyleID = 31");
+    EXPECT_EQ(reportblood("FX2612010001", nullptr, 31, 1802), -100);
+    EXPECT_EQ(reportmatch(nullptr, nullptr, 31, 1802), -100);
+    // The blood rows cannot be read: the procedure is gone.
     c.execute("delete from lis_procedure where name = 'sp_blood_getmatchinfo'");
     EXPECT_EQ(reportmatch("PX2612010001", "", 0, 1802), -1);
     EXPECT_FALSE(fs::exists(dir / "pdf/配血单[PX2612010001].pdf"));

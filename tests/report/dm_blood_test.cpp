@@ -259,6 +259,7 @@ TEST_F(BloodForms, PrinterArgumentStaysSetForTheJobsThatFollow) {
 }
 
 TEST_F(BloodForms, StyleRunnerAnswersArePassedOn) {
+    exec("update Lab_RptStyle set RptStyleContent = X'' where RptStyleID = 31");
     EXPECT_EQ(issue("FX2612010001", 31), rcStyleRunError);  // a style without a readable template
     EXPECT_NE(print_log().find("操作错误:"), std::string::npos);
     test::write_file(dir / "blocker", "a file");
