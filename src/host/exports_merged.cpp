@@ -25,15 +25,6 @@ namespace rp = tarvex::report;
 ResultBuffer reportmutil_text;
 ResultBuffer kovexreport_inp_text;
 
-// The call line of an external caller, in the print log of the host folder
-// (without rotating it); a line that cannot be written is dropped.
-void log_external_call(Tdmd_main& dm, const std::string& text) {
-    const std::string folder = rp::TrimBlanks(dm.HostDir).empty() ? std::string("c:\\") : dm.HostDir;
-    try {
-        tarvex::common::WriteLog(text, folder + "打印日志.log");
-    } catch (...) {
-    }
-}
 
 }  // namespace
 
@@ -48,7 +39,7 @@ int f_tarvex_vyx(const char* report_no, int print_type, const char* system_name,
             dm.CallerKindText = "EXET";
             const std::string name = rp::TrimBlanks(name_arg).empty() ? std::string("外部调用") : name_arg;
             dm.OperatorName = text_arg(operator_name);
-            log_external_call(dm, "外部调用方式(vestrin)打印报告单!系统名称" + name_arg);
+            tarvex::host::LogExternalCall(dm, "外部调用方式(vestrin)打印报告单!系统名称" + name_arg);
             return dm.PrintLabReportOrRunExternal(text_arg(report_no), print_type, name);
         },
         [](const std::string& m) { LogExportFailure("f_tarvex_vyx", m); });

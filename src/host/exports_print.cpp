@@ -46,17 +46,6 @@ std::string system_name_of(const std::string& text) {
     return rp::TrimBlanks(name).empty() ? std::string("外部调用") : name;
 }
 
-// The call line of an external caller, in the print log of the host folder
-// (without rotating it); a line that cannot be written is dropped. The name is
-// spelt as the print-log routine spells it: names differ by letter case on
-// this file system, and the call lines belong in the same file as the jobs'.
-void log_external_call(Tdmd_main& dm, const std::string& text) {
-    const std::string folder = rp::TrimBlanks(dm.HostDir).empty() ? std::string("c:\\") : dm.HostDir;
-    try {
-        tarvex::common::WriteLog(text, folder + "打印日志.LOG");
-    } catch (...) {
-    }
-}
 
 void set_external_caller(Tdmd_main& dm, const std::string& system_name) {
     dm.CallMode = 2;
@@ -116,7 +105,7 @@ int f_tarvex_lc(const char* report_no, int print_type, int style_id, const char*
             Tdmd_main& dm = EnsureDataModule();
             const std::string system_name = "检验中心";
             set_external_caller(dm, system_name);
-            log_external_call(dm, "外部调用方式打印报告单!LC系统名称" + system_name + " 打印样式:" +
+            tarvex::host::LogExternalCall(dm, "外部调用方式打印报告单!LC系统名称" + system_name + " 打印样式:" +
                                       std::to_string(style_id));
             dm.ApplyParamText(text_arg(param_text));
             return dm.PrintLabReport(text_arg(report_no), print_type, style_id, system_name);
@@ -133,7 +122,7 @@ int f_tarvex_ext(const char* report_no, int print_type, const char* caller) {
             if (!caller_accepted(text)) return static_cast<int>(rp::rcOk);
             const std::string system_name = system_name_of(text);
             set_external_caller(dm, system_name);
-            log_external_call(dm, "外部调用方式(EXT)打印报告单!系统名称" + system_name);
+            tarvex::host::LogExternalCall(dm, "外部调用方式(EXT)打印报告单!系统名称" + system_name);
             // An external caller never opens the designer.
             const int mode = print_type == rp::omDesign ? static_cast<int>(rp::omPrint) : print_type;
             return dm.PrintLabReport(text_arg(report_no), mode, 0, system_name);
@@ -150,7 +139,7 @@ int f_tarvex2pdf_ext(const char* report_no, const char* caller, const char* prin
             if (!caller_accepted(text)) return static_cast<int>(rp::rcOk);
             const std::string system_name = system_name_of(text);
             set_external_caller(dm, system_name);
-            log_external_call(dm, "外部调用方式(PDF)打印报告单!系统名称" + system_name);
+            tarvex::host::LogExternalCall(dm, "外部调用方式(PDF)打印报告单!系统名称" + system_name);
             // The printer is this call's only; the engine keeps it selected.
             const std::string saved = dm.PrinterName;
             dm.PrinterName = text_arg(printer_name);

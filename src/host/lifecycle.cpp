@@ -9,6 +9,7 @@
 #include <cctype>
 #include <memory>
 
+#include "common/public.h"
 #include "engine/report.h"
 #include "platform/machine.h"
 #include "platform/settings.h"
@@ -86,6 +87,15 @@ std::string GetHostDirectory() noexcept {
         return HostDirectoryOf(platform::host_program_path());
     } catch (...) {
         return {};
+    }
+}
+
+void LogExternalCall(const report::Tdmd_main& dm, const std::string& text) noexcept {
+    try {
+        const bool blank = std::all_of(dm.HostDir.begin(), dm.HostDir.end(),
+                                       [](unsigned char c) { return c <= ' '; });
+        common::WriteLog(text, blank ? std::string("c:\\打印日志.log") : dm.HostDir + "打印日志.LOG");
+    } catch (...) {
     }
 }
 

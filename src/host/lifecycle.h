@@ -28,6 +28,13 @@ std::string HostDirectoryOf(std::string_view program_path);
 //! gives the empty text.
 std::string GetHostDirectory() noexcept;
 
+//! The call line of an external caller, appended to the print log of the host
+//! folder without rotating it (c:\打印日志.log while the host folder is
+//! blank); a line that cannot be written is dropped. The name is spelt as the
+//! print-log routine spells it: names differ by letter case on this file
+//! system, and the call lines belong in the same file as the jobs' lines.
+void LogExternalCall(const report::Tdmd_main& dm, const std::string& text) noexcept;
+
 //! A print-log line about an export that failed, when a data module exists.
 void LogExportFailure(std::string_view export_name, const std::string& message) noexcept;
 

@@ -63,7 +63,7 @@ int Tdmd_main::OpenCustomQuery(data::Query& query, const std::string& sql, const
         // folder for a blank host folder (the file then lies in the current one).
         try {
             common::WriteLog("查询语句:" + sql + " 错误: " + "打开数据集错误,错误原因:" + e.what(),
-                             HostDir + "打印日志.log");
+                             HostDir + "打印日志.LOG");
         } catch (...) {
         }
         return rcFailed;

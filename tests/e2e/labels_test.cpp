@@ -189,7 +189,7 @@ TEST_F(LabelExports, SpecimenListAndCustomReportAsPdf) {
     EXPECT_NE(text.find("血液常规"), std::string::npos) << text;
     EXPECT_EQ(custom(32, 1802, "  ", cp(units).c_str(), "", "", "", "", nullptr), -1);
     EXPECT_EQ(custom(32, 1802, "select broken", "", "", "", "", "", nullptr), 0);
-    EXPECT_NE(log_text("打印日志.log").find("查询语句:select broken 错误: 打开数据集错误,错误原因:"), std::string::npos);
+    EXPECT_NE(log_text("打印日志.LOG").find("查询语句:select broken 错误: 打开数据集错误,错误原因:"), std::string::npos);
 
     // A list whose statement cannot run answers -1.
     data::Connection c;

@@ -104,7 +104,7 @@ TEST_F(MergedExports, ExternalCommandOfAMarkedUnit) {
     EXPECT_EQ(vyx("2612010001", 1, cp("HIS系统").c_str(), cp("李医生").c_str()), 0);
     EXPECT_EQ(started_arguments(), "2612010001\n沈墨言 住院\n");
     EXPECT_EQ(last_record(), "HIS系统打印|李医生");
-    EXPECT_NE(log_text(host + "/打印日志.log").find("  外部调用方式(vestrin)打印报告单!系统名称HIS系统\r\n"),
+    EXPECT_NE(log_text(host + "/打印日志.LOG").find("  外部调用方式(vestrin)打印报告单!系统名称HIS系统\r\n"),
               std::string::npos);
     fs::remove(root + "/tools/args.txt");
 
@@ -113,7 +113,7 @@ TEST_F(MergedExports, ExternalCommandOfAMarkedUnit) {
     EXPECT_EQ(vyx("2612010001", 1, "  ", ""), 0);
     started_arguments();
     EXPECT_EQ(last_record(), "外部调用打印|");
-    EXPECT_NE(log_text(host + "/打印日志.log").find("  外部调用方式(vestrin)打印报告单!系统名称  \r\n"),
+    EXPECT_NE(log_text(host + "/打印日志.LOG").find("  外部调用方式(vestrin)打印报告单!系统名称  \r\n"),
               std::string::npos);
 
     mark_external("C:\\tools\\gone.sh");
