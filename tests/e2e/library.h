@@ -37,7 +37,9 @@ private:
     void* handle_ = nullptr;
 };
 
-#define TARVEX_EXPORT_FN(lib, name) (lib).get(#name, &::name)
+// decltype names the export's type without referring to the symbol, so the
+// test program never links against the library it loads.
+#define TARVEX_EXPORT_FN(lib, name) (lib).get(#name, static_cast<decltype(&::name)>(nullptr))
 
 //! UTF-8 to the host's code-page bytes and back.
 inline std::string cp(const std::string& utf8) { return platform::from_utf8(utf8); }
