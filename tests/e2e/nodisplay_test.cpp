@@ -1,0 +1,95 @@
+// The preview and the designer through the exports on a host without a
+// screen: each call fails at once with its code and print-log line instead of
+// waiting for a window nobody can see. Every call runs in a child process
+// under a deadline, so that a call that hangs fails here rather than
+// stopping the whole run.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+#include "lab_host.h"
+
+namespace tarvex::test {
+namespace {
+
+constexpr int kHung = INT_MIN;
+
+// `call` in a child process of this one (the library as loaded and connected
+// here); its answer, or kHung when it has not answered within the deadline.
+int answer_within_deadline(const std::function<int()>& call) {
+    int fds[2];
+    if (::pipe(fds) != 0) return kHung;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(fds[0]);
+        const int answer = call();
+        (void)!::write(fds[1], &answer, sizeof answer);
+        ::_exit(0);
+    }
+    ::close(fds[1]);
+    int answer = kHung;
+    pollfd p{fds[0], POLLIN, 0};
+    if (::poll(&p, 1, 60 * 1000) == 1 && ::read(fds[0], &answer, sizeof answer) != sizeof answer) answer = kHung;
+    ::close(fds[0]);
+    if (answer == kHung) ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    return answer;
+}
+
+class NoScreen : public LabHost {
+protected:
+    void SetUp() override {
+        ::unsetenv("DISPLAY");
+        ::unsetenv("WAYLAND_DISPLAY");
+        LabHost::SetUp();
+    }
+};
+
+struct Case {
+    const char* what;
+    std::function<int(Library&)> call;
+    int result;
+    const char* log_line;
+};
+
+TEST_F(NoScreen, PreviewAndDesignerFailAtOnceWithTheirCodeAndLogLine) {
+    const std::string no_display = "no display for the report window";
+    const Case cases[] = {
+        {"preview", [](Library& l) { return TARVEX_EXPORT_FN(l, f_tarvex)("2612010001", 2); }, -10,
+         "2612010001报告单操作失败,错误信息:"},
+        {"kiosk preview", [](Library& l) { return TARVEX_EXPORT_FN(l, f_tarvex_auto)("2612010002", 2); }, -10,
+         "2612010002报告单操作失败,错误信息:"},
+        // The designer of a laboratory style has no report name in its line.
+        {"designer", [](Library& l) { return TARVEX_EXPORT_FN(l, f_tarvex)("3", 378); }, -10,
+         "报告单操作失败,错误信息:"},
+        // A missing style answers for the missing style whatever the designer did.
+        {"designer, no style", [](Library& l) { return TARVEX_EXPORT_FN(l, f_tarvex)("777", 378); }, -11,
+         "报告单操作失败,错误信息:"},
+        {"style designer", [](Library& l) { return TARVEX_EXPORT_FN(l, f_designrpt)(3, 0); }, -100, "操作错误:"},
+        {"style designer, no style", [](Library& l) { return TARVEX_EXPORT_FN(l, f_designrpt)(777, 0); }, -100,
+         "操作错误:"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string records = print_records();
+        const std::string styles_before = styles();
+        const std::size_t log_before = print_log().size();
+        const int answer = answer_within_deadline([&] { return c.call(lib()); });
+        ASSERT_NE(answer, kHung) << "the call did not return without a display";
+        EXPECT_EQ(answer, c.result);
+        const std::string log = print_log().substr(log_before);
+        EXPECT_NE(log.find(std::string(c.log_line) + no_display), std::string::npos) << log;
+        EXPECT_EQ(print_records(), records);
+        EXPECT_EQ(styles(), styles_before);
+    }
+}
+
+}  // namespace
+}  // namespace tarvex::test
