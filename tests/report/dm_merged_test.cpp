@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "../support/command.h"
 #include "engine/report.h"
 #include "lab_fixture.h"
 #include "platform/paths.h"
@@ -26,15 +27,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string run_command(const std::string& command) {
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) return {};
-    std::string out;
-    char buf[4096];
-    while (std::fgets(buf, sizeof buf, pipe)) out += buf;
-    ::pclose(pipe);
-    return out;
-}
+using test::run_command;
 
 int pdf_pages(const std::string& pdf) {
     const std::string info = run_command("pdfinfo '" + pdf + "'");
@@ -60,8 +53,7 @@ protected:
         test::LabDb::SetUp();
         root = dir / "root";
         fs::create_directories(root + "/tools");
-        ::setenv("TARVEX_ROOT", root.c_str(), 1);
-        ::setenv("TARVEX_KEYS", "none", 1);
+        use_private_root();
         ::unsetenv("DISPLAY");  // no screen: windows only through the hooks below
         // Nothing answers here: a print fails at once instead of waiting.
         ::setenv("CUPS_SERVER", (dir / "no-cups.sock").c_str(), 1);
