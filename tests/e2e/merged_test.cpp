@@ -3,16 +3,14 @@
 // started program's arguments, and the out text of the merged exports.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
 
+#include "../support/command.h"
 #include "../support/temp_dir.h"
 #include "data/connection.h"
 #include "data/query.h"
@@ -33,12 +31,7 @@ protected:
         ::setenv("CUPS_SERVER", (dir / "no-cups.sock").c_str(), 1);  // no printer answers
         ::unsetenv("DISPLAY");
 
-        const std::string script = root + "/tools/record.sh";
-        std::ofstream(script) << "#!/bin/sh\n"
-                                 "out=\"$(dirname \"$0\")/args.txt\"\n"
-                                 "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$out.tmp\"\n"
-                                 "mv \"$out.tmp\" \"$out\"\n";
-        ::chmod(script.c_str(), 0755);
+        write_argument_recorder(root + "/tools/record.sh");
 
         load_library();
         connect(*lib, "<EXPORTPDFPATH>" + dir / "pdf" + "</EXPORTPDFPATH><EXPORTPICPATH>" + dir / "jpg" +

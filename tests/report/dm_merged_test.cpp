@@ -4,8 +4,6 @@
 // PDFs read back with pdfinfo, pdfimages and zbarimg.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -28,6 +26,7 @@ namespace {
 namespace fs = std::filesystem;
 
 using test::run_command;
+using test::write_argument_recorder;
 
 int pdf_pages(const std::string& pdf) {
     const std::string info = run_command("pdfinfo '" + pdf + "'");
@@ -61,14 +60,8 @@ protected:
         dm->ExportPdfPath = dir / "pdf";
         dm->ExportPicPath = dir / "jpg";
 
-        // The program a laboratory would name: it writes its arguments, one a
-        // line, into a file beside itself once it has them all.
-        const std::string script = root + "/tools/record.sh";
-        std::ofstream(script) << "#!/bin/sh\n"
-                                 "out=\"$(dirname \"$0\")/args.txt\"\n"
-                                 "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$out.tmp\"\n"
-                                 "mv \"$out.tmp\" \"$out\"\n";
-        ::chmod(script.c_str(), 0755);
+        // The program a laboratory would name, and a file that is none.
+        write_argument_recorder(root + "/tools/record.sh");
         std::ofstream(root + "/tools/notes.txt") << "not a program\n";
     }
     void TearDown() override {
