@@ -8,15 +8,13 @@ here and commit both files:
 
     python3 sample/make_label_styles_sql.py > sample/07_label_styles.sql
 """
-import json
-
-from make_styles_sql import WIDTH, RED, document, line, sql_text, text
+from make_styles_sql import WIDTH, RED, document, field, line, page, page_numbers, text, write_sql
 
 LABEL_SLOTS = 20  # labels of one request the label template tells apart
 
 
 def req(column):
-    return '[db_reqinfo."%s"]' % column
+    return field("db_reqinfo", column)
 
 
 def barcode_font_text():
@@ -45,20 +43,15 @@ def label():
     ]
     band = {"kind": "master_data", "name": "labels", "dataset": "db_reqinfo", "height": 27,
             "page_break_after": True, "objects": objs}
-    page = {"paper": 256, "width": 50, "height": 30, "orientation": "portrait",
+    sheet = {"paper": 256, "width": 50, "height": 30, "orientation": "portrait",
             "margins": {"left": 1.5, "top": 1.5, "right": 1.5, "bottom": 1.5}, "bands": [band]}
-    return document("标本条码标签", [page])
-
-
-def a4(bands):
-    return {"paper": 9, "orientation": "portrait",
-            "margins": {"left": 10, "top": 10, "right": 10, "bottom": 10}, "bands": bands}
+    return document("标本条码标签", [sheet])
 
 
 def footer():
     return {"kind": "page_footer", "name": "footer", "height": 7, "objects": [
         text("f_printed", 0, 1, 120, 5, "打印时间:[FormatDateTime('yyyy-mm-dd hh:nn', NOW)]", size=8),
-        text("f_pages", 120, 1, 70, 5, "第[PAGE#]页 共[TOTALPAGES]页", size=8, halign="right"),
+        page_numbers(),
     ]}
 
 
@@ -80,7 +73,7 @@ def specimen_list():
                "检验项目"]
     cells = []
     for i, (column, (_, x, w)) in enumerate(zip(columns, heads)):
-        value = column if column.startswith("[") else '[db_appdata."%s"]' % column
+        value = column if column.startswith("[") else field("db_appdata", column)
         cells.append(text("d_%d" % i, x, 0, w, 5, value, size=8, stretch=(i == 9)))
     data = {"kind": "master_data", "name": "specimens", "dataset": "db_appdata", "height": 5,
             "stretch": True, "objects": cells}
@@ -89,7 +82,7 @@ def specimen_list():
         text("s_sign", 0, 4, WIDTH, 6, "送检人:__________  接收人:__________  接收时间:__________",
              size=9),
     ]}
-    return document("标本清单", [a4([title, header, data, summary, footer()])])
+    return document("标本清单", [page([title, header, data, summary, footer()])])
 
 
 def custom_report():
@@ -112,14 +105,14 @@ def custom_report():
                 "objects": objs}
 
     def rows_band(name, dataset, heads, columns):
-        objs = [text("%s_d%d" % (name, i), x, 0, w, 5, '[%s."%s"]' % (dataset, column), size=9)
+        objs = [text("%s_d%d" % (name, i), x, 0, w, 5, field(dataset, column), size=9)
                 for i, (column, (_, x, w)) in enumerate(zip(columns, heads))]
         return {"kind": "master_data", "name": name, "dataset": dataset, "height": 5, "objects": objs}
 
     units = [("报告单元", 0, 70), ("报告数", 70, 40), ("打印次数", 110, 40)]
     reports = [("报告单号", 0, 40), ("姓名", 40, 30), ("报告单元", 70, 50), ("样本号", 120, 30),
                ("打印次数", 150, 40)]
-    return document("自定义报表", [a4([
+    return document("自定义报表", [page([
         title,
         heads_band("units", units),
         rows_band("units_rows", "RDB_CUSTOMDT1", units, [c for c, _, _ in units]),
@@ -137,13 +130,8 @@ STYLES = {
 
 
 def main():
-    print("-- Laboratory database: the templates of the label, specimen-list and")
-    print("-- custom-report styles. Written by make_label_styles_sql.py; edit them there.")
-    for style_id, doc in STYLES.items():
-        body = json.dumps(doc, ensure_ascii=False, indent=1)
-        print()
-        print("UPDATE Lab_RptStyle SET RptStyleContent = CAST(%s AS BLOB)" % sql_text(body))
-        print(" WHERE RptStyleID = %d;" % style_id)
+    write_sql(["Laboratory database: the templates of the label, specimen-list and",
+               "custom-report styles. Written by make_label_styles_sql.py; edit them there."], STYLES)
 
 
 if __name__ == "__main__":

@@ -39,8 +39,13 @@ def file_picture(name, x, y, w, h, expression):
             "expression": expression, "keep_aspect": True}
 
 
+def field(dataset, column):
+    """The text of one column of a dataset, as an expression in a text."""
+    return '[%s."%s"]' % (dataset, column)
+
+
 def pat(column):
-    return '[db_pat."%s"]' % column
+    return field("db_pat", column)
 
 
 def coloured(name, x, y, w, h, value, size, halign="left"):
@@ -123,10 +128,15 @@ def signature_band(extra=()):
             "objects": objs}
 
 
+def page_numbers():
+    """The page numbers at the right of a page footer."""
+    return text("f_pages", 120, 1, 70, 5, "第[PAGE#]页 共[TOTALPAGES]页", size=8, halign="right")
+
+
 def footer_band(note="本报告仅对所检测标本负责"):
     return {"kind": "page_footer", "name": "footer", "height": 7, "objects": [
         text("f_note", 0, 1, 120, 5, note + "  打印次数:" + pat("打印次数"), size=8),
-        text("f_pages", 120, 1, 70, 5, "第[PAGE#]页 共[TOTALPAGES]页", size=8, halign="right"),
+        page_numbers(),
     ]}
 
 
@@ -264,14 +274,20 @@ def sql_text(value):
     return "'" + value.replace("'", "''") + "'"
 
 
-def main():
-    print("-- Laboratory database: the templates of the report styles.")
-    print("-- Written by make_styles_sql.py; edit the templates there.")
-    for style_id, doc in STYLES.items():
+def write_sql(header, styles):
+    """Prints the header comment lines, then one UPDATE a style of `styles`."""
+    for comment in header:
+        print("-- " + comment)
+    for style_id, doc in styles.items():
         body = json.dumps(doc, ensure_ascii=False, indent=1)
         print()
         print("UPDATE Lab_RptStyle SET RptStyleContent = CAST(%s AS BLOB)" % sql_text(body))
         print(" WHERE RptStyleID = %d;" % style_id)
+
+
+def main():
+    write_sql(["Laboratory database: the templates of the report styles.",
+               "Written by make_styles_sql.py; edit the templates there."], STYLES)
 
 
 if __name__ == "__main__":

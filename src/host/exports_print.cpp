@@ -7,6 +7,7 @@
 // by one separator byte and the system's name; or it is exactly the fixed
 // caller text (the setting TARVEX_CALLER_TEXT, default "ORVANE_HIS_CALLER").
 // Both are settings, so that a site can change them without a new library.
+#include <optional>
 #include <string>
 
 #include "common/public.h"
@@ -46,11 +47,22 @@ std::string system_name_of(const std::string& text) {
     return rp::TrimBlanks(name).empty() ? std::string("外部调用") : name;
 }
 
-
 void set_external_caller(Tdmd_main& dm, const std::string& system_name) {
     dm.CallMode = 2;
     dm.CallerKindText = "EXET";
     if (dm.OperatorName.empty()) dm.OperatorName = system_name;
+}
+
+// The system's name when `caller` is accepted, with the data module set up
+// for that system and the call logged as `log_text` followed by the name;
+// nothing (and no log line) for a caller that is not accepted.
+std::optional<std::string> accept_external_caller(Tdmd_main& dm, const std::string& caller,
+                                                  const std::string& log_text) {
+    if (!caller_accepted(caller)) return std::nullopt;
+    const std::string system_name = system_name_of(caller);
+    set_external_caller(dm, system_name);
+    tarvex::host::LogExternalCall(dm, log_text + system_name);
+    return system_name;
 }
 
 // Print types of the workstation and the kiosk: 1, 5 and 11 print without a
@@ -118,14 +130,12 @@ int f_tarvex_ext(const char* report_no, int print_type, const char* caller) {
         static_cast<int>(rp::rcFailed),
         [&] {
             Tdmd_main& dm = EnsureDataModule();
-            const std::string text = text_arg(caller);
-            if (!caller_accepted(text)) return static_cast<int>(rp::rcOk);
-            const std::string system_name = system_name_of(text);
-            set_external_caller(dm, system_name);
-            tarvex::host::LogExternalCall(dm, "外部调用方式(EXT)打印报告单!系统名称" + system_name);
+            const auto system_name =
+                accept_external_caller(dm, text_arg(caller), "外部调用方式(EXT)打印报告单!系统名称");
+            if (!system_name) return static_cast<int>(rp::rcOk);
             // An external caller never opens the designer.
             const int mode = print_type == rp::omDesign ? static_cast<int>(rp::omPrint) : print_type;
-            return dm.PrintLabReport(text_arg(report_no), mode, 0, system_name);
+            return dm.PrintLabReport(text_arg(report_no), mode, 0, *system_name);
         },
         [](const std::string& m) { LogExportFailure("f_tarvex_ext", m); });
 }
@@ -135,18 +145,16 @@ int f_tarvex2pdf_ext(const char* report_no, const char* caller, const char* prin
         static_cast<int>(rp::rcFailed),
         [&] {
             Tdmd_main& dm = EnsureDataModule();
-            const std::string text = text_arg(caller);
-            if (!caller_accepted(text)) return static_cast<int>(rp::rcOk);
-            const std::string system_name = system_name_of(text);
-            set_external_caller(dm, system_name);
-            tarvex::host::LogExternalCall(dm, "外部调用方式(PDF)打印报告单!系统名称" + system_name);
+            const auto system_name =
+                accept_external_caller(dm, text_arg(caller), "外部调用方式(PDF)打印报告单!系统名称");
+            if (!system_name) return static_cast<int>(rp::rcOk);
             // The printer is this call's only; the engine keeps it selected.
             const std::string saved = dm.PrinterName;
             dm.PrinterName = text_arg(printer_name);
             dm.rm_report.select_printer(dm.PrinterName);
             int result = rp::rcFailed;
             try {
-                result = dm.PrintLabReport(text_arg(report_no), rp::omPrintNoRecord, 0, system_name);
+                result = dm.PrintLabReport(text_arg(report_no), rp::omPrintNoRecord, 0, *system_name);
             } catch (...) {
                 dm.PrinterName = saved;
                 throw;

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <iterator>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -16,67 +15,31 @@
 #include "cups_server.h"
 #include "data/connection.h"
 #include "data/query.h"
-#include "library.h"
+#include "lab_host.h"
 
 namespace tarvex::test {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string run(const std::string& command) {
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) return {};
-    std::string out;
-    char buf[4096];
-    while (std::fgets(buf, sizeof buf, pipe)) out += buf;
-    ::pclose(pipe);
-    return out;
-}
-
-std::string squeezed(const std::string& text) { return std::regex_replace(text, std::regex("[ \t]+"), " "); }
-
-class BloodExports : public ::testing::Test {
+class BloodExports : public OwnLibraryHost {
 protected:
     void SetUp() override {
-        host = dir / "host";
-        fs::create_directories(host);
-        fs::create_directories(dir / "root");
-        db = dir / "lis.db";
-        fs::copy_file(TARVEX_BINARY_DIR "/sample/lis.db", db);
-        ::setenv("TARVEX_HOST_DIR", host.c_str(), 1);
-        ::setenv("TARVEX_ROOT", (dir / "root").c_str(), 1);
-        ::setenv("TARVEX_CODEPAGE", "936", 1);
-        ::setenv("TARVEX_KEYS", "none", 1);
+        OwnLibraryHost::SetUp();
         ::unsetenv("DISPLAY");
-        lib = std::make_unique<Library>();
-        ASSERT_TRUE(lib->loaded());
-        auto lisinit = TARVEX_EXPORT_FN(*lib, f_lisinit);
-        ASSERT_EQ(lisinit(cp("Provider=SQLite;Data Source=" + db).c_str(), "", ""), 0);
-        auto setsysparm = TARVEX_EXPORT_FN(*lib, f_setsysparm);
-        ASSERT_EQ(setsysparm(cp("<EXPORTPDFPATH>" + dir / "pdf" + "</EXPORTPDFPATH>").c_str()), 0);
+        load_library();
+        connect(*lib, "<EXPORTPDFPATH>" + dir / "pdf" + "</EXPORTPDFPATH>");
     }
-    void TearDown() override { lib.reset(); }
-
-    std::string scalar(const std::string& sql) {
-        data::Connection c;
-        c.set_connection_string("Provider=SQLite;Data Source=" + db);
-        c.open();
-        data::Query q("check", &c);
-        q.set_sql(sql);
-        q.open();
-        return q.is_empty() ? std::string() : q.value(0).to_text();
-    }
-    std::string log_text() { return platform::to_utf8(read_file(host + "/打印日志.LOG")); }
 
     //! The QR code in the top right corner of page 1, decoded from a sharp
     //! rendering at the first resolution that reads.
     std::string qr_of(const std::string& pdf) {
         for (int dpi : {300, 400, 250}) {
             const std::string png = dir / ("qr" + std::to_string(dpi));
-            run("pdftoppm -r " + std::to_string(dpi) + " -aa no -aaVector no -f 1 -l 1 -x " +
+            run_command("pdftoppm -r " + std::to_string(dpi) + " -aa no -aaVector no -f 1 -l 1 -x " +
                 std::to_string(dpi * 65 / 10) + " -y 0 -W " + std::to_string(dpi * 16 / 10) + " -H " +
                 std::to_string(dpi * 16 / 10) + " -png -singlefile '" + pdf + "' '" + png + "'");
-            std::string qr = run("zbarimg --raw -q -Sdisable -Sqrcode.enable '" + png + ".png' 2>/dev/null");
+            std::string qr = run_command("zbarimg --raw -q -Sdisable -Sqrcode.enable '" + png + ".png' 2>/dev/null");
             while (!qr.empty() && (qr.back() == '\n' || qr.back() == '\r')) qr.pop_back();
             if (!qr.empty()) return qr;
         }
@@ -84,15 +47,11 @@ protected:
     }
     //! Pictures drawn on the pages (soft masks of transparent ones not counted).
     int picture_count(const std::string& pdf) {
-        const std::string list = run("pdfimages -list '" + pdf + "'");
+        const std::string list = run_command("pdfimages -list '" + pdf + "'");
         const std::regex picture_line("\\n +[0-9]+ +[0-9]+ +image ");
         return static_cast<int>(std::distance(std::sregex_iterator(list.begin(), list.end(), picture_line),
                                               std::sregex_iterator()));
     }
-
-    TempDir dir;
-    std::string host, db;
-    std::unique_ptr<Library> lib;
 };
 
 TEST_F(BloodExports, IssueFormPdfShowsBagsGroupsSignaturesAndQrCode) {
@@ -100,9 +59,10 @@ TEST_F(BloodExports, IssueFormPdfShowsBagsGroupsSignaturesAndQrCode) {
     ASSERT_EQ(reportblood("FX2612010001", "", 0, 1802), 0) << log_text();
     const std::string pdf = dir / "pdf/出库单[FX2612010001].pdf";
     ASSERT_TRUE(fs::exists(pdf)) << log_text();
-    EXPECT_NE(run("qpdf --check '" + pdf + "' 2>&1").find("No syntax or stream encoding errors"), std::string::npos);
+    EXPECT_NE(run_command("qpdf --check '" + pdf + "' 2>&1").find("No syntax or stream encoding errors"),
+              std::string::npos);
 
-    const std::string text = squeezed(run("pdftotext -layout '" + pdf + "' -"));
+    const std::string text = squeeze_blanks(run_command("pdftotext -layout '" + pdf + "' -"));
     for (const char* expected :
          {"青禾市中心医院", "输血科发血单", "出库单号:FX2612010001", "出库时间:2026-12-01 11:20:00", "姓名:沈墨言", "受血者血型:A型 RhD阳性",
           "0226120100123", "0226120100456", "去白细胞悬浮红细胞", "单采血小板", "取血人:何护士",
@@ -125,7 +85,7 @@ TEST_F(BloodExports, CrossmatchFormPdfShowsBagsConclusionsSignaturesAndQrCode) {
     const std::string pdf = dir / "pdf/配血单[PX2612010001].pdf";
     ASSERT_TRUE(fs::exists(pdf)) << log_text();
 
-    const std::string text = squeezed(run("pdftotext -layout '" + pdf + "' -"));
+    const std::string text = squeeze_blanks(run_command("pdftotext -layout '" + pdf + "' -"));
     for (const char* expected : {"交叉配血报告单", "配血单号:PX2612010001", "抗体筛查:阴性", "配血方法:微柱凝胶法", "配血时间:2026-12-01 10:50:00",
                                  "0226120100123", "0226120100789", "无凝集无溶血", "相合", "血型检验:0201",
                                  "审核者:0202", "配血人:0203"})
@@ -142,7 +102,7 @@ TEST_F(BloodExports, IssueFormPrintsOnTheNamedPrinter) {
     const std::string printed = cups.wait_for_output();
     ASSERT_EQ(printed.rfind("%PDF", 0), 0u) << printed.substr(0, 64) << cups.logs();
     write_file(dir / "printed.pdf", printed);
-    const std::string text = squeezed(run("pdftotext -layout '" + dir / "printed.pdf" + "' -"));
+    const std::string text = squeeze_blanks(run_command("pdftotext -layout '" + dir / "printed.pdf" + "' -"));
     EXPECT_NE(text.find("0226120100456"), std::string::npos) << text;
     EXPECT_NE(text.find("配血人:0202"), std::string::npos) << text;
     // The printer stays chosen: the cross-match form without a name prints there too.
@@ -150,7 +110,7 @@ TEST_F(BloodExports, IssueFormPrintsOnTheNamedPrinter) {
     auto reportmatch = TARVEX_EXPORT_FN(*lib, func_reportmatch);
     ASSERT_EQ(reportmatch("PX2612010001", "", 0, 1), 0) << log_text();
     write_file(dir / "printed2.pdf", cups.wait_for_output());
-    EXPECT_NE(run("pdftotext '" + dir / "printed2.pdf" + "' -").find("0226120100789"), std::string::npos);
+    EXPECT_NE(run_command("pdftotext '" + dir / "printed2.pdf" + "' -").find("0226120100789"), std::string::npos);
 }
 
 TEST_F(BloodExports, ResultCodesReachTheHost) {

@@ -18,6 +18,7 @@
 #include <string>
 #include <thread>
 
+#include "../support/command.h"
 #include "../support/temp_dir.h"
 
 namespace tarvex::test {
@@ -105,7 +106,7 @@ public:
         for (int i = 0; i < 300; ++i) {
             std::error_code ec;
             if (std::filesystem::file_size(output(), ec) > 0 && !ec &&
-                capture("lpstat -h '" + socket_ + "' -o 2>/dev/null").empty())
+                run_command("lpstat -h '" + socket_ + "' -o 2>/dev/null").empty())
                 return read_file(output());
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
@@ -116,15 +117,6 @@ public:
     std::string logs() const { return dir_ ? read_file(dir_->path() + "/log/error_log") : std::string(); }
 
     static int run(const std::string& command) { return std::system(command.c_str()); }
-    static std::string capture(const std::string& command) {
-        FILE* pipe = ::popen(command.c_str(), "r");
-        if (!pipe) return {};
-        std::string out;
-        char buf[512];
-        while (std::fgets(buf, sizeof buf, pipe)) out += buf;
-        ::pclose(pipe);
-        return out;
-    }
 
 private:
     std::unique_ptr<TempDir> dir_;

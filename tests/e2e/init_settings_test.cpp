@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "../support/temp_dir.h"
-#include "library.h"
+#include "lab_host.h"
 #include "platform/ini_file.h"
 
 namespace tarvex::test {
@@ -27,21 +27,14 @@ std::vector<std::string> log_texts(const std::string& path) {
     return lines;
 }
 
-class ExportsTest : public ::testing::Test {
+class ExportsTest : public OwnLibraryHost {
 protected:
+    // The host program is this test; its folder for config.ini and the
+    // print log is given by the setting.
     void SetUp() override {
-        host = dir / "host";
-        std::filesystem::create_directories(host);
-        std::filesystem::create_directories(dir / "root");
-        db = dir / "lis.db";
-        std::filesystem::copy_file(TARVEX_BINARY_DIR "/sample/lis.db", db);
-        // The host program is this test; its folder for config.ini and the
-        // print log is given by the setting.
-        ::setenv("TARVEX_HOST_DIR", host.c_str(), 1);
-        ::setenv("TARVEX_ROOT", (dir / "root").c_str(), 1);
-        ::setenv("TARVEX_CODEPAGE", "936", 1);
-        lib = std::make_unique<Library>();
-        ASSERT_TRUE(lib->loaded());
+        OwnLibraryHost::SetUp();
+        load_library();
+        if (HasFatalFailure()) return;
         lisinit = TARVEX_EXPORT_FN(*lib, f_lisinit);
         lisunint = TARVEX_EXPORT_FN(*lib, f_lisunint);
         setsysparm = TARVEX_EXPORT_FN(*lib, f_setsysparm);
@@ -50,15 +43,10 @@ protected:
         changereportstyle = TARVEX_EXPORT_FN(*lib, pro_changereportstyle);
         calc = TARVEX_EXPORT_FN(*lib, func_calc);
     }
-    void TearDown() override { lib.reset(); }
 
-    std::string connection() const { return "Provider=SQLite;Data Source=" + db; }
     std::string log_path() const { return host + "/打印日志.LOG"; }
     std::string calc_text(const std::string& expression) { return utf8(calc(cp(expression).c_str())); }
 
-    TempDir dir;
-    std::string host, db;
-    std::unique_ptr<Library> lib;
     decltype(&::f_lisinit) lisinit = nullptr;
     decltype(&::f_lisunint) lisunint = nullptr;
     decltype(&::f_setsysparm) setsysparm = nullptr;

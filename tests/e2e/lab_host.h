@@ -8,8 +8,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
+#include <regex>
 #include <string>
 
+#include "../support/command.h"
 #include "../support/temp_dir.h"
 #include "data/connection.h"
 #include "data/query.h"
@@ -24,16 +27,6 @@ inline Library& process_library() {
     return *lib;
 }
 
-inline std::string run_command(const std::string& command) {
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) return {};
-    std::string out;
-    char buf[4096];
-    while (std::fgets(buf, sizeof buf, pipe)) out += buf;
-    ::pclose(pipe);
-    return out;
-}
-
 //! `text` as one word of the shell.
 inline std::string shell_word(const std::string& text) {
     std::string out = "'";
@@ -41,7 +34,15 @@ inline std::string shell_word(const std::string& text) {
     return out + "'";
 }
 
-class LabHost : public ::testing::Test {
+//! `text` with each run of blanks as one space, as pdftotext lays it out.
+inline std::string squeeze_blanks(const std::string& text) {
+    return std::regex_replace(text, std::regex("[ \t]+"), " ");
+}
+
+//! A host of its own for each test: a private folder holding the host folder,
+//! a root for mapped paths and a copy of the sample database, with the
+//! settings the library reads pointing at them.
+class SampleHost : public ::testing::Test {
 protected:
     void SetUp() override {
         host = dir / "host";
@@ -53,26 +54,60 @@ protected:
         ::setenv("TARVEX_ROOT", (dir / "root").c_str(), 1);
         ::setenv("TARVEX_CODEPAGE", "936", 1);
         ::setenv("TARVEX_KEYS", "none", 1);
-        ASSERT_TRUE(lib().loaded());
-        auto lisinit = TARVEX_EXPORT_FN(lib(), f_lisinit);
-        ASSERT_EQ(lisinit(cp("Provider=SQLite;Data Source=" + db).c_str(), "", ""), 0);
-        auto setsysparm = TARVEX_EXPORT_FN(lib(), f_setsysparm);
-        ASSERT_EQ(setsysparm(cp("<EXPORTPDFPATH>" + dir / "pdf" + "</EXPORTPDFPATH><LOGINUSRNA>张医生</LOGINUSRNA>")
-                                 .c_str()),
-                  0);
     }
 
-    static Library& lib() { return process_library(); }
+    std::string connection() const { return "Provider=SQLite;Data Source=" + db; }
+
+    //! `library` connected to the copy by f_lisinit, then given `sysparm`
+    //! through f_setsysparm when there is one.
+    void connect(Library& library, const std::string& sysparm = {}) {
+        ASSERT_TRUE(library.loaded());
+        ASSERT_EQ(TARVEX_EXPORT_FN(library, f_lisinit)(cp(connection()).c_str(), "", ""), 0);
+        if (!sysparm.empty()) {
+            ASSERT_EQ(TARVEX_EXPORT_FN(library, f_setsysparm)(cp(sysparm).c_str()), 0);
+        }
+    }
 
     std::string scalar(const std::string& sql) {
         data::Connection c;
-        c.set_connection_string("Provider=SQLite;Data Source=" + db);
+        c.set_connection_string(connection());
         c.open();
         data::Query q("check", &c);
         q.set_sql(sql);
         q.open();
         return q.is_empty() ? std::string() : q.value(0).to_text();
     }
+
+    std::string log_text(const std::string& name = "打印日志.LOG") {
+        return platform::to_utf8(read_file(host + "/" + name));
+    }
+
+    TempDir dir;
+    std::string host, db;
+};
+
+//! A sample host that loads the library for each test and unloads it after,
+//! as a host program that starts and ends.
+class OwnLibraryHost : public SampleHost {
+protected:
+    void TearDown() override { lib.reset(); }
+
+    void load_library() {
+        lib = std::make_unique<Library>();
+        ASSERT_TRUE(lib->loaded());
+    }
+
+    std::unique_ptr<Library> lib;
+};
+
+class LabHost : public SampleHost {
+protected:
+    void SetUp() override {
+        SampleHost::SetUp();
+        connect(lib(), "<EXPORTPDFPATH>" + dir / "pdf" + "</EXPORTPDFPATH><LOGINUSRNA>张医生</LOGINUSRNA>");
+    }
+
+    static Library& lib() { return process_library(); }
 
     //! Every row of the style table, templates included, as one text.
     std::string styles() {
@@ -88,10 +123,7 @@ protected:
                       "'/' || (select count(*) from lab_reportlog)");
     }
 
-    std::string print_log() { return platform::to_utf8(read_file(host + "/打印日志.LOG")); }
-
-    TempDir dir;
-    std::string host, db;
+    std::string print_log() { return log_text(); }
 };
 
 }  // namespace tarvex::test

@@ -4,7 +4,6 @@
 // PDF and read back as text.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -15,50 +14,25 @@
 #include "cups_server.h"
 #include "data/connection.h"
 #include "data/query.h"
-#include "library.h"
+#include "lab_host.h"
 
 namespace tarvex::test {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string run_command(const std::string& command) {
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) return {};
-    std::string out;
-    char buf[4096];
-    while (std::fgets(buf, sizeof buf, pipe)) out += buf;
-    ::pclose(pipe);
-    return out;
-}
-
-class LabelExports : public ::testing::Test {
+class LabelExports : public OwnLibraryHost {
 protected:
     void SetUp() override {
-        host = dir / "host";
-        fs::create_directories(host);
-        fs::create_directories(dir / "root");
-        db = dir / "lis.db";
-        fs::copy_file(TARVEX_BINARY_DIR "/sample/lis.db", db);
-        ::setenv("TARVEX_HOST_DIR", host.c_str(), 1);
-        ::setenv("TARVEX_ROOT", (dir / "root").c_str(), 1);
-        ::setenv("TARVEX_CODEPAGE", "936", 1);
-        ::setenv("TARVEX_KEYS", "none", 1);
+        OwnLibraryHost::SetUp();
         ::unsetenv("DISPLAY");
     }
-    void TearDown() override { lib.reset(); }
 
     void load() {
-        lib = std::make_unique<Library>();
-        ASSERT_TRUE(lib->loaded());
-        ASSERT_EQ(TARVEX_EXPORT_FN(*lib, f_lisinit)(cp("Provider=SQLite;Data Source=" + db).c_str(), "", ""), 0);
-        ASSERT_EQ(TARVEX_EXPORT_FN(*lib, f_setsysparm)(
-                      cp("<EXPORTPDFPATH>" + dir / "pdf" + "</EXPORTPDFPATH>").c_str()),
-                  0);
+        load_library();
+        connect(*lib, "<EXPORTPDFPATH>" + dir / "pdf" + "</EXPORTPDFPATH>");
     }
-    std::string log_text(const std::string& name = "打印日志.LOG") {
-        return platform::to_utf8(read_file(host + "/" + name));
-    }
+
     // The Code 128 symbol and the QR code on each page of a PDF, one
     // "bars|qr" line per page.
     std::string read_labels(const std::string& pdf, int pages) {
@@ -75,10 +49,6 @@ protected:
         }
         return out;
     }
-
-    TempDir dir;
-    std::string host, db;
-    std::unique_ptr<Library> lib;
 };
 
 TEST_F(LabelExports, LabelsPrintedOnThePrintServerReadBack) {

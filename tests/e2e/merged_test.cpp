@@ -3,20 +3,18 @@
 // started program's arguments, and the out text of the merged exports.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
 
+#include "../support/command.h"
 #include "../support/temp_dir.h"
 #include "data/connection.h"
 #include "data/query.h"
-#include "library.h"
+#include "lab_host.h"
 #include "platform/paths.h"
 
 namespace tarvex::test {
@@ -24,55 +22,27 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class MergedExports : public ::testing::Test {
+class MergedExports : public OwnLibraryHost {
 protected:
     void SetUp() override {
-        host = dir / "host";
+        OwnLibraryHost::SetUp();
         root = dir / "root";
-        fs::create_directories(host);
         fs::create_directories(root + "/tools");
-        db = dir / "lis.db";
-        fs::copy_file(TARVEX_BINARY_DIR "/sample/lis.db", db);
-        ::setenv("TARVEX_HOST_DIR", host.c_str(), 1);
-        ::setenv("TARVEX_ROOT", root.c_str(), 1);
-        ::setenv("TARVEX_CODEPAGE", "936", 1);
-        ::setenv("TARVEX_KEYS", "none", 1);
         ::setenv("CUPS_SERVER", (dir / "no-cups.sock").c_str(), 1);  // no printer answers
         ::unsetenv("DISPLAY");
 
-        const std::string script = root + "/tools/record.sh";
-        std::ofstream(script) << "#!/bin/sh\n"
-                                 "out=\"$(dirname \"$0\")/args.txt\"\n"
-                                 "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$out.tmp\"\n"
-                                 "mv \"$out.tmp\" \"$out\"\n";
-        ::chmod(script.c_str(), 0755);
+        write_argument_recorder(root + "/tools/record.sh");
 
-        lib = std::make_unique<Library>();
-        ASSERT_TRUE(lib->loaded());
-        auto lisinit = TARVEX_EXPORT_FN(*lib, f_lisinit);
-        ASSERT_EQ(lisinit(cp("Provider=SQLite;Data Source=" + db).c_str(), "", ""), 0);
-        auto setsysparm = TARVEX_EXPORT_FN(*lib, f_setsysparm);
-        ASSERT_EQ(setsysparm(cp("<EXPORTPDFPATH>" + dir / "pdf" + "</EXPORTPDFPATH><EXPORTPICPATH>" +
-                                dir / "jpg" + "</EXPORTPICPATH>")
-                                 .c_str()),
-                  0);
+        load_library();
+        connect(*lib, "<EXPORTPDFPATH>" + dir / "pdf" + "</EXPORTPDFPATH><EXPORTPICPATH>" + dir / "jpg" +
+                          "</EXPORTPICPATH>");
     }
-    void TearDown() override { lib.reset(); }
 
     void exec(const std::string& sql, const std::vector<data::Value>& params = {}) {
         data::Connection c;
-        c.set_connection_string("Provider=SQLite;Data Source=" + db);
+        c.set_connection_string(connection());
         c.open();
         c.execute(sql, params);
-    }
-    std::string scalar(const std::string& sql) {
-        data::Connection c;
-        c.set_connection_string("Provider=SQLite;Data Source=" + db);
-        c.open();
-        data::Query q("check", &c);
-        q.set_sql(sql);
-        q.open();
-        return q.is_empty() ? std::string() : q.value(0).to_text();
     }
     void mark_external(const std::string& command_line) {
         exec("update lab_rptunit set Remark5 = '外部打印' where RptUnitID = 1");
@@ -93,9 +63,7 @@ protected:
         return fs::exists(path) ? platform::to_utf8(read_file(path)) : std::string();
     }
 
-    TempDir dir;
-    std::string host, root, db;
-    std::unique_ptr<Library> lib;
+    std::string root;
 };
 
 TEST_F(MergedExports, ExternalCommandOfAMarkedUnit) {

@@ -17,70 +17,24 @@
 #include "cups_server.h"
 #include "data/connection.h"
 #include "data/query.h"
-#include "library.h"
+#include "lab_host.h"
 
 namespace tarvex::test {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string run_command(const std::string& command) {
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) return {};
-    std::string out;
-    char buf[4096];
-    while (std::fgets(buf, sizeof buf, pipe)) out += buf;
-    ::pclose(pipe);
-    return out;
-}
-
-std::string squeeze_blanks(const std::string& text) {
-    return std::regex_replace(text, std::regex("[ \t]+"), " ");
-}
-
-class PrintExports : public ::testing::Test {
+class PrintExports : public OwnLibraryHost {
 protected:
     void SetUp() override {
-        host = dir / "host";
-        fs::create_directories(host);
-        fs::create_directories(dir / "root");
-        db = dir / "lis.db";
-        fs::copy_file(TARVEX_BINARY_DIR "/sample/lis.db", db);
-        ::setenv("TARVEX_HOST_DIR", host.c_str(), 1);
-        ::setenv("TARVEX_ROOT", (dir / "root").c_str(), 1);
-        ::setenv("TARVEX_CODEPAGE", "936", 1);
-        ::setenv("TARVEX_KEYS", "none", 1);
+        OwnLibraryHost::SetUp();
         ::unsetenv("DISPLAY");  // these runs have no screen: windows fail at once
         ::unsetenv("TARVEX_CALLER_TAG");
         ::unsetenv("TARVEX_CALLER_TEXT");
-        lib = std::make_unique<Library>();
-        ASSERT_TRUE(lib->loaded());
-        auto lisinit = TARVEX_EXPORT_FN(*lib, f_lisinit);
-        ASSERT_EQ(lisinit(cp("Provider=SQLite;Data Source=" + db).c_str(), "", ""), 0);
-        auto setsysparm = TARVEX_EXPORT_FN(*lib, f_setsysparm);
-        ASSERT_EQ(setsysparm(cp("<EXPORTPDFPATH>" + dir / "pdf" + "</EXPORTPDFPATH><EXPORTPICPATH>" +
-                                dir / "jpg" + "</EXPORTPICPATH><LOGINUSRNA>张医生</LOGINUSRNA>")
-                                 .c_str()),
-                  0);
+        load_library();
+        connect(*lib, "<EXPORTPDFPATH>" + dir / "pdf" + "</EXPORTPDFPATH><EXPORTPICPATH>" + dir / "jpg" +
+                          "</EXPORTPICPATH><LOGINUSRNA>张医生</LOGINUSRNA>");
     }
-    void TearDown() override { lib.reset(); }
-
-    std::string scalar(const std::string& sql) {
-        data::Connection c;
-        c.set_connection_string("Provider=SQLite;Data Source=" + db);
-        c.open();
-        data::Query q("check", &c);
-        q.set_sql(sql);
-        q.open();
-        return q.is_empty() ? std::string() : q.value(0).to_text();
-    }
-    std::string log_text(const std::string& name = "打印日志.LOG") {
-        return platform::to_utf8(read_file(host + "/" + name));
-    }
-
-    TempDir dir;
-    std::string host, db;
-    std::unique_ptr<Library> lib;
 };
 
 TEST_F(PrintExports, PdfOfTheRoutineReportShowsEverythingAndItsQrCodeReadsBack) {

@@ -12,43 +12,19 @@
 #include "../support/temp_dir.h"
 #include "data/connection.h"
 #include "data/query.h"
-#include "library.h"
+#include "lab_host.h"
 
 namespace tarvex::test {
 namespace {
 
-class RecordExports : public ::testing::Test {
+class RecordExports : public OwnLibraryHost {
 protected:
     void SetUp() override {
-        host = dir / "host";
-        std::filesystem::create_directories(host);
-        db = dir / "lis.db";
-        std::filesystem::copy_file(TARVEX_BINARY_DIR "/sample/lis.db", db);
-        ::setenv("TARVEX_HOST_DIR", host.c_str(), 1);
-        ::setenv("TARVEX_ROOT", (dir / "root").c_str(), 1);
-        ::setenv("TARVEX_CODEPAGE", "936", 1);
-        lib = std::make_unique<Library>();
-        ASSERT_TRUE(lib->loaded());
-    }
-    void TearDown() override { lib.reset(); }
-
-    void connect() {
-        auto lisinit = TARVEX_EXPORT_FN(*lib, f_lisinit);
-        ASSERT_EQ(lisinit(cp("Provider=SQLite;Data Source=" + db).c_str(), "", ""), 0);
-    }
-    std::string scalar(const std::string& sql) {
-        data::Connection c;
-        c.set_connection_string("Provider=SQLite;Data Source=" + db);
-        c.open();
-        data::Query q("check", &c);
-        q.set_sql(sql);
-        q.open();
-        return q.is_empty() ? std::string() : q.value(0).to_text();
+        OwnLibraryHost::SetUp();
+        load_library();
     }
 
-    TempDir dir;
-    std::string host, db;
-    std::unique_ptr<Library> lib;
+    void connect() { SampleHost::connect(*lib); }
 };
 
 TEST_F(RecordExports, HostRecordsItsOwnPrint) {

@@ -3,52 +3,31 @@
 // every file request, one result buffer per export.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
 
 #include "../support/temp_dir.h"
-#include "library.h"
+#include "lab_host.h"
 
 namespace tarvex::test {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string run_command(const std::string& command) {
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) return {};
-    std::string out;
-    char buf[4096];
-    while (std::fgets(buf, sizeof buf, pipe)) out += buf;
-    ::pclose(pipe);
-    if (!out.empty() && out.back() == '\n') out.pop_back();
-    return out;
-}
-
-class ReportFileExports : public ::testing::Test {
+class ReportFileExports : public OwnLibraryHost {
 protected:
     void SetUp() override {
-        host = dir / "host";
+        OwnLibraryHost::SetUp();
         out = dir / "报告";
-        fs::create_directories(host);
         fs::create_directories(out);
-        fs::create_directories(dir / "root");
-        db = dir / "lis.db";
-        fs::copy_file(TARVEX_BINARY_DIR "/sample/lis.db", db);
-        ::setenv("TARVEX_HOST_DIR", host.c_str(), 1);
-        ::setenv("TARVEX_ROOT", (dir / "root").c_str(), 1);
-        ::setenv("TARVEX_CODEPAGE", "936", 1);
-        ::setenv("TARVEX_KEYS", "none", 1);
         ::unsetenv("DISPLAY");
-        lib = std::make_unique<Library>();
-        ASSERT_TRUE(lib->loaded());
+        load_library();
+        if (HasFatalFailure()) return;
         getreportfile = TARVEX_EXPORT_FN(*lib, f_getreportfile);
         getreportlist = TARVEX_EXPORT_FN(*lib, f_getreportlist);
     }
-    void TearDown() override { lib.reset(); }
 
     std::string connect_tag() const { return "<DBCONNECT>Provider=SQLite;Data Source=" + db + "</DBCONNECT>"; }
     // The answer's bytes as the host got them, in a file for xmllint.
@@ -58,14 +37,13 @@ protected:
         return path;
     }
     std::string xpath(const std::string& file, const std::string& expr) {
-        return run_command("xmllint --xpath '" + expr + "' '" + file + "' 2>/dev/null");
+        std::string answer = run_command("xmllint --xpath '" + expr + "' '" + file + "' 2>/dev/null");
+        if (!answer.empty() && answer.back() == '\n') answer.pop_back();
+        return answer;
     }
-    std::string log_text() { return platform::to_utf8(read_file(host + "/打印日志.LOG")); }
 
-    TempDir dir;
-    std::string host, out, db;
+    std::string out;
     int saved = 0;
-    std::unique_ptr<Library> lib;
     decltype(&::f_getreportfile) getreportfile = nullptr;
     decltype(&::f_getreportlist) getreportlist = nullptr;
 };

@@ -23,8 +23,7 @@ class BloodForms : public test::LabDb {
 protected:
     void SetUp() override {
         test::LabDb::SetUp();
-        ::setenv("TARVEX_ROOT", (dir / "root").c_str(), 1);
-        ::setenv("TARVEX_KEYS", "none", 1);
+        use_private_root();
         common::set_message_box_handler([this](const std::string& text) { messages.push_back(text); });
         engine::WindowHooks hooks;
         hooks.design = [this](engine::Report&) { ++designs; };

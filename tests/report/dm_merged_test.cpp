@@ -4,8 +4,6 @@
 // PDFs read back with pdfinfo, pdfimages and zbarimg.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -16,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "../support/command.h"
 #include "engine/report.h"
 #include "lab_fixture.h"
 #include "platform/paths.h"
@@ -26,15 +25,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string run_command(const std::string& command) {
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) return {};
-    std::string out;
-    char buf[4096];
-    while (std::fgets(buf, sizeof buf, pipe)) out += buf;
-    ::pclose(pipe);
-    return out;
-}
+using test::run_command;
+using test::write_argument_recorder;
 
 int pdf_pages(const std::string& pdf) {
     const std::string info = run_command("pdfinfo '" + pdf + "'");
@@ -60,8 +52,7 @@ protected:
         test::LabDb::SetUp();
         root = dir / "root";
         fs::create_directories(root + "/tools");
-        ::setenv("TARVEX_ROOT", root.c_str(), 1);
-        ::setenv("TARVEX_KEYS", "none", 1);
+        use_private_root();
         ::unsetenv("DISPLAY");  // no screen: windows only through the hooks below
         // Nothing answers here: a print fails at once instead of waiting.
         ::setenv("CUPS_SERVER", (dir / "no-cups.sock").c_str(), 1);
@@ -69,14 +60,8 @@ protected:
         dm->ExportPdfPath = dir / "pdf";
         dm->ExportPicPath = dir / "jpg";
 
-        // The program a laboratory would name: it writes its arguments, one a
-        // line, into a file beside itself once it has them all.
-        const std::string script = root + "/tools/record.sh";
-        std::ofstream(script) << "#!/bin/sh\n"
-                                 "out=\"$(dirname \"$0\")/args.txt\"\n"
-                                 "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$out.tmp\"\n"
-                                 "mv \"$out.tmp\" \"$out\"\n";
-        ::chmod(script.c_str(), 0755);
+        // The program a laboratory would name, and a file that is none.
+        write_argument_recorder(root + "/tools/record.sh");
         std::ofstream(root + "/tools/notes.txt") << "not a program\n";
     }
     void TearDown() override {

@@ -3,13 +3,13 @@
 // with pdftotext, every answer text and log line of both jobs.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <regex>
 #include <string>
 #include <vector>
 
+#include "../support/command.h"
 #include "dm_fixture.h"
 #include "engine/report.h"
 #include "platform/codepage.h"
@@ -23,15 +23,7 @@ namespace fs = std::filesystem;
 using test::read_file;
 using test::write_file;
 
-std::string run_command(const std::string& command) {
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) return {};
-    std::string out;
-    char buf[4096];
-    while (std::fgets(buf, sizeof buf, pipe)) out += buf;
-    ::pclose(pipe);
-    return out;
-}
+using test::run_command;
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 

@@ -3,6 +3,7 @@
 // host folder is a private temp folder, connected to that copy.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -49,6 +50,13 @@ protected:
 
     //! Runs a statement on the database copy through a connection of its own.
     void exec(const std::string& sql) const { check_connection()->execute(sql); }
+
+    //! Windows paths map into a root in the private folder, and no modifier
+    //! key counts as held whatever the keyboard of the machine does.
+    void use_private_root() {
+        ::setenv("TARVEX_ROOT", (dir / "root").c_str(), 1);
+        ::setenv("TARVEX_KEYS", "none", 1);
+    }
 
     //! The print log, as UTF-8.
     std::string print_log() const { return platform::to_utf8(read_file(dir / "打印日志.LOG")); }

@@ -73,8 +73,7 @@ protected:
         test::LabDb::SetUp();
         root = dir / "root";
         fs::create_directories(root);
-        ::setenv("TARVEX_ROOT", root.c_str(), 1);
-        ::setenv("TARVEX_KEYS", "none", 1);
+        use_private_root();
         ::unsetenv("DISPLAY");  // these runs have no screen: windows fail at once
         engine::ReportVariables::instance().clear();
         // Every lab style of the copy gets a small template of its own.

@@ -4,12 +4,12 @@
 // hooks that record what they would have shown.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "../support/command.h"
 #include "common/public.h"
 #include "engine/report.h"
 #include "engine/template.h"
@@ -24,15 +24,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string run_command(const std::string& command) {
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) return {};
-    std::string out;
-    char buf[4096];
-    while (std::fgets(buf, sizeof buf, pipe)) out += buf;
-    ::pclose(pipe);
-    return out;
-}
+using test::run_command;
 
 std::string variable(const std::string& name) {
     const auto v = engine::ReportVariables::instance().get(name);
@@ -57,8 +49,7 @@ class LabelJobs : public test::LabDb {
 protected:
     void SetUp() override {
         test::LabDb::SetUp();
-        ::setenv("TARVEX_ROOT", (dir / "root").c_str(), 1);
-        ::setenv("TARVEX_KEYS", "none", 1);
+        use_private_root();
         ::unsetenv("CUPS_SERVER");
         engine::ReportVariables::instance().clear();
         dm->CompanyName = "青禾市中心医院";

@@ -44,8 +44,7 @@ class StyleRunner : public test::LabDb {
 protected:
     void SetUp() override {
         test::LabDb::SetUp();
-        ::setenv("TARVEX_ROOT", (dir / "root").c_str(), 1);
-        ::setenv("TARVEX_KEYS", "none", 1);
+        use_private_root();
         common::set_message_box_handler([this](const std::string& text) { messages.push_back(text); });
         dm->InputQuery = [this](const std::string& caption, const std::string& prompt,
                                 const std::string& initial) -> std::optional<std::string> {

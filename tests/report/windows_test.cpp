@@ -26,8 +26,7 @@ class LabWindows : public test::LabDb {
 protected:
     void SetUp() override {
         test::LabDb::SetUp();
-        ::setenv("TARVEX_ROOT", (dir / "root").c_str(), 1);
-        ::setenv("TARVEX_KEYS", "none", 1);
+        use_private_root();
     }
 };
 
