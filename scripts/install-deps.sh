@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   # build
-  build-essential cmake pkg-config git
+  build-essential cmake pkg-config git python3
   libgtest-dev libgmock-dev libbenchmark-dev
   # platform and data access
   zlib1g-dev libx11-dev libsqlite3-dev sqlite3 unixodbc unixodbc-dev libsqliteodbc tdsodbc
