@@ -13,6 +13,7 @@
 #include <unordered_map>
 
 #include "platform/error.h"
+#include "engine/jpeg_internal.h"
 
 namespace tarvex::engine {
 namespace {
@@ -62,17 +63,8 @@ SurfacePtr decode_png(const std::vector<std::uint8_t>& bytes) {
 
 // --- JPEG ----------------------------------------------------------------
 
-struct JpegError {
-    jpeg_error_mgr mgr;
-    std::jmp_buf jump;
-    char message[JMSG_LENGTH_MAX];
-};
-
-void jpeg_fail(j_common_ptr info) {
-    auto* err = reinterpret_cast<JpegError*>(info->err);
-    (*info->err->format_message)(info, err->message);
-    std::longjmp(err->jump, 1);
-}
+using detail::JpegError;
+using detail::jpeg_fail;
 
 void jpeg_quiet(j_common_ptr, int) {}
 

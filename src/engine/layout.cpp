@@ -15,6 +15,7 @@
 #include <map>
 #include <unordered_map>
 
+#include "data/field.h"
 #include "engine/code128.h"
 #include "engine/qr.h"
 #include "engine/report.h"
@@ -34,7 +35,7 @@ std::string lower(std::string_view s) {
     return out;
 }
 
-bool same_name(std::string_view a, std::string_view b) { return a.size() == b.size() && lower(a) == lower(b); }
+using data::same_name;
 
 bool is_picture(const data::Blob& b) {
     if (b.size() >= 8 && b[0] == 0x89 && b[1] == 'P' && b[2] == 'N' && b[3] == 'G') return true;

@@ -17,6 +17,7 @@
 #include "engine/bmp_writer.h"
 #include "engine/image_cache.h"
 #include "engine/render_internal.h"
+#include "engine/jpeg_internal.h"
 #include "engine/text_layout.h"
 #include "platform/error.h"
 
@@ -252,17 +253,8 @@ void rasterize(const Page& page, double scale, Raster& r) {
         throw Error(std::string("page could not be drawn: ") + cairo_status_to_string(status));
 }
 
-struct JpegError {
-    jpeg_error_mgr mgr;
-    std::jmp_buf jump;
-    char message[JMSG_LENGTH_MAX];
-};
-
-void jpeg_fail(j_common_ptr info) {
-    auto* err = reinterpret_cast<JpegError*>(info->err);
-    (*info->err->format_message)(info, err->message);
-    std::longjmp(err->jump, 1);
-}
+using detail::JpegError;
+using detail::jpeg_fail;
 
 struct JpegWriter {
     jpeg_compress_struct info;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "data/field.h"
 #include "engine/layout.h"
 #include "engine/printing.h"
 #include "engine/render.h"
@@ -26,7 +27,7 @@ std::string lower(std::string_view s) {
     return out;
 }
 
-bool same_name(std::string_view a, std::string_view b) { return a.size() == b.size() && lower(a) == lower(b); }
+using data::same_name;
 
 WindowHooks& hooks() {
     static WindowHooks h;
