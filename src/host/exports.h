@@ -2,7 +2,8 @@
 /* Every function the library exports, with its C signature. This header is the
  * contract with the host programs: it compiles as C and as C++, and a test
  * checks that the library exports exactly the functions declared here (and that
- * libtarvexdll.map lists the same names).
+ * libtarvexdll.map lists the same names). It is installed as <tarvexdll.h>
+ * (`pkg-config --cflags --libs tarvexdll`).
  *
  * Conventions: text arguments are zero-terminated 8-bit strings in the system
  * code page (TARVEX_CODEPAGE, default GBK); a null pointer counts as an empty
@@ -11,8 +12,7 @@
  * unloaded; the host never frees it. No export lets an exception escape. */
 
 #ifdef __cplusplus
-#include "host/export.h"
-#define TARVEX_API TARVEX_EXPORT
+#define TARVEX_API extern "C" __attribute__((visibility("default")))
 #else
 #define TARVEX_API extern __attribute__((visibility("default")))
 #endif
