@@ -67,6 +67,8 @@ TotalPages total_pages_use(const Template& t) {
                 if (lower(o.data).find("totalpages") != std::string::npos ||
                     lower(o.expression).find("totalpages") != std::string::npos)
                     return TotalPages::Evaluated;
+                for (const auto& c : o.conditions)
+                    if (lower(c.expression).find("totalpages") != std::string::npos) return TotalPages::Evaluated;
                 std::string text = lower(o.text);
                 size_t all = count_of(text, "totalpages");
                 if (all == 0) continue;
@@ -570,16 +572,18 @@ private:
             Rect box;
             double grow = 0;
             std::string text;
+            Look look;
         };
         std::vector<Placed> placed;
         placed.reserve(b.objects.size());
         for (const auto& o : b.objects) {
-            Placed p{&o, {left + o.x * kPointsPerMm, o.y * kPointsPerMm, o.w * kPointsPerMm, o.h * kPointsPerMm}, 0.0, {}};
+            Placed p{&o, {left + o.x * kPointsPerMm, o.y * kPointsPerMm, o.w * kPointsPerMm, o.h * kPointsPerMm}, 0.0, {}, {o.font, o.fill}};
             try {
                 if (o.kind == ObjectKind::Text) {
                     p.text = expand_text(o.text, *this);
+                    p.look = look_of(o);
                     if (o.stretch && !barcode_font(o.font)) {
-                        TextItem probe = text_item(o, p.box, p.text);
+                        TextItem probe = text_item(o, p.look, p.box, p.text);
                         double need = measurer_.text_height(probe);
                         if (need > p.box.h) {
                             p.grow = need - p.box.h;
@@ -614,7 +618,7 @@ private:
             if (!b.stretch && p.box.y + p.box.h > bb.height && p.o->kind == ObjectKind::Text)
                 p.box.h = std::max(0.0, bb.height - p.box.y);
             try {
-                add_items(*p.o, p.box, p.text, bb.items);
+                add_items(*p.o, p.look, p.box, p.text, bb.items);
             } catch (const Error& e) {
                 throw Error(std::string(e.what()) + " (object " + p.o->name + ")");
             }
@@ -622,20 +626,48 @@ private:
         return bb;
     }
 
-    static TextItem text_item(const TemplateObject& o, const Rect& box, const std::string& text) {
+    // The font and fill a text object prints with on this row: its own, as
+    // changed by the first of its conditions that holds.
+    struct Look {
+        Font font;
+        Color fill = kNoColor;
+    };
+
+    Look look_of(const TemplateObject& o) {
+        Look look{o.font, o.fill};
+        for (size_t i = 0; i < o.conditions.size(); ++i) {
+            const TextCondition& c = o.conditions[i];
+            if (c.expression.find_first_not_of(" \t\r\n") == std::string::npos) continue;  // not written yet
+            bool holds = false;
+            try {
+                holds = value_truth(expression(c.expression).evaluate(*this));
+            } catch (const Error& e) {
+                throw Error(std::string(e.what()) + " (condition " + std::to_string(i + 1) + ")");
+            }
+            if (!holds) continue;
+            if (c.color) look.font.color = *c.color;
+            if (c.fill) look.fill = *c.fill;
+            if (c.bold) look.font.bold = *c.bold;
+            break;
+        }
+        return look;
+    }
+
+    static TextItem text_item(const TemplateObject& o, const Look& look, const Rect& box, const std::string& text) {
         TextItem t;
         t.box = box;
         t.text = text;
-        t.font = o.font;
+        t.font = look.font;
         t.halign = o.halign;
         t.valign = o.valign;
         t.word_wrap = o.word_wrap;
-        t.fill = o.fill;
+        t.fill = look.fill;
         t.frame = o.frame;
         return t;
     }
 
-    void add_items(const TemplateObject& o, const Rect& box, const std::string& text, std::vector<Item>& items) {
+    void add_items(const TemplateObject& o, const Look& look, const Rect& box, const std::string& text,
+                   std::vector<Item>& items) {
         switch (o.kind) {
             case ObjectKind::Text:
                 if (barcode_font(o.font) && !text.empty()) {
@@ -649,13 +681,13 @@ private:
                         ok = false;  // not barcode-font text: print it as text
                     }
                     if (ok) {
-                        if (o.fill != kNoColor) items.push_back(RectItem{box, o.fill, {}});
-                        items.push_back(code128::to_item(values, box, {}, o.font.color));
+                        if (look.fill != kNoColor) items.push_back(RectItem{box, look.fill, {}});
+                        items.push_back(code128::to_item(values, box, {}, look.font.color));
                         if (o.frame.any()) items.push_back(RectItem{box, kNoColor, o.frame});
                         return;
                     }
                 }
-                items.push_back(text_item(o, box, text));
+                items.push_back(text_item(o, look, box, text));
                 return;
             case ObjectKind::Line: {
                 LineItem l;

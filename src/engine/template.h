@@ -9,6 +9,7 @@
 // sizes and line widths in points; colours as Windows colour integers
 // 0x00BBGGRR (kNoColor = transparent).
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,16 @@ enum class PictureSource {
 
 enum class BarcodeType { Code128, QR };
 
+//! A text object's appearance while `expression` holds on the printed row;
+//! what a condition leaves unset stays the object's own.
+struct TextCondition {
+    std::string expression;  //!< a template expression, without brackets
+    std::optional<Color> color;
+    std::optional<Color> fill;
+    std::optional<bool> bold;
+    bool operator==(const TextCondition&) const = default;
+};
+
 class TemplateObject {
 public:
     ObjectKind kind = ObjectKind::Text;
@@ -59,6 +70,9 @@ public:
     bool stretch = false;
     Color fill = kNoColor;  //!< text, rectangle and picture background ("fillcolor")
     Frame frame;            //!< text, picture; a rectangle uses it as its outline
+    //! Text: in order, the first whose expression holds sets colour, fill
+    //! and bold for that print of the object.
+    std::vector<TextCondition> conditions;
 
     // --- picture ---
     PictureSource picture_source = PictureSource::Embedded;

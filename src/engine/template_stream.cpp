@@ -135,6 +135,23 @@ json frame_json(const Frame& f) {
                 {"bottom", f.bottom}, {"width", f.width}, {"color", color_json(f.color)}};
 }
 
+bool blank(const std::string& s) { return s.find_first_not_of(" \t\r\n") == std::string::npos; }
+
+json conditions_json(const std::vector<TextCondition>& conditions) {
+    json list = json::array();
+    for (const auto& c : conditions) {
+        // A condition still without an expression (as the designer adds
+        // one) never holds, and could not be read back.
+        if (blank(c.expression)) continue;
+        json j{{"expr", c.expression}};
+        if (c.color) j["color"] = color_json(*c.color);
+        if (c.fill) j["fill"] = color_json(*c.fill);
+        if (c.bold) j["bold"] = *c.bold;
+        list.push_back(std::move(j));
+    }
+    return list;
+}
+
 json object_json(const TemplateObject& o) {
     json j{{"kind", word_of(kObjectKinds, o.kind)},
            {"name", o.name},
@@ -152,6 +169,7 @@ json object_json(const TemplateObject& o) {
             j["stretch"] = o.stretch;
             j["fill"] = color_json(o.fill);
             j["frame"] = frame_json(o.frame);
+            if (auto list = conditions_json(o.conditions); !list.empty()) j["conditions"] = std::move(list);
             break;
         case ObjectKind::Picture:
             j["source"] = word_of(kSources, o.picture_source);
@@ -358,6 +376,34 @@ Frame read_frame(const Reader& parent, const char* key) {
     return f;
 }
 
+std::vector<TextCondition> read_conditions(const Reader& parent) {
+    std::vector<TextCondition> out;
+    auto list = parent.array("conditions");
+    if (!list) return out;
+    for (size_t i = 0; i < list->size(); ++i) {
+        Reader r((*list)[i], parent.at("conditions") + "[" + std::to_string(i) + "]");
+        TextCondition c;
+        r.text("expr", c.expression);
+        if (blank(c.expression)) fail(r.where(), "a condition needs \"expr\"");
+        Color colour = kBlack;
+        if (r.find("color")) {
+            r.color("color", colour);
+            c.color = colour;
+        }
+        if (r.find("fill")) {
+            r.color("fill", colour);
+            c.fill = colour;
+        }
+        if (r.find("bold")) {
+            bool bold = false;
+            r.flag("bold", bold);
+            c.bold = bold;
+        }
+        out.push_back(std::move(c));
+    }
+    return out;
+}
+
 TemplateObject read_object(const json& j, const std::string& where) {
     Reader r(j, where);
     TemplateObject o;
@@ -378,6 +424,7 @@ TemplateObject read_object(const json& j, const std::string& where) {
             r.flag("stretch", o.stretch);
             r.color("fill", o.fill);
             o.frame = read_frame(r, "frame");
+            o.conditions = read_conditions(r);
             break;
         case ObjectKind::Picture: {
             r.word("source", kSources, o.picture_source, "picture source");

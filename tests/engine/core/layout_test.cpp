@@ -447,6 +447,95 @@ TEST_F(Layout, ExpressionErrorsNameTheObject) {
     EXPECT_THROW(run(page_json(text_band("page_header", "[db.nofield]"))), Error);
 }
 
+// Conditions are evaluated for each print of an object: per row of a data
+// band, per page of a header or footer; the first that holds applies.
+TEST_F(Layout, ConditionsSetColourFillAndBoldPerPrintedRow) {
+    auto db = test::VectorDataset::texts({"名称", "标志"}, {{"a", "H"}, {"b", "L"}, {"c", ""}, {"d", "HH"},
+                                                           {"e", "N"}, {"f", "L"}, {"g", "H"}, {"h", ""}});
+    datasets = {{"db", &db}};
+    ReportVariables::instance().set("阈值", std::string("L"));
+    auto r = run(page_json(
+        R"J({"kind": "page_header", "height": 12.7, "objects": [
+            {"kind": "text", "name": "head", "w": 50, "h": 5, "text": "P[PAGE#]", "font": {"color": 1},
+             "conditions": [{"expr": "PAGE# = TOTALPAGES", "color": 2, "fill": "#FF0000"}]}]},
+           {"kind": "master_data", "dataset": "db", "height": 50.8, "objects": [
+            {"kind": "text", "name": "value", "w": 50, "h": 5, "text": "[db.名称]",
+             "font": {"color": 1193046, "bold": false}, "fill": 7,
+             "conditions": [
+               {"expr": "(db.\"标志\" = 'H') or (db.\"标志\" = 'HH')", "color": 255, "bold": true},
+               {"expr": "db.标志 = 阈值", "color": 16711680, "fill": "none"},
+               {"expr": "db.标志 = 'HH'", "color": 65280},
+               {"expr": "no_such_name", "bold": true},
+               {"expr": "LINE# = 3", "fill": 9}]},
+            {"kind": "text", "name": "plain", "x": 50, "w": 50, "h": 5, "text": "[db.标志]"}]})J"));
+    // 36 pt of header leaves 684 pt: four 144 pt rows a page, two pages.
+    struct Look {
+        Color color, fill;
+        bool bold;
+    };
+    const std::map<std::string, Look> expected = {
+        {"a", {255, 7, true}},         {"b", {16711680, kNoColor, false}}, {"c", {1193046, 9, false}},
+        {"d", {255, 7, true}},         {"e", {1193046, 7, false}},         {"f", {16711680, kNoColor, false}},
+        {"g", {255, 7, true}},         {"h", {1193046, 7, false}},
+    };
+    std::map<std::string, int> seen;
+    std::vector<std::pair<int, Color>> heads;
+    for (size_t p = 0; p < r.pages.size(); ++p)
+        for (const auto& item : r.pages[p].items) {
+            const auto& t = std::get<TextItem>(item);
+            if (t.text.rfind("P", 0) == 0) {
+                heads.emplace_back(static_cast<int>(p + 1), t.font.color);
+                EXPECT_EQ(t.fill, t.font.color == 2 ? 0x0000FFu : kNoColor) << t.text;
+                continue;
+            }
+            if (t.box.x > 0) {  // the object without conditions keeps its own look
+                EXPECT_EQ(t.font.color, kBlack);
+                EXPECT_EQ(t.fill, kNoColor);
+                continue;
+            }
+            SCOPED_TRACE(t.text);
+            ++seen[t.text];
+            const Look& want = expected.at(t.text);
+            EXPECT_EQ(t.font.color, want.color);
+            EXPECT_EQ(t.fill, want.fill);
+            EXPECT_EQ(t.font.bold, want.bold);
+        }
+    EXPECT_EQ(seen.size(), expected.size());
+    ASSERT_GE(r.pages.size(), 2u);
+    ASSERT_EQ(heads.size(), r.pages.size());
+    for (const auto& [page, colour] : heads)
+        EXPECT_EQ(colour, page == static_cast<int>(r.pages.size()) ? 2u : 1u) << "page " << page;
+    // The template itself is untouched by what the rows did.
+    const auto& value = templ.pages[0].bands[1].objects[0];
+    EXPECT_EQ(value.font.color, 1193046u);
+    EXPECT_FALSE(value.font.bold);
+}
+
+TEST_F(Layout, ConditionErrorsNameTheObjectAndTheCondition) {
+    struct Case {
+        const char* expr;
+        const char* message;
+    } cases[] = {
+        {"1 +", "(condition 2) (object Memo9)"},
+        {"db.nofield = 1", "(condition 2) (object Memo9)"},
+        {"StrToInt('x') = 1", "(condition 2) (object Memo9)"},
+    };
+    auto db = rows("v", 2);
+    datasets = {{"db", &db}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expr);
+        std::string json = page_json(R"({"kind": "master_data", "dataset": "db", "height": 10, "objects": [
+            {"kind": "text", "name": "Memo9", "w": 10, "h": 5, "text": "x",
+             "conditions": [{"expr": "db.v = 'none'"}, {"expr": ")" + std::string(c.expr) + R"("}]}]})");
+        try {
+            run(json);
+            ADD_FAILURE() << "no error";
+        } catch (const Error& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+        }
+    }
+}
+
 TEST_F(Layout, EmptyTemplatePageGivesOneEmptyPage) {
     auto r = run(R"({"pages": [{}]})");
     ASSERT_EQ(r.pages.size(), 1u);

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <random>
 
 #include "engine/template_stream.h"
@@ -55,6 +56,9 @@ Template sample_template() {
     text.frame.left = text.frame.bottom = true;
     text.frame.width = 1.5;
     text.frame.color = 0x00FF00;
+    text.conditions = {{"db_detail.\"标志\" = 'H'", 0x0000FF, std::nullopt, true},
+                       {"PAGE# > 1", std::nullopt, kNoColor, std::nullopt},
+                       {"1", 0x00FF00, 0xFFFF00, false}};
     title.objects.push_back(text);
     p.bands.push_back(title);
 
@@ -156,6 +160,7 @@ TEST(TemplateStream, RoundTripKeepsEverything) {
     EXPECT_FALSE(memo.word_wrap);
     EXPECT_TRUE(memo.stretch);
     EXPECT_TRUE(memo.frame.left && memo.frame.bottom && !memo.frame.top);
+    EXPECT_EQ(memo.conditions, sample_template().pages[0].bands[0].objects[0].conditions);
     EXPECT_EQ(p.bands[1].group_expression, "db_detail.\"分组序号\"");
     const auto& master = p.bands[2];
     EXPECT_TRUE(master.stretch && master.page_break_before && master.page_break_after);
@@ -164,6 +169,29 @@ TEST(TemplateStream, RoundTripKeepsEverything) {
     EXPECT_EQ(master.objects[5].barcode_type, BarcodeType::QR);
     EXPECT_EQ(p.bands[3].detail_field, "结果id_1");
     EXPECT_EQ(back.printer_name, "LabPrinter");
+}
+
+// The list is written only when there is one, and a condition only with what
+// it sets: absent and "none" (no fill) are different things.
+TEST(TemplateStream, ConditionsAreWrittenWithWhatTheySet) {
+    Template t = sample_template();
+    const auto written = nlohmann::json::parse(template_to_json(t));
+    EXPECT_EQ(written["pages"][0]["bands"][0]["objects"][0]["conditions"], nlohmann::json::parse(R"([
+        {"expr": "db_detail.\"标志\" = 'H'", "color": 255, "bold": true},
+        {"expr": "PAGE# > 1", "fill": "none"},
+        {"expr": "1", "color": 65280, "fill": 16776960, "bold": false}])"));
+    // A condition not given an expression yet is left out; so is an empty list.
+    t.pages[0].bands[0].objects[0].conditions = {{" ", 255, std::nullopt, true}};
+    EXPECT_EQ(template_to_json(t).find("conditions"), std::string::npos);
+    t.pages[0].bands[0].objects[0].conditions.clear();
+    EXPECT_EQ(template_to_json(t).find("conditions"), std::string::npos);
+
+    const Template hand = template_from_json(R"({"pages": [{"bands": [{"kind": "page_header", "objects": [
+        {"kind": "text", "conditions": [{"expr": "a = 1", "fill": "#00FF00"}, {"expr": "b", "bold": false}]}]}]}]})");
+    const auto& c = hand.pages[0].bands[0].objects[0].conditions;
+    ASSERT_EQ(c.size(), 2u);
+    EXPECT_EQ(c[0], (TextCondition{"a = 1", std::nullopt, 0x00FF00, std::nullopt}));
+    EXPECT_EQ(c[1], (TextCondition{"b", std::nullopt, std::nullopt, false}));
 }
 
 TEST(TemplateStream, NewTemplateIsUntitledA4) {
@@ -270,6 +298,22 @@ TEST(TemplateStream, BadDocumentsNameThePlace) {
          "unknown barcode type \"ean13\""},
         {R"({"pages": [{"bands": [{"kind": "page_header", "objects": [{"kind": "text", "halign": "middle"}]}]}]})",
          "unknown alignment \"middle\""},
+        {R"({"pages": [{"bands": [{"kind": "page_header", "objects": [{"kind": "text", "conditions": {}}]}]}]})",
+         "objects[0].conditions: a list is expected"},
+        {R"({"pages": [{"bands": [{"kind": "page_header", "objects": [{"kind": "text", "conditions": ["a"]}]}]}]})",
+         "objects[0].conditions[0]: an object is expected"},
+        {R"({"pages": [{"bands": [{"kind": "page_header", "objects": [{"kind": "text", "conditions": [{"color": 255}]}]}]}]})",
+         "conditions[0]: a condition needs \"expr\""},
+        {R"({"pages": [{"bands": [{"kind": "page_header", "objects": [{"kind": "text", "conditions": [{"expr": " "}]}]}]}]})",
+         "conditions[0]: a condition needs \"expr\""},
+        {R"({"pages": [{"bands": [{"kind": "page_header", "objects": [{"kind": "text", "conditions": [{"expr": 1}]}]}]}]})",
+         "conditions[0].expr: a text is expected"},
+        {R"({"pages": [{"bands": [{"kind": "page_header", "objects": [{"kind": "text", "conditions": [{"expr": "1", "color": "red"}]}]}]}]})",
+         "conditions[0].color: a colour is expected"},
+        {R"({"pages": [{"bands": [{"kind": "page_header", "objects": [{"kind": "text", "conditions": [{"expr": "1"}, {"expr": "1", "fill": -1}]}]}]}]})",
+         "conditions[1].fill: a colour 0x00BBGGRR"},
+        {R"({"pages": [{"bands": [{"kind": "page_header", "objects": [{"kind": "text", "conditions": [{"expr": "1", "bold": "yes"}]}]}]}]})",
+         "conditions[0].bold: true or false is expected"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.json);
