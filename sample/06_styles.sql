@@ -465,48 +465,12 @@ UPDATE Lab_RptStyle SET RptStyleContent = CAST('{
       },
       {
        "kind": "text",
-       "name": "r_result_red",
+       "name": "r_result",
        "x": 72,
        "y": 0,
        "w": 28,
        "h": 4.8,
-       "text": "[IIF(db_detail.\"结果颜色\" = 255, db_detail.\"文字结果\", '''')]",
-       "font": {
-        "family": "宋体",
-        "size": 8.5,
-        "bold": false,
-        "color": 255
-       },
-       "halign": "left",
-       "valign": "center",
-       "stretch": false
-      },
-      {
-       "kind": "text",
-       "name": "r_result_blue",
-       "x": 72,
-       "y": 0,
-       "w": 28,
-       "h": 4.8,
-       "text": "[IIF(db_detail.\"结果颜色\" = 16711680, db_detail.\"文字结果\", '''')]",
-       "font": {
-        "family": "宋体",
-        "size": 8.5,
-        "bold": false,
-        "color": 16711680
-       },
-       "halign": "left",
-       "valign": "center",
-       "stretch": false
-      },
-      {
-       "kind": "text",
-       "name": "r_result_black",
-       "x": 72,
-       "y": 0,
-       "w": 28,
-       "h": 4.8,
-       "text": "[IIF(db_detail.\"结果颜色\" = 0, db_detail.\"文字结果\", '''')]",
+       "text": "[db_detail.\"文字结果\"]",
        "font": {
         "family": "宋体",
         "size": 8.5,
@@ -515,52 +479,26 @@ UPDATE Lab_RptStyle SET RptStyleContent = CAST('{
        },
        "halign": "left",
        "valign": "center",
-       "stretch": false
+       "stretch": false,
+       "conditions": [
+        {
+         "expr": "db_detail.\"结果颜色\" = 255",
+         "color": 255
+        },
+        {
+         "expr": "db_detail.\"结果颜色\" = 16711680",
+         "color": 16711680
+        }
+       ]
       },
       {
        "kind": "text",
-       "name": "r_flag_red",
+       "name": "r_flag",
        "x": 100,
        "y": 0,
        "w": 12,
        "h": 4.8,
-       "text": "[IIF(db_detail.\"结果颜色\" = 255, db_detail.\"标志\", '''')]",
-       "font": {
-        "family": "宋体",
-        "size": 8.5,
-        "bold": false,
-        "color": 255
-       },
-       "halign": "left",
-       "valign": "center",
-       "stretch": false
-      },
-      {
-       "kind": "text",
-       "name": "r_flag_blue",
-       "x": 100,
-       "y": 0,
-       "w": 12,
-       "h": 4.8,
-       "text": "[IIF(db_detail.\"结果颜色\" = 16711680, db_detail.\"标志\", '''')]",
-       "font": {
-        "family": "宋体",
-        "size": 8.5,
-        "bold": false,
-        "color": 16711680
-       },
-       "halign": "left",
-       "valign": "center",
-       "stretch": false
-      },
-      {
-       "kind": "text",
-       "name": "r_flag_black",
-       "x": 100,
-       "y": 0,
-       "w": 12,
-       "h": 4.8,
-       "text": "[IIF(db_detail.\"结果颜色\" = 0, db_detail.\"标志\", '''')]",
+       "text": "[db_detail.\"标志\"]",
        "font": {
         "family": "宋体",
         "size": 8.5,
@@ -569,7 +507,17 @@ UPDATE Lab_RptStyle SET RptStyleContent = CAST('{
        },
        "halign": "left",
        "valign": "center",
-       "stretch": false
+       "stretch": false,
+       "conditions": [
+        {
+         "expr": "db_detail.\"结果颜色\" = 255",
+         "color": 255
+        },
+        {
+         "expr": "db_detail.\"结果颜色\" = 16711680",
+         "color": 16711680
+        }
+       ]
       },
       {
        "kind": "text",
@@ -1294,48 +1242,12 @@ UPDATE Lab_RptStyle SET RptStyleContent = CAST('{
       },
       {
        "kind": "text",
-       "name": "r_result_red",
+       "name": "r_result",
        "x": 72,
        "y": 0,
        "w": 28,
        "h": 4.5,
-       "text": "[IIF(db_detail.\"结果颜色\" = 255, db_detail.\"文字结果\", '''')]",
-       "font": {
-        "family": "宋体",
-        "size": 8,
-        "bold": false,
-        "color": 255
-       },
-       "halign": "left",
-       "valign": "center",
-       "stretch": false
-      },
-      {
-       "kind": "text",
-       "name": "r_result_blue",
-       "x": 72,
-       "y": 0,
-       "w": 28,
-       "h": 4.5,
-       "text": "[IIF(db_detail.\"结果颜色\" = 16711680, db_detail.\"文字结果\", '''')]",
-       "font": {
-        "family": "宋体",
-        "size": 8,
-        "bold": false,
-        "color": 16711680
-       },
-       "halign": "left",
-       "valign": "center",
-       "stretch": false
-      },
-      {
-       "kind": "text",
-       "name": "r_result_black",
-       "x": 72,
-       "y": 0,
-       "w": 28,
-       "h": 4.5,
-       "text": "[IIF(db_detail.\"结果颜色\" = 0, db_detail.\"文字结果\", '''')]",
+       "text": "[db_detail.\"文字结果\"]",
        "font": {
         "family": "宋体",
         "size": 8,
@@ -1344,52 +1256,26 @@ UPDATE Lab_RptStyle SET RptStyleContent = CAST('{
        },
        "halign": "left",
        "valign": "center",
-       "stretch": false
+       "stretch": false,
+       "conditions": [
+        {
+         "expr": "db_detail.\"结果颜色\" = 255",
+         "color": 255
+        },
+        {
+         "expr": "db_detail.\"结果颜色\" = 16711680",
+         "color": 16711680
+        }
+       ]
       },
       {
        "kind": "text",
-       "name": "r_flag_red",
+       "name": "r_flag",
        "x": 100,
        "y": 0,
        "w": 12,
        "h": 4.5,
-       "text": "[IIF(db_detail.\"结果颜色\" = 255, db_detail.\"标志\", '''')]",
-       "font": {
-        "family": "宋体",
-        "size": 8,
-        "bold": false,
-        "color": 255
-       },
-       "halign": "left",
-       "valign": "center",
-       "stretch": false
-      },
-      {
-       "kind": "text",
-       "name": "r_flag_blue",
-       "x": 100,
-       "y": 0,
-       "w": 12,
-       "h": 4.5,
-       "text": "[IIF(db_detail.\"结果颜色\" = 16711680, db_detail.\"标志\", '''')]",
-       "font": {
-        "family": "宋体",
-        "size": 8,
-        "bold": false,
-        "color": 16711680
-       },
-       "halign": "left",
-       "valign": "center",
-       "stretch": false
-      },
-      {
-       "kind": "text",
-       "name": "r_flag_black",
-       "x": 100,
-       "y": 0,
-       "w": 12,
-       "h": 4.5,
-       "text": "[IIF(db_detail.\"结果颜色\" = 0, db_detail.\"标志\", '''')]",
+       "text": "[db_detail.\"标志\"]",
        "font": {
         "family": "宋体",
         "size": 8,
@@ -1398,7 +1284,17 @@ UPDATE Lab_RptStyle SET RptStyleContent = CAST('{
        },
        "halign": "left",
        "valign": "center",
-       "stretch": false
+       "stretch": false,
+       "conditions": [
+        {
+         "expr": "db_detail.\"结果颜色\" = 255",
+         "color": 255
+        },
+        {
+         "expr": "db_detail.\"结果颜色\" = 16711680",
+         "color": 16711680
+        }
+       ]
       },
       {
        "kind": "text",
@@ -2123,48 +2019,12 @@ UPDATE Lab_RptStyle SET RptStyleContent = CAST('{
       },
       {
        "kind": "text",
-       "name": "r_result_red",
+       "name": "r_result",
        "x": 72,
        "y": 0,
        "w": 28,
        "h": 4.6,
-       "text": "[IIF(db_detail.\"结果颜色\" = 255, db_detail.\"文字结果\", '''')]",
-       "font": {
-        "family": "宋体",
-        "size": 8.5,
-        "bold": false,
-        "color": 255
-       },
-       "halign": "left",
-       "valign": "center",
-       "stretch": false
-      },
-      {
-       "kind": "text",
-       "name": "r_result_blue",
-       "x": 72,
-       "y": 0,
-       "w": 28,
-       "h": 4.6,
-       "text": "[IIF(db_detail.\"结果颜色\" = 16711680, db_detail.\"文字结果\", '''')]",
-       "font": {
-        "family": "宋体",
-        "size": 8.5,
-        "bold": false,
-        "color": 16711680
-       },
-       "halign": "left",
-       "valign": "center",
-       "stretch": false
-      },
-      {
-       "kind": "text",
-       "name": "r_result_black",
-       "x": 72,
-       "y": 0,
-       "w": 28,
-       "h": 4.6,
-       "text": "[IIF(db_detail.\"结果颜色\" = 0, db_detail.\"文字结果\", '''')]",
+       "text": "[db_detail.\"文字结果\"]",
        "font": {
         "family": "宋体",
         "size": 8.5,
@@ -2173,52 +2033,26 @@ UPDATE Lab_RptStyle SET RptStyleContent = CAST('{
        },
        "halign": "left",
        "valign": "center",
-       "stretch": false
+       "stretch": false,
+       "conditions": [
+        {
+         "expr": "db_detail.\"结果颜色\" = 255",
+         "color": 255
+        },
+        {
+         "expr": "db_detail.\"结果颜色\" = 16711680",
+         "color": 16711680
+        }
+       ]
       },
       {
        "kind": "text",
-       "name": "r_flag_red",
+       "name": "r_flag",
        "x": 100,
        "y": 0,
        "w": 12,
        "h": 4.6,
-       "text": "[IIF(db_detail.\"结果颜色\" = 255, db_detail.\"标志\", '''')]",
-       "font": {
-        "family": "宋体",
-        "size": 8.5,
-        "bold": false,
-        "color": 255
-       },
-       "halign": "left",
-       "valign": "center",
-       "stretch": false
-      },
-      {
-       "kind": "text",
-       "name": "r_flag_blue",
-       "x": 100,
-       "y": 0,
-       "w": 12,
-       "h": 4.6,
-       "text": "[IIF(db_detail.\"结果颜色\" = 16711680, db_detail.\"标志\", '''')]",
-       "font": {
-        "family": "宋体",
-        "size": 8.5,
-        "bold": false,
-        "color": 16711680
-       },
-       "halign": "left",
-       "valign": "center",
-       "stretch": false
-      },
-      {
-       "kind": "text",
-       "name": "r_flag_black",
-       "x": 100,
-       "y": 0,
-       "w": 12,
-       "h": 4.6,
-       "text": "[IIF(db_detail.\"结果颜色\" = 0, db_detail.\"标志\", '''')]",
+       "text": "[db_detail.\"标志\"]",
        "font": {
         "family": "宋体",
         "size": 8.5,
@@ -2227,7 +2061,17 @@ UPDATE Lab_RptStyle SET RptStyleContent = CAST('{
        },
        "halign": "left",
        "valign": "center",
-       "stretch": false
+       "stretch": false,
+       "conditions": [
+        {
+         "expr": "db_detail.\"结果颜色\" = 255",
+         "color": 255
+        },
+        {
+         "expr": "db_detail.\"结果颜色\" = 16711680",
+         "color": 16711680
+        }
+       ]
       },
       {
        "kind": "text",
@@ -8722,48 +8566,12 @@ UPDATE Lab_RptStyle SET RptStyleContent = CAST('{
       },
       {
        "kind": "text",
-       "name": "r_result_red",
+       "name": "r_result",
        "x": 72,
        "y": 0,
        "w": 28,
        "h": 5.5,
-       "text": "[IIF(db_detail.\"结果颜色\" = 255, db_detail.\"文字结果\", '''')]",
-       "font": {
-        "family": "宋体",
-        "size": 9,
-        "bold": false,
-        "color": 255
-       },
-       "halign": "left",
-       "valign": "center",
-       "stretch": false
-      },
-      {
-       "kind": "text",
-       "name": "r_result_blue",
-       "x": 72,
-       "y": 0,
-       "w": 28,
-       "h": 5.5,
-       "text": "[IIF(db_detail.\"结果颜色\" = 16711680, db_detail.\"文字结果\", '''')]",
-       "font": {
-        "family": "宋体",
-        "size": 9,
-        "bold": false,
-        "color": 16711680
-       },
-       "halign": "left",
-       "valign": "center",
-       "stretch": false
-      },
-      {
-       "kind": "text",
-       "name": "r_result_black",
-       "x": 72,
-       "y": 0,
-       "w": 28,
-       "h": 5.5,
-       "text": "[IIF(db_detail.\"结果颜色\" = 0, db_detail.\"文字结果\", '''')]",
+       "text": "[db_detail.\"文字结果\"]",
        "font": {
         "family": "宋体",
         "size": 9,
@@ -8772,52 +8580,26 @@ UPDATE Lab_RptStyle SET RptStyleContent = CAST('{
        },
        "halign": "left",
        "valign": "center",
-       "stretch": false
+       "stretch": false,
+       "conditions": [
+        {
+         "expr": "db_detail.\"结果颜色\" = 255",
+         "color": 255
+        },
+        {
+         "expr": "db_detail.\"结果颜色\" = 16711680",
+         "color": 16711680
+        }
+       ]
       },
       {
        "kind": "text",
-       "name": "r_flag_red",
+       "name": "r_flag",
        "x": 100,
        "y": 0,
        "w": 12,
        "h": 5.5,
-       "text": "[IIF(db_detail.\"结果颜色\" = 255, db_detail.\"标志\", '''')]",
-       "font": {
-        "family": "宋体",
-        "size": 9,
-        "bold": false,
-        "color": 255
-       },
-       "halign": "left",
-       "valign": "center",
-       "stretch": false
-      },
-      {
-       "kind": "text",
-       "name": "r_flag_blue",
-       "x": 100,
-       "y": 0,
-       "w": 12,
-       "h": 5.5,
-       "text": "[IIF(db_detail.\"结果颜色\" = 16711680, db_detail.\"标志\", '''')]",
-       "font": {
-        "family": "宋体",
-        "size": 9,
-        "bold": false,
-        "color": 16711680
-       },
-       "halign": "left",
-       "valign": "center",
-       "stretch": false
-      },
-      {
-       "kind": "text",
-       "name": "r_flag_black",
-       "x": 100,
-       "y": 0,
-       "w": 12,
-       "h": 5.5,
-       "text": "[IIF(db_detail.\"结果颜色\" = 0, db_detail.\"标志\", '''')]",
+       "text": "[db_detail.\"标志\"]",
        "font": {
         "family": "宋体",
         "size": 9,
@@ -8826,7 +8608,17 @@ UPDATE Lab_RptStyle SET RptStyleContent = CAST('{
        },
        "halign": "left",
        "valign": "center",
-       "stretch": false
+       "stretch": false,
+       "conditions": [
+        {
+         "expr": "db_detail.\"结果颜色\" = 255",
+         "color": 255
+        },
+        {
+         "expr": "db_detail.\"结果颜色\" = 16711680",
+         "color": 16711680
+        }
+       ]
       },
       {
        "kind": "text",
@@ -10619,48 +10411,12 @@ UPDATE Lab_RptStyle SET RptStyleContent = CAST('{
       },
       {
        "kind": "text",
-       "name": "r_result_red",
+       "name": "r_result",
        "x": 72,
        "y": 0,
        "w": 28,
        "h": 5.5,
-       "text": "[IIF(db_detail.\"结果颜色\" = 255, db_detail.\"文字结果\", '''')]",
-       "font": {
-        "family": "宋体",
-        "size": 9,
-        "bold": false,
-        "color": 255
-       },
-       "halign": "left",
-       "valign": "center",
-       "stretch": false
-      },
-      {
-       "kind": "text",
-       "name": "r_result_blue",
-       "x": 72,
-       "y": 0,
-       "w": 28,
-       "h": 5.5,
-       "text": "[IIF(db_detail.\"结果颜色\" = 16711680, db_detail.\"文字结果\", '''')]",
-       "font": {
-        "family": "宋体",
-        "size": 9,
-        "bold": false,
-        "color": 16711680
-       },
-       "halign": "left",
-       "valign": "center",
-       "stretch": false
-      },
-      {
-       "kind": "text",
-       "name": "r_result_black",
-       "x": 72,
-       "y": 0,
-       "w": 28,
-       "h": 5.5,
-       "text": "[IIF(db_detail.\"结果颜色\" = 0, db_detail.\"文字结果\", '''')]",
+       "text": "[db_detail.\"文字结果\"]",
        "font": {
         "family": "宋体",
         "size": 9,
@@ -10669,52 +10425,26 @@ UPDATE Lab_RptStyle SET RptStyleContent = CAST('{
        },
        "halign": "left",
        "valign": "center",
-       "stretch": false
+       "stretch": false,
+       "conditions": [
+        {
+         "expr": "db_detail.\"结果颜色\" = 255",
+         "color": 255
+        },
+        {
+         "expr": "db_detail.\"结果颜色\" = 16711680",
+         "color": 16711680
+        }
+       ]
       },
       {
        "kind": "text",
-       "name": "r_flag_red",
+       "name": "r_flag",
        "x": 100,
        "y": 0,
        "w": 12,
        "h": 5.5,
-       "text": "[IIF(db_detail.\"结果颜色\" = 255, db_detail.\"标志\", '''')]",
-       "font": {
-        "family": "宋体",
-        "size": 9,
-        "bold": false,
-        "color": 255
-       },
-       "halign": "left",
-       "valign": "center",
-       "stretch": false
-      },
-      {
-       "kind": "text",
-       "name": "r_flag_blue",
-       "x": 100,
-       "y": 0,
-       "w": 12,
-       "h": 5.5,
-       "text": "[IIF(db_detail.\"结果颜色\" = 16711680, db_detail.\"标志\", '''')]",
-       "font": {
-        "family": "宋体",
-        "size": 9,
-        "bold": false,
-        "color": 16711680
-       },
-       "halign": "left",
-       "valign": "center",
-       "stretch": false
-      },
-      {
-       "kind": "text",
-       "name": "r_flag_black",
-       "x": 100,
-       "y": 0,
-       "w": 12,
-       "h": 5.5,
-       "text": "[IIF(db_detail.\"结果颜色\" = 0, db_detail.\"标志\", '''')]",
+       "text": "[db_detail.\"标志\"]",
        "font": {
         "family": "宋体",
         "size": 9,
@@ -10723,7 +10453,17 @@ UPDATE Lab_RptStyle SET RptStyleContent = CAST('{
        },
        "halign": "left",
        "valign": "center",
-       "stretch": false
+       "stretch": false,
+       "conditions": [
+        {
+         "expr": "db_detail.\"结果颜色\" = 255",
+         "color": 255
+        },
+        {
+         "expr": "db_detail.\"结果颜色\" = 16711680",
+         "color": 16711680
+        }
+       ]
       },
       {
        "kind": "text",

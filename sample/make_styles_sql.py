@@ -49,13 +49,11 @@ def pat(column):
 
 
 def coloured(name, x, y, w, h, value, size, halign="left"):
-    """Three texts on one place: the value in red, blue or black by 结果颜色."""
-    objs = []
-    for suffix, colour, test in (("_red", RED, "= 255"), ("_blue", BLUE, "= 16711680"),
-                                 ("_black", 0, "= 0")):
-        expr = "[IIF(db_detail.\"结果颜色\" %s, %s, '')]" % (test, value)
-        objs.append(text(name + suffix, x, y, w, h, expr, size=size, color=colour, halign=halign))
-    return objs
+    """The value in red or blue by the row's 结果颜色, else in black."""
+    o = text(name, x, y, w, h, "[%s]" % value, size=size, halign=halign)
+    o["conditions"] = [{"expr": 'db_detail."结果颜色" = %d' % colour, "color": colour}
+                       for colour in (RED, BLUE)]
+    return o
 
 
 def title_band(subtitle, with_qr=True):
@@ -100,8 +98,8 @@ def patient_band(columns=True, size=9):
 def results_band(size=9, row=5.5):
     objs = [text("r_no", 0, 0, 10, row, "[LINE#]", size=size),
             text("r_name", 10, 0, 62, row, '[db_detail."名称"]', size=size)]
-    objs += coloured("r_result", 72, 0, 28, row, 'db_detail."文字结果"', size)
-    objs += coloured("r_flag", 100, 0, 12, row, 'db_detail."标志"', size)
+    objs.append(coloured("r_result", 72, 0, 28, row, 'db_detail."文字结果"', size))
+    objs.append(coloured("r_flag", 100, 0, 12, row, 'db_detail."标志"', size))
     objs.append(text("r_unit", 112, 0, 28, row, '[db_detail."结果单位"]', size=size))
     # The display text of 参考范围 holds one line per range.
     objs.append(text("r_range", 140, 0, 50, row, '[db_detail."参考范围"]', size=size, stretch=True))
