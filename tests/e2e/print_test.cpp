@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <memory>
 #include <regex>
 #include <string>
@@ -23,6 +25,61 @@ namespace tarvex::test {
 namespace {
 
 namespace fs = std::filesystem;
+
+// A word of a PDF page as pdftotext places it, in points from the top-left.
+struct Word {
+    double x1, y1, x2, y2;
+    std::string text;
+};
+
+std::vector<Word> page_words(const std::string& pdf, int page) {
+    const std::string p = std::to_string(page);
+    const std::string bbox = run_command("pdftotext -bbox -f " + p + " -l " + p + " '" + pdf + "' -");
+    std::vector<Word> words;
+    const std::regex word_re("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" "
+                             "yMax=\"([0-9.]+)\">([^<]*)</word>");
+    for (std::sregex_iterator it(bbox.begin(), bbox.end(), word_re), end; it != end; ++it)
+        words.push_back({std::stod((*it)[1]), std::stod((*it)[2]), std::stod((*it)[3]), std::stod((*it)[4]),
+                         (*it)[5]});
+    return words;
+}
+
+// A page drawn by pdftoppm: 2 pixels a point, RGB.
+struct PageImage {
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgb;
+
+    static PageImage render(const std::string& pdf, int page, const std::string& out) {
+        const std::string p = std::to_string(page);
+        run_command("pdftoppm -r 144 -f " + p + " -l " + p + " -singlefile '" + pdf + "' '" + out + "'");
+        PageImage image;
+        std::ifstream f(out + ".ppm", std::ios::binary);
+        std::string magic;
+        int maxval = 0;
+        f >> magic >> image.width >> image.height >> maxval;
+        f.get();
+        if (magic != "P6" || maxval != 255) return {};
+        image.rgb.resize(static_cast<std::size_t>(image.width) * image.height * 3);
+        f.read(reinterpret_cast<char*>(image.rgb.data()), static_cast<std::streamsize>(image.rgb.size()));
+        return f ? image : PageImage{};
+    }
+
+    // The ink of a word: "red", "blue" or "black" by the most pixels of that
+    // colour inside its box, "none" when it has no ink.
+    std::string ink(const Word& w) const {
+        int red = 0, blue = 0, black = 0;
+        for (int y = static_cast<int>(w.y1 * 2); y < static_cast<int>(w.y2 * 2) && y < height; ++y)
+            for (int x = static_cast<int>(w.x1 * 2); x < static_cast<int>(w.x2 * 2) && x < width; ++x) {
+                const unsigned char* px = &rgb[(static_cast<std::size_t>(y) * width + x) * 3];
+                if (px[0] > 150 && px[1] < 100 && px[2] < 100) ++red;
+                else if (px[2] > 150 && px[0] < 100 && px[1] < 100) ++blue;
+                else if (px[0] < 100 && px[1] < 100 && px[2] < 100) ++black;
+            }
+        if (red + blue + black == 0) return "none";
+        if (red >= blue && red >= black) return "red";
+        return blue >= black ? "blue" : "black";
+    }
+};
 
 class PrintExports : public OwnLibraryHost {
 protected:
@@ -250,21 +307,11 @@ TEST_F(PrintExports, MicrobiologyReportWithItsSensitivityTable) {
 TEST_F(PrintExports, MicrobiologyResultOfSeveralLinesShowsWholeInItsRow) {
     auto tarvex = TARVEX_EXPORT_FN(*lib, f_tarvex);
     ASSERT_GE(tarvex("2612010003", 1802), 1);
-    const std::string bbox = run_command("pdftotext -bbox -f 1 -l 1 '" + dir / "pdf/2612010003.pdf" + "' -");
-    struct Word {
-        double x1, y1, x2, y2;
-        std::string text;
-    };
-    std::vector<Word> words;
-    const std::regex word_re("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" "
-                             "yMax=\"([0-9.]+)\">([^<]*)</word>");
-    for (std::sregex_iterator it(bbox.begin(), bbox.end(), word_re), end; it != end; ++it)
-        words.push_back({std::stod((*it)[1]), std::stod((*it)[2]), std::stod((*it)[3]), std::stod((*it)[4]),
-                         (*it)[5]});
+    const std::vector<Word> words = page_words(dir / "pdf/2612010003.pdf", 1);
     const auto find = [&](const std::string& text) {
         for (std::size_t i = 0; i < words.size(); ++i)
             if (words[i].text == text) return i;
-        ADD_FAILURE() << text << " not on page 1\n" << bbox;
+        ADD_FAILURE() << text << " not on page 1";
         return words.size();
     };
     // The row, and the next one with its result (">10^5 CFU/mL").
@@ -283,7 +330,7 @@ TEST_F(PrintExports, MicrobiologyResultOfSeveralLinesShowsWholeInItsRow) {
     std::sort(lines.begin(), lines.end(), [](const Word& a, const Word& b) { return a.y1 < b.y1; });
     std::string joined;
     for (const Word& w : lines) joined += w.text;
-    ASSERT_EQ(joined, "革兰阴性杆菌(++)，革兰阳性球菌(+)") << bbox;
+    ASSERT_EQ(joined, "革兰阴性杆菌(++)，革兰阳性球菌(+)");
     ASSERT_GE(lines.size(), 2u) << "the result takes two lines";
 
     // The first line is level with the item name, the last ends above the next row.
@@ -294,6 +341,62 @@ TEST_F(PrintExports, MicrobiologyResultOfSeveralLinesShowsWholeInItsRow) {
         if (w.y1 >= words[name].y1 - 5 || std::abs(w.x1 - next_value.x1) < 1) continue;
         EXPECT_LE(w.y2, lines.front().y1 + 0.5) << w.text;
     }
+}
+
+// The style colours each row's result and flag by the row's own flag (high
+// and positive red, low blue, others black), read back from the ink of the
+// words on the printed pages.
+TEST_F(PrintExports, ResultsAndFlagsPrintInTheColourOfTheirFlag) {
+    auto tarvex = TARVEX_EXPORT_FN(*lib, f_tarvex);
+    const int pages = tarvex("2612010001", 1802);
+    ASSERT_GE(pages, 1) << log_text();
+    const std::string pdf = dir / "pdf/2612010001.pdf";
+    std::vector<std::vector<Word>> words;
+    std::vector<PageImage> images;
+    for (int p = 1; p <= pages; ++p) {
+        words.push_back(page_words(pdf, p));
+        images.push_back(PageImage::render(pdf, p, dir / ("page" + std::to_string(p))));
+        ASSERT_GT(images.back().width, 0) << "page " << p;
+    }
+    const std::map<std::string, std::string> ink_of_flag = {{"H", "red"},  {"HH", "red"},   {"P", "red"},
+                                                            {"L", "blue"}, {"LL", "blue"},  {"M", "black"},
+                                                            {"N", "black"}, {"Q", "black"}, {"W", "black"}};
+    data::Connection c;
+    c.set_connection_string("Provider=SQLite;Data Source=" + db);
+    c.open();
+    data::Query rows("rows", &c);
+    rows.set_sql("select i.itemname, r.textresult, r.resultflag from lab_result r join lab_rptitem i "
+                 "on i.rpt_itemid = r.rpt_itemid where r.reportid = 2612010001");
+    rows.open();
+    std::map<std::string, int> checked;  // by ink, results and flags
+    for (rows.first(); !rows.eof(); rows.next()) {
+        const std::string name = rows.value(0).to_text(), flag = rows.value(2).to_text();
+        SCOPED_TRACE(name + " " + flag);
+        ASSERT_EQ(ink_of_flag.count(flag), 1u);
+        const std::string& want = ink_of_flag.at(flag);
+        bool found = false;
+        for (std::size_t p = 0; p < words.size() && !found; ++p) {
+            for (const Word& n : words[p]) {
+                if (n.text != name || n.x1 > 200) continue;
+                found = true;
+                // The result column starts 72 mm into the band, the flag column 100 mm.
+                std::string result_text;
+                for (const Word& w : words[p]) {
+                    if (std::abs(w.y1 - n.y1) > 1.5 || w.x1 < 225 || w.x1 >= 345) continue;
+                    if (w.x1 < 311) result_text += w.text;
+                    EXPECT_EQ(images[p].ink(w), want) << w.text;
+                    ++checked[want];
+                }
+                EXPECT_EQ(result_text, rows.value(1).to_text());
+                break;
+            }
+        }
+        EXPECT_TRUE(found) << "row not printed";
+    }
+    // Every kind of ink was seen, results and flags alike.
+    EXPECT_GE(checked["red"], 2 * 10);
+    EXPECT_GE(checked["blue"], 2 * 8);
+    EXPECT_GE(checked["black"], 10);
 }
 
 }  // namespace
