@@ -7,6 +7,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "engine/code128.h"
 #include "engine/qr.h"
@@ -941,6 +942,30 @@ TemplateObject& DesignerWindow::place_variable(const std::string& name) {
     return o;
 }
 
+void DesignerWindow::add_condition() {
+    TemplateObject* o = selected_object();
+    if (o == nullptr || o->kind != ObjectKind::Text) return;
+    push_undo();
+    o->conditions.emplace_back();
+    changed(true);
+}
+
+void DesignerWindow::remove_condition(std::size_t index) {
+    TemplateObject* o = selected_object();
+    if (o == nullptr || index >= o->conditions.size()) return;
+    push_undo();
+    o->conditions.erase(o->conditions.begin() + static_cast<std::ptrdiff_t>(index));
+    changed(true);
+}
+
+void DesignerWindow::raise_condition(std::size_t index) {
+    TemplateObject* o = selected_object();
+    if (o == nullptr || index == 0 || index >= o->conditions.size()) return;
+    push_undo();
+    std::swap(o->conditions[index - 1], o->conditions[index]);
+    changed(true);
+}
+
 bool DesignerWindow::save(bool save_as) {
     bool saved = true;
     if (report_.on_designer_save) report_.on_designer_save(save_as, saved);
@@ -1015,6 +1040,25 @@ void connect_edit(GtkWidget* widget, const char* signal, std::function<void(GtkW
     g_object_set_data_full(G_OBJECT(widget), "apply", new std::function<void(GtkWidget*)>(std::move(apply)),
                            [](gpointer p) { delete static_cast<std::function<void(GtkWidget*)>*>(p); });
     g_signal_connect(widget, signal, G_CALLBACK(on_edit), nullptr);
+}
+
+// A button of the condition list: the command runs on the condition whose
+// index the button carries.
+GtkWidget* condition_button(const std::string& name, const char* label, std::size_t index,
+                            void (*command)(DesignerWindow*, std::size_t), DesignerWindow* designer) {
+    GtkWidget* b = gtk_button_new_with_label(label);
+    gtk_widget_set_name(b, name.c_str());
+    g_object_set_data(G_OBJECT(b), "index", GSIZE_TO_POINTER(index));
+    g_object_set_data(G_OBJECT(b), "command", reinterpret_cast<gpointer>(command));
+    g_signal_connect(b, "clicked", G_CALLBACK(+[](GtkButton* b, gpointer self) {
+                         auto* d = static_cast<DesignerWindow*>(self);
+                         auto fn = reinterpret_cast<void (*)(DesignerWindow*, std::size_t)>(
+                             g_object_get_data(G_OBJECT(b), "command"));
+                         const std::size_t i = GPOINTER_TO_SIZE(g_object_get_data(G_OBJECT(b), "index"));
+                         detail::guarded(d->window(), [&] { fn(d, i); });
+                     }),
+                     designer);
+    return b;
 }
 
 const char* const kFonts[] = {"宋体", "黑体", "楷体", "仿宋", "Arial", "Tahoma", "Times New Roman",
@@ -1192,6 +1236,107 @@ void DesignerWindow::rebuild_properties() {
                        [this, obj](int i, const std::string&) { if (i >= 0) obj(this).valign = static_cast<engine::VAlign>(i); });
                 check("word_wrap", "自动换行", o->word_wrap, [this, obj](bool v) { obj(this).word_wrap = v; });
                 check("stretch", "随内容伸展", o->stretch, [this, obj](bool v) { obj(this).stretch = v; });
+                // Conditions, each on rows of its own: expression, colour,
+                // fill, bold, then its buttons.
+                heading("条件格式 (首个成立的条件生效)");
+                for (std::size_t i = 0; i < o->conditions.size(); ++i) {
+                    const engine::TextCondition& c = o->conditions[i];
+                    const std::string n = std::to_string(i + 1);
+                    auto cond = [i](DesignerWindow* d) -> engine::TextCondition* {
+                        TemplateObject* so = d->selected_object();
+                        return so != nullptr && i < so->conditions.size() ? &so->conditions[i] : nullptr;
+                    };
+                    const std::string expr_name = "condition_expr_" + n;
+                    GtkWidget* e = gtk_entry_new();
+                    gtk_widget_set_name(e, expr_name.c_str());
+                    gtk_entry_set_text(GTK_ENTRY(e), c.expression.c_str());
+                    connect_edit(e, "changed", [this, edit, expr_name, cond](GtkWidget* w) {
+                        const std::string v = gtk_entry_get_text(GTK_ENTRY(w));
+                        edit(expr_name.c_str(), [&] {
+                            if (auto* t = cond(this)) t->expression = v;
+                        });
+                    });
+                    place(("条件" + n).c_str(), e);
+                    // A colour the condition may leave as it is ("改变" off)
+                    // or, for the fill, make transparent.
+                    auto optional_colour = [&](const std::string& name, const char* caption,
+                                               std::optional<engine::Color> value, bool allow_none,
+                                               std::optional<engine::Color> engine::TextCondition::*member) {
+                        GtkWidget* box = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 4);
+                        GtkWidget* on = gtk_check_button_new_with_label("改变");
+                        gtk_widget_set_name(on, (name + "_set").c_str());
+                        gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(on), value.has_value());
+                        const engine::Color shown = value && *value != engine::kNoColor ? *value
+                                                    : allow_none                        ? engine::kWhite
+                                                                                        : engine::kBlack;
+                        const GdkRGBA rgba = to_rgba(shown);
+                        GtkWidget* button = gtk_color_button_new_with_rgba(&rgba);
+                        gtk_widget_set_name(button, name.c_str());
+                        GtkWidget* none = nullptr;
+                        gtk_box_pack_start(GTK_BOX(box), on, FALSE, FALSE, 0);
+                        gtk_box_pack_start(GTK_BOX(box), button, FALSE, FALSE, 0);
+                        if (allow_none) {
+                            none = gtk_check_button_new_with_label("透明");
+                            gtk_widget_set_name(none, (name + "_none").c_str());
+                            gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(none), value == engine::kNoColor);
+                            gtk_box_pack_start(GTK_BOX(box), none, FALSE, FALSE, 0);
+                        }
+                        // Every widget of the row applies the row as a whole.
+                        auto apply = [this, edit, name, cond, member, on, button, none](GtkWidget*) {
+                            std::optional<engine::Color> v;
+                            if (gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(on))) {
+                                GdkRGBA chosen;
+                                gtk_color_chooser_get_rgba(GTK_COLOR_CHOOSER(button), &chosen);
+                                const bool transparent =
+                                    none != nullptr && gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(none));
+                                v = transparent ? engine::kNoColor : from_rgba(chosen);
+                            }
+                            edit(name.c_str(), [&] {
+                                if (auto* t = cond(this)) t->*member = v;
+                            });
+                        };
+                        connect_edit(on, "toggled", apply);
+                        if (none != nullptr) connect_edit(none, "toggled", apply);
+                        connect_edit(button, "color-set", [apply, on, none](GtkWidget* w) {
+                            // Picking a colour means using it.
+                            if (none != nullptr) gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(none), FALSE);
+                            gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(on), TRUE);
+                            apply(w);
+                        });
+                        place(caption, box);
+                    };
+                    optional_colour("condition_color_" + n, "  文字颜色", c.color, false,
+                                    &engine::TextCondition::color);
+                    optional_colour("condition_fill_" + n, "  背景颜色", c.fill, true, &engine::TextCondition::fill);
+                    const std::string bold_name = "condition_bold_" + n;
+                    GtkWidget* bold = gtk_combo_box_text_new();
+                    gtk_widget_set_name(bold, bold_name.c_str());
+                    for (const char* option : {"不变", "粗体", "常规"})
+                        gtk_combo_box_text_append_text(GTK_COMBO_BOX_TEXT(bold), option);
+                    gtk_combo_box_set_active(GTK_COMBO_BOX(bold), !c.bold ? 0 : *c.bold ? 1 : 2);
+                    connect_edit(bold, "changed", [this, edit, bold_name, cond](GtkWidget* w) {
+                        const int active = gtk_combo_box_get_active(GTK_COMBO_BOX(w));
+                        edit(bold_name.c_str(), [&] {
+                            if (auto* t = cond(this))
+                                t->bold = active == 1 ? std::optional<bool>(true)
+                                          : active == 2 ? std::optional<bool>(false)
+                                                        : std::nullopt;
+                        });
+                    });
+                    place("  粗体", bold);
+                    GtkWidget* buttons = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 4);
+                    GtkWidget* up = condition_button("condition_up_" + n, "上移", i,
+                                                     [](DesignerWindow* d, std::size_t k) { d->raise_condition(k); }, this);
+                    gtk_widget_set_sensitive(up, i > 0);
+                    gtk_box_pack_start(GTK_BOX(buttons), up, FALSE, FALSE, 0);
+                    gtk_box_pack_start(GTK_BOX(buttons),
+                                       condition_button("condition_remove_" + n, "删除条件", i,
+                                                        [](DesignerWindow* d, std::size_t k) { d->remove_condition(k); }, this),
+                                       FALSE, FALSE, 0);
+                    place("", buttons);
+                }
+                place("", condition_button("condition_add", "添加条件", 0,
+                                           [](DesignerWindow* d, std::size_t) { d->add_condition(); }, this));
                 break;
             }
             case ObjectKind::Picture: {

@@ -45,6 +45,12 @@ public:
     //! A text object showing the dataset's field or the report variable.
     engine::TemplateObject& place_field(const std::string& dataset, const std::string& field);
     engine::TemplateObject& place_variable(const std::string& name);
+    //! Conditions of the selected text object: a new, blank one at the end
+    //! (a blank expression never holds and is not saved), one removed, one
+    //! moved a place up (it is then tried earlier).
+    void add_condition();
+    void remove_condition(std::size_t index);
+    void raise_condition(std::size_t index);
     bool undo();
     bool can_undo() const { return !undo_.empty(); }
     bool modified() const { return modified_; }

@@ -8,9 +8,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <tuple>
 
 #include "engine/report.h"
 #include "engine/template.h"
+#include "engine/template_stream.h"
 #include "gui/designer.h"
 #include "gui/gui.h"
 #include "gui/preview.h"
@@ -557,6 +559,78 @@ TEST_F(ReportWindows, DesignerPropertyPanelEditsAreUndoneStepByStep) {
     EXPECT_EQ(seen.text_undone, "检验报告单");
     EXPECT_DOUBLE_EQ(seen.font_undone, 16);
     EXPECT_DOUBLE_EQ(seen.x_undone, 10);
+}
+
+// The property panel's condition list: added, written, coloured, reordered
+// and removed through its widgets; the preview prints each row by the first
+// condition that holds on it.
+TEST_F(ReportWindows, DesignerEditsTheConditionsOfATextObject) {
+    using engine::TextCondition;
+    struct Seen {
+        std::vector<TextCondition> edited, undone, removed;
+        std::map<std::string, std::tuple<engine::Color, engine::Color, bool>> looks;  // colour, fill, bold
+        std::vector<std::string> kinds;
+    } seen;
+    HookGuard hook([&](const gui::ShownWindow& win) {
+        seen.kinds.push_back(win.kind);
+        if (win.kind == "preview") {
+            for (const char* text : {"1.500000", "100.500000", "117.000000", "118.500000", "120.000000"})
+                if (const auto* t = find_text(report_.prepared(), text))
+                    seen.looks[text] = {t->font.color, t->fill, t->font.bold};
+            return gui::close_window(win.window);
+        }
+        if (win.kind != "designer") return gui::close_window(win.window);
+        auto* d = win.designer;
+        GtkWidget* top = GTK_WIDGET(win.window);
+        ASSERT_TRUE(d->select_object("ItemResult"));
+        auto widget = [&](const std::string& name) {
+            GtkWidget* w = find_widget(top, name);
+            EXPECT_NE(w, nullptr) << name;
+            return w;
+        };
+        auto pick_colour = [&](const std::string& name, double r, double g, double b) {
+            const GdkRGBA rgba{r, g, b, 1};
+            gtk_color_chooser_set_rgba(GTK_COLOR_CHOOSER(widget(name)), &rgba);
+            g_signal_emit_by_name(widget(name), "color-set");
+        };
+        // Results above 100 in red and bold.
+        ASSERT_TRUE(gui::click_button(win.window, "condition_add"));
+        gtk_entry_set_text(GTK_ENTRY(widget("condition_expr_1")), "StrToFloat(db_detail.\"结果\") > 100");
+        pick_colour("condition_color_1", 1, 0, 0);
+        gtk_combo_box_set_active(GTK_COMBO_BOX(widget("condition_bold_1")), 1);
+        // The last two rows on green, put first so it wins where both hold.
+        ASSERT_TRUE(gui::click_button(win.window, "condition_add"));
+        gtk_entry_set_text(GTK_ENTRY(widget("condition_expr_2")), "LINE# >= 79");
+        pick_colour("condition_fill_2", 0, 1, 0);
+        ASSERT_TRUE(gui::click_button(win.window, "condition_up_2"));
+        seen.edited = d->selected_object()->conditions;
+        EXPECT_TRUE(gui::click_button(win.window, "preview"));
+        d->undo();  // the move
+        seen.undone = d->selected_object()->conditions;
+        ASSERT_TRUE(gui::click_button(win.window, "condition_remove_1"));
+        seen.removed = d->selected_object()->conditions;
+        d->save(false);
+        gui::close_window(win.window);
+    });
+    data::Blob saved;
+    report_.on_designer_save = [&](bool, bool&) { saved = engine::template_to_stream(report_.templ()); };
+    report_.design();
+    EXPECT_EQ(seen.kinds, (std::vector<std::string>{"designer", "preview"}));
+    const TextCondition red{"StrToFloat(db_detail.\"结果\") > 100", 0x0000FF, std::nullopt, true};
+    const TextCondition green{"LINE# >= 79", std::nullopt, 0x00FF00, std::nullopt};
+    EXPECT_EQ(seen.edited, (std::vector<TextCondition>{green, red}));
+    EXPECT_EQ(seen.undone, (std::vector<TextCondition>{red, green}));
+    EXPECT_EQ(seen.removed, (std::vector<TextCondition>{green}));
+    using Look = std::tuple<engine::Color, engine::Color, bool>;
+    EXPECT_EQ(seen.looks["1.500000"], (Look{engine::kBlack, engine::kNoColor, false}));
+    EXPECT_EQ(seen.looks["100.500000"], (Look{0x0000FF, engine::kNoColor, true}));
+    EXPECT_EQ(seen.looks["117.000000"], (Look{0x0000FF, engine::kNoColor, true}));
+    EXPECT_EQ(seen.looks["118.500000"], (Look{engine::kBlack, 0x00FF00, false}));
+    EXPECT_EQ(seen.looks["120.000000"], (Look{engine::kBlack, 0x00FF00, false}));
+    // What the save event stored reads back with the one condition left.
+    ASSERT_FALSE(saved.empty());
+    const auto back = engine::template_from_stream(saved);
+    EXPECT_EQ(back.pages.at(0).bands.at(1).objects.at(1).conditions, (std::vector<TextCondition>{green}));
 }
 
 TEST_F(ReportWindows, DesignerResizesByTheCornerHandleAndBandsByTheirEdge) {
