@@ -25,10 +25,17 @@ struct Expression::Node {
         Literal, Variable, Field, Special, Call,
         Neg, Not, Add, Sub, Mul, Div, IntDiv, Mod, And, Or,
         Eq, Ne, Lt, Gt, Le, Ge,
+        Chain,
     } op = Op::Literal;
     Value literal;
     std::string name, name2;  // variable / dataset+field / function / special
     std::vector<Node> kids;
+    // Op::Chain: a run of + - or * / div mod of one level, left to right;
+    // chain_ops[i] joins the value so far with kids[i + 1]. And and Or keep
+    // all operands of a run in kids. A long sum is then one wide node rather
+    // than a tree as deep as it is long, so neither evaluating nor freeing it
+    // recurses per term.
+    std::vector<Op> chain_ops;
 };
 
 namespace {
@@ -138,7 +145,8 @@ public:
     Parser(std::string_view src, std::vector<Token> toks) : lex_(src), t_(std::move(toks)) {}
 
     Node parse() {
-        Node n = parse_or();
+        Node n;
+        parse_or(n);
         if (peek().kind != Tok::End) fail("unexpected \"" + peek().text + "\"");
         return n;
     }
@@ -152,112 +160,172 @@ private:
         if (!is_punct(p)) fail(std::string("\"") + p + "\" expected");
         ++k_;
     }
-    static Node binary(Op op, Node a, Node b) {
-        Node n;
-        n.op = op;
-        n.kids.push_back(std::move(a));
-        n.kids.push_back(std::move(b));
-        return n;
-    }
 
-    Node parse_or() {
-        Node a = parse_and();
-        while (is_word("or")) {
-            ++k_;
-            a = binary(Op::Or, std::move(a), parse_and());
-        }
-        return a;
+    // The functions below recurse once per nesting level, so they write into
+    // the caller's node and keep their own frames small; the work of a run of
+    // operators and of a single operand is done in functions of their own,
+    // which are not part of that recursion's frames.
+
+    void parse_or(Node& out) {
+        parse_and(out);
+        if (is_word("or")) or_and_run(out, Op::Or);
     }
-    Node parse_and() {
-        Node a = parse_not();
-        while (is_word("and")) {
+    void parse_and(Node& out) {
+        parse_not(out);
+        if (is_word("and")) or_and_run(out, Op::And);
+    }
+    // `first` and the operands that follow it with the same word, as one node.
+    [[gnu::noinline]] void or_and_run(Node& first, Op op) {
+        const char* word = op == Op::Or ? "or" : "and";
+        Node run;
+        run.op = op;
+        run.kids.push_back(std::move(first));
+        while (is_word(word)) {
             ++k_;
-            a = binary(Op::And, std::move(a), parse_not());
+            run.kids.emplace_back();
+            if (op == Op::Or) parse_and(run.kids.back());
+            else parse_not(run.kids.back());
         }
-        return a;
+        first = std::move(run);
     }
     // Depth of nested operands: a text of a million '(' or '-' must end in
-    // an error, not in a stack overflow.
+    // an error, not in a stack overflow. At this limit an expression still
+    // parses and evaluates on a host thread with a 256 KB stack. A run of
+    // operators of one level is no nesting: it is one wide node.
+    static constexpr int kMaxNesting = 200;
     struct Nest {
         Parser& p;
         explicit Nest(Parser& parser) : p(parser) {
-            if (++p.depth_ > 200) p.fail("expression nested too deeply");
+            if (++p.depth_ > kMaxNesting) p.fail("expression nested too deeply");
         }
         ~Nest() { --p.depth_; }
     };
 
-    Node parse_not() {
+    void parse_not(Node& out) {
         if (is_word("not")) {
             ++k_;
             Nest nest(*this);
-            Node n;
-            n.op = Op::Not;
-            n.kids.push_back(parse_not());
-            return n;
+            out.op = Op::Not;
+            out.kids.emplace_back();
+            parse_not(out.kids.back());
+            return;
         }
-        return parse_cmp();
+        parse_cmp(out);
     }
-    Node parse_cmp() {
-        Node a = parse_add();
+    void parse_cmp(Node& out) {
+        parse_add(out);
+        if (peek().kind == Tok::Punct) comparison(out);
+    }
+    [[gnu::noinline]] void comparison(Node& left) {
         static const std::pair<const char*, Op> ops[] = {{"=", Op::Eq},  {"<>", Op::Ne}, {"!=", Op::Ne},
                                                          {"<", Op::Lt},  {">", Op::Gt},  {"<=", Op::Le},
                                                          {">=", Op::Ge}};
         for (const auto& [p, op] : ops) {
             if (is_punct(p)) {
                 ++k_;
-                return binary(op, std::move(a), parse_add());
-            }
-        }
-        return a;
-    }
-    Node parse_add() {
-        Node a = parse_mul();
-        for (;;) {
-            if (is_punct("+")) {
-                ++k_;
-                a = binary(Op::Add, std::move(a), parse_mul());
-            } else if (is_punct("-")) {
-                ++k_;
-                a = binary(Op::Sub, std::move(a), parse_mul());
-            } else {
-                return a;
+                Node n;
+                n.op = op;
+                n.kids.push_back(std::move(left));
+                n.kids.emplace_back();
+                parse_add(n.kids.back());
+                left = std::move(n);
+                return;
             }
         }
     }
-    Node parse_mul() {
-        Node a = parse_unary();
-        for (;;) {
-            Op op;
-            if (is_punct("*")) op = Op::Mul;
-            else if (is_punct("/")) op = Op::Div;
-            else if (is_word("div")) op = Op::IntDiv;
-            else if (is_word("mod")) op = Op::Mod;
-            else return a;
+    static bool add_op(const Token& t, Op& op) {
+        if (t.kind != Tok::Punct) return false;
+        if (t.text == "+") op = Op::Add;
+        else if (t.text == "-") op = Op::Sub;
+        else return false;
+        return true;
+    }
+    static bool mul_op(const Token& t, Op& op) {
+        if (t.kind == Tok::Punct && t.text == "*") op = Op::Mul;
+        else if (t.kind == Tok::Punct && t.text == "/") op = Op::Div;
+        else if (t.kind == Tok::Ident && lower(t.text) == "div") op = Op::IntDiv;
+        else if (t.kind == Tok::Ident && lower(t.text) == "mod") op = Op::Mod;
+        else return false;
+        return true;
+    }
+    void parse_add(Node& out) {
+        parse_mul(out);
+        Op op;
+        if (add_op(peek(), op)) chain_run(out, true);
+    }
+    void parse_mul(Node& out) {
+        parse_unary(out);
+        Op op;
+        if (mul_op(peek(), op)) chain_run(out, false);
+    }
+    // `first` and the operands that follow it with operators of one level,
+    // left to right, as one chain node.
+    [[gnu::noinline]] void chain_run(Node& first, bool additive) {
+        Node run;
+        run.op = Op::Chain;
+        run.kids.push_back(std::move(first));
+        Op op;
+        while (additive ? add_op(peek(), op) : mul_op(peek(), op)) {
             ++k_;
-            a = binary(op, std::move(a), parse_unary());
+            run.chain_ops.push_back(op);
+            run.kids.emplace_back();
+            if (additive) parse_mul(run.kids.back());
+            else parse_unary(run.kids.back());
         }
+        first = std::move(run);
     }
-    Node parse_unary() {
+    void parse_unary(Node& out) {
         if (is_punct("-")) {
             ++k_;
             Nest nest(*this);
-            Node n;
-            n.op = Op::Neg;
-            n.kids.push_back(parse_unary());
-            return n;
+            out.op = Op::Neg;
+            out.kids.emplace_back();
+            parse_unary(out.kids.back());
+            return;
         }
         if (is_punct("+")) {
             ++k_;
             Nest nest(*this);
-            return parse_unary();
+            parse_unary(out);
+            return;
         }
-        return parse_primary();
-    }
-    Node parse_primary() {
         Nest nest(*this);
-        return primary();
+        if (peek().kind == Tok::Punct && (peek().text == "(" || peek().text == "[")) {
+            const bool round = peek().text == "(";
+            ++k_;
+            parse_or(out);
+            expect(round ? ")" : "]");
+            return;
+        }
+        if (peek().kind == Tok::Ident && k_ + 1 < t_.size() && t_[k_ + 1].kind == Tok::Punct &&
+            t_[k_ + 1].text == "(" ) {
+            call(out);
+            return;
+        }
+        out = operand();
     }
-    Node primary() {
+    // A function call; its arguments are nested expressions.
+    void call(Node& out) {
+        const std::size_t name_at = k_;
+        k_ += 2;  // name and '('
+        out.op = Op::Call;
+        out.name = lower(t_[name_at].text);
+        if (!is_punct(")")) {
+            for (;;) {
+                out.kids.emplace_back();
+                parse_or(out.kids.back());
+                if (is_punct(",")) {
+                    ++k_;
+                    continue;
+                }
+                break;
+            }
+        }
+        expect(")");
+        check_call(out, t_[name_at]);
+    }
+    // An operand that holds no expression: literal, name, field or special.
+    [[gnu::noinline]] Node operand() {
         const Token tok = peek();
         Node n;
         switch (tok.kind) {
@@ -288,28 +356,10 @@ private:
                     n.literal = Value::integer(w == "true" ? 1 : 0);
                     return n;
                 }
-                if (is_punct("(")) {
-                    ++k_;
-                    n.op = Op::Call;
-                    n.name = w;
-                    if (!is_punct(")")) {
-                        for (;;) {
-                            n.kids.push_back(parse_or());
-                            if (is_punct(",")) {
-                                ++k_;
-                                continue;
-                            }
-                            break;
-                        }
-                    }
-                    expect(")");
-                    check_call(n, tok);
-                    return n;
-                }
                 if (is_punct(".")) return field_after(tok.text);
                 static const char* specials[] = {"page#", "page", "totalpages", "date", "time", "now", "line#"};
-                for (const char* s : specials) {
-                    if (w == s) {
+                for (const char* sp : specials) {
+                    if (w == sp) {
                         n.op = Op::Special;
                         n.name = w == "page" ? "page#" : w;
                         return n;
@@ -320,12 +370,6 @@ private:
                 return n;
             }
             case Tok::Punct:
-                if (tok.text == "(" || tok.text == "[") {
-                    ++k_;
-                    n = parse_or();
-                    expect(tok.text == "(" ? ")" : "]");
-                    return n;
-                }
                 fail("unexpected \"" + tok.text + "\"");
         }
         fail("unexpected token");
@@ -503,6 +547,7 @@ std::string format_date_time(std::string_view f, const data::DateTime& d) {
 }
 
 Value call(const Node& n, ExprContext& ctx);
+Value apply(Op op, const Value& a, const Value& b);
 
 Value eval(const Node& n, ExprContext& ctx) {
     switch (n.op) {
@@ -546,17 +591,25 @@ Value eval(const Node& n, ExprContext& ctx) {
         case Op::Not:
             return Value::integer(value_truth(eval(n.kids[0], ctx)) ? 0 : 1);
         case Op::And:
-            if (!value_truth(eval(n.kids[0], ctx))) return Value::integer(0);
-            return Value::integer(value_truth(eval(n.kids[1], ctx)) ? 1 : 0);
+            for (const Node& k : n.kids)
+                if (!value_truth(eval(k, ctx))) return Value::integer(0);
+            return Value::integer(1);
         case Op::Or:
-            if (value_truth(eval(n.kids[0], ctx))) return Value::integer(1);
-            return Value::integer(value_truth(eval(n.kids[1], ctx)) ? 1 : 0);
+            for (const Node& k : n.kids)
+                if (value_truth(eval(k, ctx))) return Value::integer(1);
+            return Value::integer(0);
+        case Op::Chain: {
+            Value v = eval(n.kids[0], ctx);
+            for (size_t i = 0; i < n.chain_ops.size(); ++i) v = apply(n.chain_ops[i], v, eval(n.kids[i + 1], ctx));
+            return v;
+        }
         default:
-            break;
+            return apply(n.op, eval(n.kids[0], ctx), eval(n.kids[1], ctx));
     }
-    Value a = eval(n.kids[0], ctx);
-    Value b = eval(n.kids[1], ctx);
-    switch (n.op) {
+}
+
+Value apply(Op op, const Value& a, const Value& b) {
+    switch (op) {
         case Op::Add: {
             bool an = is_number(a) || a.is_null(), bn = is_number(b) || b.is_null();
             if (an && bn && !(a.is_null() && b.is_null())) {
@@ -571,12 +624,12 @@ Value eval(const Node& n, ExprContext& ctx) {
         case Op::Mul: {
             std::int64_t r;
             if (both_integers(a, b)) {
-                bool ovf = n.op == Op::Sub ? __builtin_sub_overflow(a.to_int(), b.to_int(), &r)
+                bool ovf = op == Op::Sub ? __builtin_sub_overflow(a.to_int(), b.to_int(), &r)
                                            : __builtin_mul_overflow(a.to_int(), b.to_int(), &r);
                 if (!ovf) return Value::integer(r);
             }
-            double x = number_of(a, n.op == Op::Sub ? "-" : "*"), y = number_of(b, n.op == Op::Sub ? "-" : "*");
-            return number_value(n.op == Op::Sub ? x - y : x * y);
+            double x = number_of(a, op == Op::Sub ? "-" : "*"), y = number_of(b, op == Op::Sub ? "-" : "*");
+            return number_value(op == Op::Sub ? x - y : x * y);
         }
         case Op::Div: {
             double x = number_of(a, "/"), y = number_of(b, "/");
@@ -590,8 +643,8 @@ Value eval(const Node& n, ExprContext& ctx) {
                 throw Error("expression error: number too large for div or mod");
             auto xi = static_cast<std::int64_t>(std::trunc(x)), yi = static_cast<std::int64_t>(std::trunc(y));
             if (yi == 0) throw Error("expression error: division by zero");
-            if (yi == -1) return Value::integer(n.op == Op::IntDiv ? -xi : 0);
-            return Value::integer(n.op == Op::IntDiv ? xi / yi : xi % yi);
+            if (yi == -1) return Value::integer(op == Op::IntDiv ? -xi : 0);
+            return Value::integer(op == Op::IntDiv ? xi / yi : xi % yi);
         }
         case Op::Eq: return Value::integer(compare(a, b) == 0);
         case Op::Ne: return Value::integer(compare(a, b) != 0);

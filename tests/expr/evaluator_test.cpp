@@ -5,6 +5,8 @@
 #include <cmath>
 #include <string>
 
+#include "../support/small_stack.h"
+
 using tarvex::expr::EvaluateToValue;
 using tarvex::expr::LastParseError;
 
@@ -181,6 +183,39 @@ TEST(Evaluator, LongFlatExpressionNeedsNoNesting) {
     for (int i = 0; i < 100000; ++i) sum += "+1-0.5";
     EXPECT_NEAR(static_cast<double>(EvaluateToValue(sum)), 50000.0, 1e-6);
     EXPECT_EQ(LastParseError(), "");
+}
+
+// A host thread may have far less stack than the main thread: long chains and
+// the deepest nesting allowed must still evaluate there.
+TEST(Evaluator, LongChainsAndDeepNestingOnASmallStack) {
+    auto repeat = [](const std::string& head, const std::string& unit, int n, const std::string& tail) {
+        std::string s = head;
+        for (int i = 0; i < n; ++i) s += unit;
+        return s + tail;
+    };
+    const int limit = tarvex::expr::kMaxNestingDepth;
+    const struct {
+        std::string expression;
+        long double value;
+    } cases[] = {
+        {repeat("1", "+1", 99999, ""), 100000.0L},
+        {repeat("1", "*1", 99999, ""), 1.0L},
+        {repeat("100000", "-1", 99999, ""), 1.0L},
+        {repeat("1", "/1", 99999, ""), 1.0L},
+        {repeat("max(", "1,", 99999, "2)"), 2.0L},
+        {std::string(limit - 1, '(') + "7" + std::string(limit - 1, ')'), 7.0L},
+        {repeat("", "sqrt(", limit / 2 - 1, "4") + std::string(limit / 2 - 1, ')'), 1.0L},  // a call and its argument: two levels
+    };
+    for (const auto& c : cases) {
+        long double value = -1;
+        std::string error;
+        tarvex::test::run_on_small_stack(256 * 1024, [&] {
+            value = EvaluateToValue(c.expression);
+            error = LastParseError();
+        });
+        EXPECT_EQ(error, "") << c.expression.substr(0, 40);
+        EXPECT_NEAR(static_cast<double>(value), static_cast<double>(c.value), 1e-9) << c.expression.substr(0, 40);
+    }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "engine/template_expr.h"
 #include "platform/error.h"
 #include "vector_dataset.h"
+#include "../../support/small_stack.h"
 
 using namespace tarvex;
 using namespace tarvex::engine;
@@ -183,6 +184,46 @@ TEST_F(Expressions, DeepNestingIsAnErrorNotACrash) {
         EXPECT_THROW(evaluate_expression(chain + "1", ctx), Error) << unit;
     }
     EXPECT_EQ(evaluate_expression("--1", ctx).to_text(), "1");
+}
+
+TEST_F(Expressions, LongChainsAndDeepNestingOnASmallStack) {
+    auto repeat = [](const std::string& head, const std::string& unit, int n, const std::string& tail) {
+        std::string s = head;
+        for (int i = 0; i < n; ++i) s += unit;
+        return s + tail;
+    };
+    const struct {
+        std::string expression;
+        std::string text;
+    } cases[] = {
+        {repeat("1", "+1", 99999, ""), "100000"},
+        {repeat("100000", " - 1", 99999, ""), "1"},
+        {repeat("1", "*1", 99999, ""), "1"},
+        {repeat("7", " mod 5 * 3 div 1", 30000, ""), "12"},
+        {repeat("'a'", "+'b'", 99999, "") + " = " + repeat("'a'", "+'b'", 99999, ""), "1"},
+        {repeat("1=1", " and 1=1", 99999, ""), "1"},
+        {repeat("1=0", " or 1=0", 99999, ""), "0"},
+        {repeat("(1=0", " or 1=0", 99999, ") or 2=2"), "1"},
+        // The deepest nesting allowed: each parenthesis, sign and call is one level.
+        {std::string(199, '(') + "7" + std::string(199, ')'), "7"},
+        {repeat("", "-(", 99, "7") + std::string(99, ')'), "-7"},
+        {repeat("", "abs(", 198, "-7") + std::string(198, ')'), "7"},
+        {repeat("", "iif(1=0, 0, ", 199, "7") + std::string(199, ')'), "7"},
+        {repeat("", "(1+", 199, "1") + std::string(199, ')'), "200"},
+        {repeat("", "not ", 199, "1=0"), "1"},
+    };
+    for (const auto& c : cases) {
+        std::string text, error;
+        tarvex::test::run_on_small_stack(256 * 1024, [&] {
+            try {
+                text = evaluate_expression(c.expression, ctx).to_text();
+            } catch (const Error& e) {
+                error = e.what();
+            }
+        });
+        EXPECT_EQ(error, "") << c.expression.substr(0, 40);
+        EXPECT_EQ(text.substr(0, 20), c.text.substr(0, 20)) << c.expression.substr(0, 40);
+    }
 }
 
 TEST_F(Expressions, IntegerOverflowFallsBackToFloat) {
