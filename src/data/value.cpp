@@ -1,5 +1,6 @@
 #include "data/value.h"
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cmath>
@@ -133,16 +134,32 @@ DateTime DateTime::now() {
     return d;
 }
 
+std::string float_text(double value) {
+    if (std::isnan(value)) return "NAN";
+    if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
+    if (value == 0) return "0";  // also -0
+    // Hosts print what they show with 15 digits; the 17 that make a double
+    // exact turn 0.1 + 0.2 into 0.30000000000000004 on a report.
+    char buf[40];
+    const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 15);
+    std::string text(buf, r.ptr);
+    // "1e+20" and "1.5e-05" are written the hosts' way: "1E20", "1.5E-5".
+    const std::size_t e = text.find('e');
+    if (e != std::string::npos) {
+        std::string exponent = text.substr(e + 1);
+        const bool negative = exponent[0] == '-';
+        exponent.erase(0, exponent[0] == '-' || exponent[0] == '+' ? 1 : 0);
+        exponent.erase(0, std::min(exponent.find_first_not_of('0'), exponent.size() - 1));
+        text = text.substr(0, e) + "E" + (negative ? "-" : "") + exponent;
+    }
+    return text;
+}
+
 std::string Value::to_text() const {
     switch (kind()) {
         case ValueKind::Null: return {};
         case ValueKind::Integer: return std::to_string(std::get<std::int64_t>(v_));
-        case ValueKind::Float: {
-            double d = std::get<double>(v_);
-            char buf[32];
-            auto r = std::to_chars(buf, buf + sizeof buf, d);
-            return std::string(buf, r.ptr);
-        }
+        case ValueKind::Float: return float_text(std::get<double>(v_));
         case ValueKind::Decimal: return std::get<Decimal>(v_).to_text();
         case ValueKind::Text: return std::get<std::string>(v_);
         case ValueKind::Blob: {

@@ -40,6 +40,13 @@ struct DateTime {
 
 using Blob = std::vector<std::uint8_t>;
 
+//! A floating-point number as the hosts' own float-to-text writes it: 15
+//! significant digits without trailing zeros ("0.3" for 0.1 + 0.2,
+//! "0.333333333333333" for 1/3, "12" for 12.0), the exponent form from 1E15 up
+//! and below 1E-4 ("1E20", "1.5E-5"), '.' whatever the locale. NaN and the
+//! infinities read "NAN", "INF" and "-INF".
+std::string float_text(double value);
+
 class Value {
 public:
     Value() = default;
@@ -55,8 +62,8 @@ public:
     bool is_null() const { return kind() == ValueKind::Null; }
 
     //! The text a template or an XML answer shows: empty for null, decimal
-    //! plain form, integers in decimal, floats in their shortest exact form,
-    //! blobs as their bytes.
+    //! plain form, integers in decimal, floats as float_text(), blobs as
+    //! their bytes.
     std::string to_text() const;
     //! Numeric reading: integers, floats and decimals as they are, text parsed
     //! when it is a number, else `fallback`.

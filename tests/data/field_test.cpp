@@ -70,3 +70,37 @@ TEST(FieldNames, CaseInsensitiveForAsciiOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+// Hosts show these texts; they write doubles with 15 significant digits.
+TEST(FloatText, FifteenSignificantDigitsWithoutTrailingZeros) {
+    const struct {
+        double value;
+        const char* text;
+    } cases[] = {
+        {0.1 + 0.2, "0.3"},
+        {1.0 / 3, "0.333333333333333"},
+        {2.0 / 3, "0.666666666666667"},
+        {-1.0 / 3, "-0.333333333333333"},
+        {12.0, "12"},
+        {12.5, "12.5"},
+        {-0.0, "0"},
+        {0.0, "0"},
+        {1.1 * 1.1, "1.21"},
+        {123456789012345.0, "123456789012345"},
+        {1e15, "1E15"},
+        {1e20, "1E20"},
+        {1.5e300, "1.5E300"},
+        {0.0001, "0.0001"},
+        {0.00001, "1E-5"},
+        {-1.5e-7, "-1.5E-7"},
+        {5e-324, "4.94065645841247E-324"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(float_text(c.value), c.text) << c.text;
+        EXPECT_EQ(Value::floating(c.value).to_text(), c.text) << c.text;
+    }
+}
+
+}  // namespace

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "../support/small_stack.h"
 #include "../support/temp_dir.h"
 #include "lab_host.h"
 #include "platform/ini_file.h"
@@ -126,6 +127,27 @@ TEST_F(ExportsTest, FuncCalcAnswers) {
     std::string chinese;
     for (int i = 0; i < 150; ++i) chinese += "检";
     EXPECT_EQ(std::string(calc(cp("'" + chinese + "'").c_str())).size(), 254u);
+}
+
+TEST_F(ExportsTest, FuncCalcWritesNumbersAsHostsShowThem) {
+    const struct {
+        const char* expression;
+        const char* text;
+    } cases[] = {
+        {"0.1+0.2", "0.3"},     {"1/3", "0.333333333333333"}, {"2/3", "0.666666666666667"},
+        {"10/4", "2.5"},        {"6/3", "2"},                 {"7 div 2", "3"},
+        {"1.5*1.5", "2.25"},    {"0.1*3", "0.3"},                {"100000000*100000000*0.5", "5E15"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(calc_text(c.expression), c.text) << c.expression;
+}
+
+// A host thread with a small stack: a long flat expression gives its value.
+TEST_F(ExportsTest, FuncCalcOnALongChainOnASmallStack) {
+    std::string chain = "1";
+    for (int i = 1; i < 100000; ++i) chain += "+1";
+    std::string text;
+    run_on_small_stack(256 * 1024, [&] { text = calc_text(chain); });
+    EXPECT_EQ(text, "100000");
 }
 
 TEST_F(ExportsTest, AResultStaysValidUntilTheSameExportIsCalledAgain) {
