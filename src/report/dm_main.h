@@ -172,6 +172,8 @@ public:
     // ---- database scripts (dm_scripts.cpp) -----------------------------------------
     //! Runs the sections of HostDir + "REPORT_SQL.QOXASQL" after the recorded
     //! version up to `target`: 1 all ran, 0 nothing to do or a section failed.
+    //! Each section runs in one transaction with its version number, so a
+    //! failing section leaves nothing of itself behind.
     int UpdateDatabaseScripts(int target);
 
     // ---- run-time settings and option text (dm_settings.cpp) ------------------------
@@ -198,7 +200,8 @@ public:
 
     // ---- page settings (dm_pagesettings.cpp) -----------------------------------------
     //! Stores paper, orientation, margins and printer for later lab reports
-    //! and selects the printer at once (an empty name changes nothing). 0.
+    //! and selects the printer at once (an empty name changes nothing). 0;
+    //! -1 with a log line, nothing changed, for numbers no page can have.
     int SetPageSettings(std::int32_t paper_size, std::int32_t orientation, double width,
                         double height, double margin_left, double margin_top, double margin_right,
                         double margin_bottom, const std::string& printer_name);
@@ -206,11 +209,28 @@ public:
     void ApplyPageSettings();
 
     // ---- print records and sequences (dm_printrecord.cpp) ----------------------------
+    //! What one RecordPrint wrote; an empty one (log_id 0) wrote nothing.
+    struct RecordedPrint {
+        std::int64_t log_id = 0;
+        std::int64_t report_id = 0;
+        bool print_count_was_null = false;
+        bool exprint_count_was_null = false;
+        data::Value last_print_before;    //!< LastPrint_DT before the print
+        data::Value last_print_recorded;  //!< LastPrint_DT the print set
+    };
     //! Raises the report's print counters and inserts its print-record row in
     //! one transaction, then reads the header again. 0 recorded (or a blank
     //! source text: nothing to record); -1 counters not updated, sequence not
     //! drawn or the report number not a number; -2 row not inserted (rolled back).
-    int RecordPrint(const std::string& report_no, const std::string& source_text);
+    //! `recorded`, when given, receives what was written, for TakeBackPrint.
+    int RecordPrint(const std::string& report_no, const std::string& source_text,
+                    RecordedPrint* recorded = nullptr);
+    //! Takes back a print that was recorded but then failed, in one
+    //! transaction: the record row removed, both counters lowered by one (to
+    //! null when they were null before) and the last-print time put back
+    //! unless a later print has set it since. Logs what it did with `code`,
+    //! the failed print's result. False when nothing could be taken back.
+    bool TakeBackPrint(const RecordedPrint& recorded, const std::string& report_no, int code);
     //! The sequence's new value (created at `step` when missing); -1 on failure.
     std::int64_t NextSequenceValue(const std::string& code, int step);
     //! The server's clock; today at midnight when it cannot be read.
@@ -292,17 +312,20 @@ public:
     // ---- report list and report files (dm_reportfiles.cpp) ---------------------------
     //! The configured list statement (system option QOXAEXEREPORTLISTSQL,
     //! created with the default when missing) with PARAM1..PARAM5 filled in,
-    //! logged; mode 1: its rows as the XML report list (declaration first),
-    //! any other mode: empty (the statement is not run).
+    //! logged; mode 1: its rows as the XML report list (no declaration),
+    //! any other mode: empty (the statement is not run). The values are bound
+    //! (BindListPlaceholders); one that does not fit its place answers the
+    //! empty list with a log line.
     std::string GetReportList(const std::string& p1, const std::string& p2, const std::string& p3,
                               const std::string& p4, const std::string& p5, int mode);
-    //! The report list's answer when no row is found, declaration first.
+    //! The report list's answer when no row is found.
     static std::string EmptyReportListAnswer();
     //! The rows of `statement` (on aq_xml) as root tag, one row tag per row
     //! with one element per column (names and values trimmed and escaped),
     //! closing tags; `empty_answer` when it yields no row or fails.
     std::string QueryToXml(const std::string& statement, const std::string& root_tag,
-                           const std::string& row_tag, const std::string& empty_answer);
+                           const std::string& row_tag, const std::string& empty_answer,
+                           const std::vector<data::Param>& params = {});
     //! Renders the reports of a tagged request (FILEPATH, CREATESUBDIR,
     //! MAINID, FILETYPE, SYSNAME) as PDF or JPEG files into its folder and
     //! answers the XML file list, or a failure text.
@@ -366,6 +389,7 @@ public:
 
 private:
     void CreateComponents();
+    bool begin_script_transaction();
 };
 
 //! The body of script section `n` of `text` as the script runner takes it

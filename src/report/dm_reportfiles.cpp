@@ -2,10 +2,13 @@
 // statement answered as XML, and the reports of a tagged request rendered as
 // PDF or JPEG files into a folder, answered as an XML file list.
 //
-// Both answers are XML documents that the host receives in the system code
-// page: they start with a declaration naming that code page, and every text
-// taken from the database or the file system is escaped, so that a name with
-// '&' or '<' cannot break the document.
+// Both answers are XML texts that the host receives in the system code page,
+// without a declaration: callers compare the empty list exactly, tell a file
+// list by its start "<RESULT><FILECOUNT>" and embed answers in documents of
+// their own, where a declaration is an error. Every text taken from the
+// database or the file system is escaped, so that a name with '&' or '<'
+// cannot break the document; column names that XML cannot carry are rewritten
+// (report_xml.h).
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
@@ -31,6 +34,7 @@ const char* const kDefaultListStatement =
     "EXEC  SP_KOVEX6_获取报告列表 'PARAM1','PARAM2','PARAM3','PARAM4','PARAM5'";
 const char* const kEmptyList = "<Reportlist><Reporids>没有您的报告单</Reporids></Reportlist>";
 const char* const kNoReports = "未找到报告单信息";
+const char* const kMissingColumns = "报告单列表缺少字段:";
 
 bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {
     return a.size() == b.size() && UpperAscii(std::string(a)) == UpperAscii(std::string(b));
@@ -77,16 +81,23 @@ std::string Tdmd_main::GetReportList(const std::string& p1, const std::string& p
         SaveSysOption("LIS", kListOptionCode, kListOptionName, "通用", statement, statement,
                       kListOptionDescription);
     }
-    statement = FillListPlaceholders(statement, {p1, p2, p3, p4, p5});
-    WritePrintLog("获取列表语句:" + statement);
+    // The caller's values are bound, never pasted: a value cannot add a
+    // statement, read another table or end a literal.
+    const ListStatement list = BindListPlaceholders(statement, {p1, p2, p3, p4, p5});
+    WritePrintLog("获取列表语句:" + statement + " 参数:" + p1 + "," + p2 + "," + p3 + "," + p4 + "," + p5);
     if (mode != 1) return {};
-    return XmlDeclaration() + QueryToXml(statement, "<Reportlist>", "<Reporids>", kEmptyList);
+    if (!list.refusal.empty()) {
+        WritePrintLog(list.refusal);
+        return kEmptyList;
+    }
+    return QueryToXml(list.sql, "<Reportlist>", "<Reporids>", kEmptyList, list.params);
 }
 
-std::string Tdmd_main::EmptyReportListAnswer() { return XmlDeclaration() + kEmptyList; }
+std::string Tdmd_main::EmptyReportListAnswer() { return kEmptyList; }
 
 std::string Tdmd_main::QueryToXml(const std::string& statement, const std::string& root_tag,
-                                  const std::string& row_tag, const std::string& empty_answer) {
+                                  const std::string& row_tag, const std::string& empty_answer,
+                                  const std::vector<data::Param>& params) {
     const auto closing = [](const std::string& tag) {
         if (TrimBlanks(tag).empty()) return std::string();
         std::string out;
@@ -96,7 +107,7 @@ std::string Tdmd_main::QueryToXml(const std::string& statement, const std::strin
     const std::string root = TrimBlanks(root_tag).empty() ? std::string() : root_tag;
     const std::string row = TrimBlanks(row_tag).empty() ? std::string() : row_tag;
 
-    if (OpenSql(aq_xml, "报告列表", statement) <= 0) {
+    if (OpenSql(aq_xml, "报告列表", statement, params) <= 0) {
         aq_xml.close();
         return empty_answer;
     }
@@ -149,6 +160,17 @@ std::string Tdmd_main::ExportReportFiles(const std::string& request) {
         return kNoReports;
     }
 
+    // Rows without the columns the answer is made of would fail on the first
+    // report; the caller is told which are missing rather than "no reports".
+    std::string missing;
+    for (const char* column : {"REPORTID", "REPORTTYPE", "TESTCONTENT"})
+        if (aq_temp1.field_index(column) < 0) missing += (missing.empty() ? "" : ",") + std::string(column);
+    if (!missing.empty()) {
+        aq_temp1.close();
+        WritePrintLog("获取报告单列表" + std::string(kMissingColumns) + missing);
+        return kMissingColumns + missing;
+    }
+
     const std::string answer_folder = platform::native_path(folder);
     std::string entries;
     int count = 0;
@@ -175,7 +197,7 @@ std::string Tdmd_main::ExportReportFiles(const std::string& request) {
         throw;
     }
     aq_temp1.close();
-    return XmlDeclaration() + "<RESULT><FILECOUNT>" + std::to_string(count) + "</FILECOUNT><FILES>" + entries +
+    return "<RESULT><FILECOUNT>" + std::to_string(count) + "</FILECOUNT><FILES>" + entries +
            "</FILES></RESULT>";
 }
 

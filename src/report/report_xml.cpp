@@ -1,6 +1,9 @@
 #include "report/report_xml.h"
 
-#include "platform/codepage.h"
+#include <cctype>
+#include <cerrno>
+#include <optional>
+#include <cstdlib>
 
 namespace tarvex::report {
 namespace {
@@ -11,10 +14,6 @@ bool ascii_name_char(char c) {
 }
 
 }  // namespace
-
-std::string XmlDeclaration() {
-    return "<?xml version=\"1.0\" encoding=\"" + platform::codepage_charset(platform::codepage()) + "\"?>";
-}
 
 std::string XmlText(std::string_view text) {
     std::string out;
@@ -43,36 +42,133 @@ std::string XmlName(std::string_view name) {
     return out;
 }
 
-std::string FillListPlaceholders(const std::string& statement, const std::vector<std::string>& values) {
-    std::string out;
-    out.reserve(statement.size());
-    bool in_literal = false;
-    std::size_t i = 0;
-    while (i < statement.size()) {
-        const char c = statement[i];
-        if (c == '\'') {
-            in_literal = !in_literal;
-            out += c;
-            ++i;
-            continue;
-        }
-        if (statement.compare(i, 5, "PARAM") == 0 && i + 5 < statement.size() && statement[i + 5] >= '1' &&
-            statement[i + 5] <= '5') {
-            const std::size_t k = static_cast<std::size_t>(statement[i + 5] - '1');
-            const std::string value = k < values.size() ? values[k] : std::string();
-            if (in_literal) {
-                // Inside a quoted literal the value stays one literal.
-                for (char v : value) {
-                    out += v;
-                    if (v == '\'') out += '\'';
-                }
-            } else {
-                out += value;
+namespace {
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// Index 0..4 of the placeholder "PARAM1".."PARAM5" at `at`, or -1.
+int placeholder_at(std::string_view text, std::size_t at) {
+    if (text.compare(at, 5, "PARAM") != 0 || at + 5 >= text.size()) return -1;
+    const char n = text[at + 5];
+    return n >= '1' && n <= '5' ? n - '1' : -1;
+}
+
+// A caller's value where the statement expects a number: digits with an
+// optional sign and decimals, blanks around allowed. Anything else (a second
+// statement, a sub-select, a column name) does not fit.
+std::optional<data::Value> number_value(const std::string& text) {
+    const std::size_t b = text.find_first_not_of(' ');
+    if (b == std::string::npos) return std::nullopt;
+    const std::string t = text.substr(b, text.find_last_not_of(' ') + 1 - b);
+    std::size_t i = t[0] == '-' || t[0] == '+' ? 1 : 0;
+    const std::size_t digits_begin = i;
+    while (i < t.size() && is_digit(t[i])) ++i;
+    if (i == digits_begin) return std::nullopt;
+    if (i == t.size()) {
+        errno = 0;
+        const long long v = std::strtoll(t.c_str(), nullptr, 10);
+        if (errno == 0) return data::Value::integer(v);
+        return std::nullopt;
+    }
+    if (t[i] != '.' || i + 1 == t.size()) return std::nullopt;
+    for (std::size_t k = i + 1; k < t.size(); ++k)
+        if (!is_digit(t[k])) return std::nullopt;
+    return data::Value::floating(std::strtod(t.c_str(), nullptr));
+}
+
+// End (one past) of the quoted run that starts at `at` with `open`; a doubled
+// closing character inside stands for itself.
+std::size_t quoted_end(std::string_view s, std::size_t at, char close) {
+    std::size_t j = at + 1;
+    while (j < s.size()) {
+        if (s[j] == close) {
+            if (close != ']' && j + 1 < s.size() && s[j + 1] == close) {
+                j += 2;
+                continue;
             }
-            i += 6;
+            return j + 1;
+        }
+        ++j;
+    }
+    return s.size();
+}
+
+}  // namespace
+
+ListStatement BindListPlaceholders(const std::string& statement, const std::vector<std::string>& values) {
+    ListStatement out;
+    out.sql.reserve(statement.size());
+    const std::string_view s(statement);
+    auto value_of = [&](int k) { return static_cast<std::size_t>(k) < values.size() ? values[k] : std::string(); };
+    auto add_param = [&](data::Value v) {
+        const std::string name = "list_value_" + std::to_string(out.params.size() + 1);
+        out.params.push_back({name, std::move(v)});
+        out.sql += ":" + name;
+    };
+    std::size_t i = 0;
+    while (i < s.size()) {
+        const char c = s[i];
+        if (c == '\'') {
+            const std::size_t end = quoted_end(s, i, '\'');
+            const std::string_view literal = s.substr(i, end - i);
+            const int k = placeholder_at(s, i + 1);
+            if (k >= 0 && literal.size() == 8 && literal.back() == '\'') {
+                add_param(data::Value::text(value_of(k)));
+            } else {
+                // A value inside a longer literal stays one literal.
+                for (std::size_t j = 0; j < literal.size();) {
+                    const int p = placeholder_at(literal, j);
+                    if (p < 0 || j == 0) {
+                        out.sql += literal[j++];
+                        continue;
+                    }
+                    for (char v : value_of(p)) {
+                        out.sql += v;
+                        if (v == '\'') out.sql += '\'';
+                    }
+                    j += 6;
+                }
+            }
+            i = end;
             continue;
         }
-        out += c;
+        if (c == '"' || c == '[') {
+            const std::size_t end = quoted_end(s, i, c == '[' ? ']' : c);
+            out.sql.append(s.substr(i, end - i));
+            i = end;
+            continue;
+        }
+        if (c == '-' && i + 1 < s.size() && s[i + 1] == '-') {
+            std::size_t end = s.find('\n', i);
+            if (end == std::string_view::npos) end = s.size();
+            out.sql.append(s.substr(i, end - i));
+            i = end;
+            continue;
+        }
+        if (c == '/' && i + 1 < s.size() && s[i + 1] == '*') {
+            std::size_t end = s.find("*/", i + 2);
+            end = end == std::string_view::npos ? s.size() : end + 2;
+            out.sql.append(s.substr(i, end - i));
+            i = end;
+            continue;
+        }
+        if (c == ';' && s.find_first_not_of(" \t\r\n;", i) != std::string_view::npos) {
+            out.refusal = "获取列表语句只能是一条语句:" + statement;
+            return out;
+        }
+        if (const int k = placeholder_at(s, i); k >= 0) {
+            auto number = number_value(value_of(k));
+            if (!number) {
+                out.refusal = "获取列表参数PARAM" + std::to_string(k + 1) + "不是数字:" + value_of(k);
+                return out;
+            }
+            add_param(std::move(*number));
+            i += 6;
+            // Keep the parameter's name from running into a following name.
+            if (i < s.size() && (std::isalnum(static_cast<unsigned char>(s[i])) || s[i] == '_')) out.sql += ' ';
+            continue;
+        }
+        out.sql += c;
         ++i;
     }
     return out;

@@ -5,14 +5,14 @@
 #include <string_view>
 #include <vector>
 
+#include "data/query.h"
+
 namespace tarvex::report {
 
-//! The XML declaration naming the system code page, the encoding in which the
-//! host receives the answer (e.g. <?xml version="1.0" encoding="GBK"?>).
-std::string XmlDeclaration();
-
 //! Text as XML character data: '&', '<' and '>' escaped; control characters
-//! other than tab, line feed and carriage return dropped.
+//! other than tab, line feed and carriage return dropped, since XML 1.0 has no
+//! way to write them (not even as character references) and a caller's parser
+//! would refuse the whole answer.
 std::string XmlText(std::string_view text);
 
 //! A column name as an XML element name: ASCII characters that a name cannot
@@ -20,9 +20,20 @@ std::string XmlText(std::string_view text);
 //! Non-ASCII characters (Chinese names) stay.
 std::string XmlName(std::string_view name);
 
-//! The list statement with "PARAM1".."PARAM5" replaced by values[0..4] in one
-//! pass (a value is never searched again). Inside a quoted literal a value's
-//! single quotes are doubled, so that it stays one literal.
-std::string FillListPlaceholders(const std::string& statement, const std::vector<std::string>& values);
+//! The configured list statement made ready to run with the caller's values
+//! bound, never pasted: a placeholder "PARAM1".."PARAM5" that forms a quoted
+//! literal on its own ('PARAM1') becomes a text parameter, quotes and all; an
+//! unquoted one (`= PARAM2`) becomes a number parameter and its value must be
+//! a number. Inside a longer literal ('%PARAM3%') the value stays part of
+//! that literal with its quotes doubled. Placeholders in comments and quoted
+//! names are left alone.
+struct ListStatement {
+    std::string sql;                 //!< with a `:name` for each bound placeholder
+    std::vector<data::Param> params;
+    //! Why the statement must not run: a value that does not fit its place,
+    //! or a text of more than one statement. Empty when it may run.
+    std::string refusal;
+};
+ListStatement BindListPlaceholders(const std::string& statement, const std::vector<std::string>& values);
 
 }  // namespace tarvex::report

@@ -31,9 +31,11 @@ protected:
 
     std::string connect_tag() const { return "<DBCONNECT>Provider=SQLite;Data Source=" + db + "</DBCONNECT>"; }
     // The answer's bytes as the host got them, in a file for xmllint.
+    // Answers carry no declaration: a host decodes the code-page text and
+    // embeds it in its own document, here a UTF-8 file for xmllint.
     std::string save(const char* bytes) {
         const std::string path = dir / ("answer" + std::to_string(++saved) + ".xml");
-        write_file(path, bytes ? bytes : "");
+        write_file(path, utf8(bytes ? bytes : ""));
         return path;
     }
     std::string xpath(const std::string& file, const std::string& expr) {
@@ -65,9 +67,8 @@ TEST_F(ReportFileExports, FilesOfAPatientInAChineseFolderAsGbkXml) {
     const char* answer = getreportfile(cp(request).c_str());
     ASSERT_NE(answer, nullptr);
     const std::string bytes = answer;
-    // GBK at the edge: the declaration says so and the bytes are not UTF-8.
-    ASSERT_EQ(bytes.rfind("<?xml version=\"1.0\" encoding=\"GBK\"?><RESULT><FILECOUNT>1</FILECOUNT>", 0), 0u)
-        << utf8(answer);
+    // A file list starts so, without a declaration; its text is GBK.
+    ASSERT_EQ(bytes.rfind("<RESULT><FILECOUNT>1</FILECOUNT>", 0), 0u) << utf8(answer);
     EXPECT_NE(bytes.find(cp("微生物报告")), std::string::npos);
     const std::string f = save(answer);
     ASSERT_EQ(std::system(("xmllint --noout '" + f + "'").c_str()), 0);
@@ -86,7 +87,12 @@ TEST_F(ReportFileExports, FilesOfAPatientInAChineseFolderAsGbkXml) {
     ASSERT_EQ(std::system(("xmllint --noout '" + g + "'").c_str()), 0);
     EXPECT_EQ(xpath(g, "string(/Reportlist/Reporids/姓名)"), "苏映荷");
     EXPECT_EQ(utf8(getreportlist("P0002", "", "", "", "", 0)), "");
-    EXPECT_NE(log_text().find("获取列表语句:EXEC  SP_KOVEX6_获取报告列表 'P0002','','','',''"), std::string::npos);
+    EXPECT_NE(log_text().find("获取列表语句:EXEC  SP_KOVEX6_获取报告列表 'PARAM1','PARAM2','PARAM3','PARAM4',"
+                              "'PARAM5' 参数:P0002,,,,"),
+              std::string::npos);
+    // The empty list is compared exactly by callers.
+    EXPECT_EQ(utf8(getreportlist("P9999", "", "", "", "", 1)),
+              "<Reportlist><Reporids>没有您的报告单</Reporids></Reportlist>");
 
     // A second file request replaces the first answer.
     EXPECT_EQ(utf8(getreportfile(cp(connect_tag() + "<FILEPATH>" + out + "/x</FILEPATH>").c_str())),
@@ -108,15 +114,16 @@ TEST_F(ReportFileExports, LongListIsHandedBackWhole) {
     EXPECT_EQ(xpath(f, "string(/Reportlist/Reporids[300]/名称)"), "血常规");
 }
 
-TEST_F(ReportFileExports, AnUnexpectedErrorIsAnsweredNotThrown) {
-    // A report procedure without the REPORTTYPE column.
+TEST_F(ReportFileExports, RowsWithoutTheAnswersColumnsAreAnsweredWithTheCause) {
+    // A report procedure without the REPORTTYPE and TESTCONTENT columns.
     const std::string sql = "sqlite3 '" + db +
                             "' \"update lis_procedure set body = 'select 2612010003 as REPORTID where ?1 is not null' "
                             "where name = 'USP_获取报告列表'\"";
     ASSERT_EQ(std::system(sql.c_str()), 0);
     EXPECT_EQ(utf8(getreportfile(cp(connect_tag() + "<FILEPATH>" + out + "</FILEPATH>").c_str())),
-              "未找到报告单信息");
-    EXPECT_NE(log_text().find("f_getreportfile"), std::string::npos) << log_text();
+              "报告单列表缺少字段:REPORTTYPE,TESTCONTENT");
+    EXPECT_NE(log_text().find("获取报告单列表报告单列表缺少字段:REPORTTYPE,TESTCONTENT"), std::string::npos)
+        << log_text();
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "../support/command.h"
+#include "../support/temp_dir.h"
+#include "data/query.h"
 #include "dm_fixture.h"
 #include "engine/report.h"
 #include "platform/codepage.h"
@@ -46,10 +48,11 @@ protected:
     }
     void TearDown() override { engine::ReportVariables::instance().clear(); }
 
-    // An answer as the host receives it (code-page bytes) in a file, for xmllint.
+    // An answer in a file for xmllint. Answers carry no declaration, so the
+    // reader takes them as UTF-8, the form they have inside the library.
     std::string answer_file(const std::string& utf8_answer) {
         const std::string path = dir / ("answer" + std::to_string(++answers) + ".xml");
-        write_file(path, platform::from_utf8(utf8_answer));
+        write_file(path, utf8_answer);
         return path;
     }
     bool well_formed(const std::string& file) {
@@ -80,14 +83,16 @@ protected:
     int answers = 0;
 };
 
-const std::string kDecl = "<?xml version=\"1.0\" encoding=\"GBK\"?>";
-const std::string kEmptyList = kDecl + "<Reportlist><Reporids>没有您的报告单</Reporids></Reportlist>";
+// Callers compare this answer exactly and embed answers in their own XML:
+// there is no declaration.
+const std::string kEmptyList = "<Reportlist><Reporids>没有您的报告单</Reporids></Reportlist>";
+const std::string kDefaultList = "EXEC  SP_KOVEX6_获取报告列表 'PARAM1','PARAM2','PARAM3','PARAM4','PARAM5'";
 
 // ---- the report list --------------------------------------------------------
 
 TEST_F(ReportFiles, ListOfAPatientsReportsParsesBackInTheColumnOrder) {
     const std::string xml = dm->GetReportList("P0001", "2026-12-01", "2026-12-01", "", "", 1);
-    ASSERT_EQ(xml.rfind(kDecl + "<Reportlist><Reporids><报告单号>2612010001</报告单号><病人ID>P0001</病人ID><姓名>沈墨言</姓名>", 0), 0u)
+    ASSERT_EQ(xml.rfind("<Reportlist><Reporids><报告单号>2612010001</报告单号><病人ID>P0001</病人ID><姓名>沈墨言</姓名>", 0), 0u)
         << xml;
     const std::string f = answer_file(xml);
     ASSERT_TRUE(well_formed(f)) << xml;
@@ -95,8 +100,7 @@ TEST_F(ReportFiles, ListOfAPatientsReportsParsesBackInTheColumnOrder) {
     EXPECT_EQ(xpath(f, "string(/Reportlist/Reporids[2]/报告单号)"), "2612010002");
     EXPECT_EQ(xpath(f, "string(/Reportlist/Reporids[3]/报告单元名称)"), "免疫检验");
     EXPECT_EQ(xpath(f, "string(/Reportlist/Reporids[1]/打印次数)"), "0");
-    EXPECT_TRUE(log_has(log_lines(),
-                        "获取列表语句:EXEC  SP_KOVEX6_获取报告列表 'P0001','2026-12-01','2026-12-01','',''"))
+    EXPECT_TRUE(log_has(log_lines(), "获取列表语句:" + kDefaultList + " 参数:P0001,2026-12-01,2026-12-01,,"))
         << log_lines_text();
 }
 
@@ -104,7 +108,7 @@ TEST_F(ReportFiles, ListWithoutRowsOrWithAFailingStatementIsTheEmptyList) {
     EXPECT_EQ(dm->GetReportList("P9999", "", "", "", "", 1), kEmptyList);
     set_list_statement("select * from no_such_table where x = 'PARAM1'");
     EXPECT_EQ(dm->GetReportList("P0001", "", "", "", "", 1), kEmptyList);
-    EXPECT_TRUE(log_has(log_lines(), "报告列表查询错误,语句:select * from no_such_table where x = 'P0001' 错误原因:"))
+    EXPECT_TRUE(log_has(log_lines(), "报告列表查询错误,语句:select * from no_such_table where x = :list_value_1 错误原因:"))
         << log_lines_text();
 }
 
@@ -131,13 +135,45 @@ TEST_F(ReportFiles, CallerValuesStayInsideTheirLiterals) {
     EXPECT_EQ(dm->GetReportList("P0001' OR '1'='1", "", "", "", "", 1), kEmptyList);
     EXPECT_EQ(dm->GetReportList("O'Brien", "", "", "", "", 1), kEmptyList);
     EXPECT_FALSE(log_has(log_lines(), "报告列表查询错误")) << log_lines_text();
-    EXPECT_TRUE(log_has(log_lines(), "获取列表语句:EXEC  SP_KOVEX6_获取报告列表 'O''Brien','','','',''"));
+    EXPECT_TRUE(log_has(log_lines(), "获取列表语句:" + kDefaultList + " 参数:O'Brien,,,,"));
+}
+
+// A number written unquoted in the configured statement is a normal way to
+// write it; the caller's text there is still only a value.
+TEST_F(ReportFiles, UnquotedPlaceholdersTakeNumbersOnly) {
+    set_list_statement("select reportid as 报告单号 from lab_report where RptUnitID = PARAM2 order by reportid");
+    const std::string logs_before = scalar("select count(*) from lab_reportlog");
+    ASSERT_NE(logs_before, "0");
+    const struct {
+        std::string value, answer;
+    } cases[] = {
+        {"3", "<Reportlist><Reporids><报告单号>2612010003</报告单号></Reporids><Reporids><报告单号>2612010004</报告单号>"
+              "</Reporids></Reportlist>"},
+        {" 1 ", "<Reportlist><Reporids><报告单号>2612010001</报告单号></Reporids><Reporids><报告单号>2612010007</报告单号>"
+                "</Reporids></Reportlist>"},
+        {"9", kEmptyList},
+        {"0 UNION SELECT name FROM sqlite_master", kEmptyList},
+        {"0; DELETE FROM lab_reportlog", kEmptyList},
+        {"0 or 1=1", kEmptyList},
+        {"", kEmptyList},
+    };
+    for (const auto& c : cases) EXPECT_EQ(dm->GetReportList("", c.value, "", "", "", 1), c.answer) << c.value;
+    EXPECT_EQ(scalar("select count(*) from lab_reportlog"), logs_before);
+    EXPECT_TRUE(log_has(log_lines(), "获取列表参数PARAM2不是数字:0 UNION SELECT name FROM sqlite_master"))
+        << log_lines_text();
+    EXPECT_FALSE(log_has(log_lines(), "报告列表查询错误")) << log_lines_text();
+
+    // A configured text of two statements runs neither.
+    set_list_statement("select 1 as a; delete from lab_reportlog");
+    EXPECT_EQ(dm->GetReportList("", "", "", "", "", 1), kEmptyList);
+    EXPECT_EQ(scalar("select count(*) from lab_reportlog"), logs_before);
+    EXPECT_TRUE(log_has(log_lines(), "获取列表语句只能是一条语句:select 1 as a; delete from lab_reportlog"));
 }
 
 TEST_F(ReportFiles, DatabaseTextIsEscapedAndNamesAreMadeValid) {
     set_list_statement("select '  A&B <C>  ' as 名称, 'PARAM1' as [bad name], 3 as [1st], null as 空 ");
     const std::string xml = dm->GetReportList("x</名称>", "", "", "", "", 1);
-    EXPECT_EQ(xml, kDecl + "<Reportlist><Reporids><名称>A&amp;B &lt;C&gt;</名称><bad_name>x&lt;/名称&gt;</bad_name>"
+    EXPECT_EQ(xml, "<Reportlist><Reporids><名称>A&amp;B &lt;C&gt;</名称><bad_name>x&lt;/名称&gt;</bad_name>"
                            "<_1st>3</_1st><空></空></Reporids></Reportlist>");
     const std::string f = answer_file(xml);
     ASSERT_TRUE(well_formed(f));
@@ -153,19 +189,94 @@ TEST_F(ReportFiles, QueryToXmlTags) {
     EXPECT_EQ(dm->QueryToXml("select 1 where 0", "<L>", "<R>", "none"), "none");
 }
 
-struct PlaceholderCase {
-    std::string statement, expected;
-};
-
-TEST(ListPlaceholders, FilledInOnePass) {
-    const std::vector<std::string> values = {"a'b", "PARAM3", "c", "", "5"};
-    const PlaceholderCase cases[] = {
-        {"EXEC p 'PARAM1','PARAM2'", "EXEC p 'a''b','PARAM3'"},
-        {"select * from t where n in (PARAM5) and s like '%PARAM3%'", "select * from t where n in (5) and s like '%c%'"},
-        {"select 'PARAM10', PARAM4x, PARAM6, param1", "select 'a''b0', x, PARAM6, param1"},
-        {"select 'it''s PARAM1'", "select 'it''s a''b'"},
+TEST(ListPlaceholders, BoundNotPasted) {
+    const std::vector<std::string> values = {"a'b", "PARAM3", "c", " 12 ", "-5.25"};
+    using data::Value;
+    const struct {
+        std::string statement, sql;
+        std::vector<Value> params;
+    } cases[] = {
+        {"EXEC p 'PARAM1','PARAM2'", "EXEC p :list_value_1,:list_value_2", {Value::text("a'b"), Value::text("PARAM3")}},
+        {"select * from t where n in (PARAM4, PARAM5) and s like '%PARAM3%'",
+         "select * from t where n in (:list_value_1, :list_value_2) and s like '%c%'",
+         {Value::integer(12), Value::floating(-5.25)}},
+        {"select 'PARAM10', PARAM4x, PARAM6, param1", "select 'a''b0', :list_value_1 x, PARAM6, param1",
+         {Value::integer(12)}},
+        {"select 'it''s PARAM1', 'PARAM1'", "select 'it''s a''b', :list_value_1", {Value::text("a'b")}},
+        {"select \"PARAM1\", [PARAM2] -- PARAM3\n/* PARAM4 */ from t;  ",
+         "select \"PARAM1\", [PARAM2] -- PARAM3\n/* PARAM4 */ from t;  ", {}},
     };
-    for (const auto& c : cases) EXPECT_EQ(FillListPlaceholders(c.statement, values), c.expected) << c.statement;
+    for (const auto& c : cases) {
+        const ListStatement list = BindListPlaceholders(c.statement, values);
+        EXPECT_EQ(list.refusal, "") << c.statement;
+        EXPECT_EQ(list.sql, c.sql) << c.statement;
+        ASSERT_EQ(list.params.size(), c.params.size()) << c.statement;
+        for (std::size_t i = 0; i < c.params.size(); ++i) {
+            EXPECT_EQ(list.params[i].name, "list_value_" + std::to_string(i + 1));
+            EXPECT_EQ(list.params[i].value, c.params[i]) << c.statement;
+        }
+    }
+}
+
+TEST(ListPlaceholders, ValuesThatDoNotFitTheirPlaceAndSecondStatementsAreRefused) {
+    const struct {
+        std::string statement, value, refusal;
+    } cases[] = {
+        {"select 1 where 2 = PARAM1", "0 UNION SELECT name FROM sqlite_master", "获取列表参数PARAM1不是数字:"},
+        {"select 1 where 2 = PARAM1", "0; DELETE FROM lab_reportlog", "获取列表参数PARAM1不是数字:"},
+        {"select 1 where 2 = PARAM1", "", "获取列表参数PARAM1不是数字:"},
+        {"select 1 where 2 = PARAM1", "1.", "获取列表参数PARAM1不是数字:"},
+        {"select 1 where 2 = PARAM1", "99999999999999999999", "获取列表参数PARAM1不是数字:"},
+        {"select 1; delete from lab_reportlog", "", "获取列表语句只能是一条语句:"},
+        {"select 'PARAM1'; select 2", "x", "获取列表语句只能是一条语句:"},
+    };
+    for (const auto& c : cases) {
+        const ListStatement list = BindListPlaceholders(c.statement, {c.value});
+        EXPECT_EQ(list.refusal.rfind(c.refusal, 0), 0u) << c.statement << " / " << c.value << ": " << list.refusal;
+    }
+}
+
+// The bound statement means the same on the embedded backend and through
+// ODBC (the SQLite ODBC driver over the same file).
+TEST(ListPlaceholders, BoundValuesOnBothBackends) {
+    std::string driver;
+    for (const char* d : {"/usr/lib/x86_64-linux-gnu/odbc", "/usr/lib/aarch64-linux-gnu/odbc", "/usr/lib/odbc"})
+        if (fs::exists(fs::path(d) / "libsqlite3odbc.so")) driver = (fs::path(d) / "libsqlite3odbc.so").string();
+    ASSERT_FALSE(driver.empty()) << "libsqliteodbc is not installed";
+    test::TempDir tmp;
+    const std::string db = tmp / "list.db";
+    ASSERT_EQ(std::system(("sqlite3 '" + db + "' \"create table t(id integer, name varchar(20)); "
+                           "insert into t values (1, 'a'), (1, 'b''c'), (2, 'd');\"").c_str()),
+              0);
+    const std::string statement = "select name from t where id = PARAM2 and name <> 'PARAM1' order by name";
+    const struct {
+        std::string p1, p2, names;  // names joined by '|'; "refused" when not run
+    } cases[] = {
+        {"x", "1", "a|b'c"},
+        {"a", "1", "b'c"},
+        {"b'c", "1", "a"},
+        {"x' or '1'='1", "2", "d"},
+        {"x", "1 or 1=1", "refused"},
+        {"x", "(select 1)", "refused"},
+    };
+    for (const std::string& connection :
+         {"Provider=SQLite;Data Source=" + db, "Provider=MSDASQL;Driver=" + driver + ";Database=" + db}) {
+        data::Connection c;
+        c.set_connection_string(connection);
+        c.open();
+        for (const auto& k : cases) {
+            const ListStatement list = BindListPlaceholders(statement, {k.p1, k.p2});
+            std::string names = list.refusal.empty() ? "" : "refused";
+            if (list.refusal.empty()) {
+                data::Query q("list", &c);
+                q.set_sql(list.sql);
+                for (const auto& p : list.params) q.set_param(p.name, p.value);
+                q.open();
+                for (q.first(); !q.eof(); q.next()) names += (names.empty() ? "" : "|") + q.value(0).to_text();
+            }
+            EXPECT_EQ(names, k.names) << connection.substr(0, 16) << " " << k.p1 << " / " << k.p2;
+        }
+    }
 }
 
 TEST(XmlHelpers, TextAndNames) {
@@ -174,10 +285,6 @@ TEST(XmlHelpers, TextAndNames) {
     EXPECT_EQ(XmlName("count(*)"), "count___");
     EXPECT_EQ(XmlName("9x"), "_9x");
     EXPECT_EQ(XmlName(""), "_");
-    ::setenv("TARVEX_CODEPAGE", "65001", 1);
-    EXPECT_EQ(XmlDeclaration(), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
-    ::setenv("TARVEX_CODEPAGE", "936", 1);
-    EXPECT_EQ(XmlDeclaration(), "<?xml version=\"1.0\" encoding=\"GBK\"?>");
 }
 
 // ---- report files -----------------------------------------------------------
@@ -229,7 +336,7 @@ TEST_F(ReportFiles, JpegPagesListedAsJpg) {
 
 TEST_F(ReportFiles, LowerCaseJpgRendersPdfButListsOnlyJpgFiles) {
     const std::string answer = dm->ExportReportFiles(request("<MAINID>P0002</MAINID><FILETYPE>jpg</FILETYPE>"));
-    EXPECT_EQ(answer, kDecl + "<RESULT><FILECOUNT>0</FILECOUNT><FILES></FILES></RESULT>");
+    EXPECT_EQ(answer, "<RESULT><FILECOUNT>0</FILECOUNT><FILES></FILES></RESULT>");
     EXPECT_TRUE(fs::exists(out + "/2612010003.pdf"));
 }
 
@@ -279,6 +386,30 @@ TEST_F(ReportFiles, ProcedureWithoutRowsOrFailing) {
     EXPECT_FALSE(contains(log_lines_text(), "secret7"));
 }
 
+TEST_F(ReportFiles, ProcedureRowsWithoutTheAnswersColumnsNameThem) {
+    const struct {
+        const char* columns;
+        const char* answer;
+    } cases[] = {
+        {"2612010003 as REPORTID, 'a' as REPORTTYPE", "报告单列表缺少字段:TESTCONTENT"},
+        {"'a' as REPORTTYPE, 'b' as TESTCONTENT", "报告单列表缺少字段:REPORTID"},
+        {"2612010003 as REPORTID", "报告单列表缺少字段:REPORTTYPE,TESTCONTENT"},
+        {"2612010003 as reportid, 'a' as reporttype, 'b' as testcontent", nullptr},  // letter case does not matter
+    };
+    for (const auto& c : cases) {
+        set_procedure("USP_获取报告列表", std::string("select ") + c.columns + " where ?1 is not null");
+        const std::string answer = dm->ExportReportFiles(request("<FILETYPE>PDF</FILETYPE>"));
+        if (c.answer) {
+            EXPECT_EQ(answer, c.answer) << c.columns;
+            EXPECT_TRUE(log_has(log_lines(), std::string("获取报告单列表") + c.answer)) << log_lines_text();
+            EXPECT_FALSE(fs::exists(out + "/2612010003.pdf"));
+        } else {
+            EXPECT_EQ(answer.rfind("<RESULT><FILECOUNT>1</FILECOUNT>", 0), 0u) << answer;
+        }
+        EXPECT_FALSE(dm->aq_temp1.active());
+    }
+}
+
 TEST_F(ReportFiles, UnusableConnectionIsLoggedUnderEachLabel) {
     dm->con_main.close();
     dm->con_main.set_connection_string("Provider=SQLite;Data Source=" + dir / "none/lis.db");
@@ -324,8 +455,9 @@ TEST_F(ReportFiles, AFailingReportEndsTheRequestAndEarlierFilesStay) {
     set_procedure("USP_获取报告列表", "select 2612010099 as REPORTID, 'a' as REPORTTYPE, 'b' as TESTCONTENT where ?1 is not null");
     EXPECT_EQ(dm->ExportReportFiles(request("")), "2612010099报告单生成失败,返回值:-2");
 
+    // Rows without the answer's columns are answered with what is missing.
     set_procedure("USP_获取报告列表", "select 2612010001 as REPORTID where ?1 is not null");
-    EXPECT_THROW(dm->ExportReportFiles(request("")), std::exception);
+    EXPECT_EQ(dm->ExportReportFiles(request("")), "报告单列表缺少字段:REPORTTYPE,TESTCONTENT");
 }
 
 }  // namespace
