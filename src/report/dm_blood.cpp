@@ -80,7 +80,10 @@ static int RunBloodForm(Tdmd_main& dm, const BloodForm& form, const std::string&
             dm.rm_report.select_printer(printer_name);
             dm.PrinterName = printer_name;
         }
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        // Like every other job, a failure the host only sees as -1 leaves its
+        // cause in the print log.
+        dm.WritePrintLog(form.title_prefix + number + "]打印失败,错误信息:" + e.what());
         return rcFailed;
     }
 

@@ -62,6 +62,14 @@ private:
 
 int Tdmd_main::PrintLabReport(const std::string& report_no, int output_mode, std::int32_t style_override,
                               const std::string& source_text) {
+    // A print is recorded before it is printed (a crash in between leaves the
+    // record); one that then fails is taken back, so a kiosk that allows one
+    // print per report does not refuse a report nobody received.
+    RecordedPrint recorded;
+    const auto failed_print = [&](int code) {
+        if (recorded.log_id != 0) TakeBackPrint(recorded, report_no, code);
+        return code;
+    };
     try {
         StyleId = 0;
         rm_report.clear();
@@ -125,13 +133,15 @@ int Tdmd_main::PrintLabReport(const std::string& report_no, int output_mode, std
             return rcNoStyle;
         }
 
-        if (output_mode == omPrint && RecordPrint(report_no, source_text) != 0) return rcRecordPrintFailed;
+        if (output_mode == omPrint && RecordPrint(report_no, source_text, &recorded) != 0)
+            return rcRecordPrintFailed;
 
         aq_detail.set_filtered(false);
         if (GetUnitOption(unit, "rptdivbygroup", "RU") == "1") {
             const int groups = OpenQueryWithParam(aq_list, report_no);
             if (groups > 0) {
                 int sum = 0;
+                bool any_printed = false;
                 int k = 1;
                 for (aq_list.first(); !aq_list.eof(); aq_list.next(), ++k) {
                     const std::int64_t g = aq_list.field("分组序号").to_int();
@@ -155,18 +165,21 @@ int Tdmd_main::PrintLabReport(const std::string& report_no, int output_mode, std
                         run_name = g == 0 ? report_no : report_no + "(" + std::to_string(g) + ")";
                     else
                         run_name = report_no + "(" + std::to_string(k) + ")";
-                    sum += RunLabReport(StyleId, output_mode, false, run_name);
+                    const int run = RunLabReport(StyleId, output_mode, false, run_name);
+                    any_printed = any_printed || run >= 0;
+                    sum += run;
                 }
-                return sum;
+                return any_printed ? sum : failed_print(sum);
             }
         }
 
         rm_report.set_preview_buttons(kPreviewButtons);
         WritePrintLog("报告ID:" + report_no + " 样式ID:" + std::to_string(StyleId));
-        return RunLabReport(StyleId, output_mode, false, report_no);
+        const int result = RunLabReport(StyleId, output_mode, false, report_no);
+        return result < 0 ? failed_print(result) : result;
     } catch (const std::exception& e) {
         WritePrintLog("报告单号: " + report_no + " 打印失败,错误信息:" + e.what());
-        return rcFailed;
+        return failed_print(rcFailed);
     }
 }
 

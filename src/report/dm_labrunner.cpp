@@ -2,6 +2,7 @@
 // over the job's data, result variables and page settings applied, then
 // printed, previewed, designed or exported; and the designer entry for a
 // laboratory style over empty data.
+#include <charconv>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -193,9 +194,14 @@ int Tdmd_main::DesignLabReportStyle(const std::string& style_id_text) {
             rm_report.set_dataset_visible(name, true);
         RptClass = "LIS";
         const std::string id_text = TrimBlanks(style_id_text);
-        std::size_t used = 0;
-        const long long id = std::stoll(id_text, &used);
-        if (used != id_text.size() || id < INT32_MIN || id > INT32_MAX)
+        // Parsed without exceptions of its own: "abc" must be logged as what
+        // it is, not as the name of a library function.
+        const char* first = id_text.data();
+        const char* const last = id_text.data() + id_text.size();
+        if (first != last && *first == '+') ++first;
+        long long id = 0;
+        const auto parsed = std::from_chars(first, last, id);
+        if (first == last || (first != id_text.data() && *first == '-') || parsed.ec != std::errc() || parsed.ptr != last || id < INT32_MIN || id > INT32_MAX)
             throw Error("样式编号不是整数:" + style_id_text);
         StyleId = static_cast<std::int32_t>(id);
         if (!con_main.connected() && ConnectDatabase("", "", "") != 0) return rcNoDatabase;

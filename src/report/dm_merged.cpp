@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <exception>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "common/public.h"
 #include "platform/launcher.h"
@@ -85,6 +87,8 @@ int Tdmd_main::PrintMergedReports(const std::string& report_ids, std::int32_t st
 
     // Elements are taken exactly as they stand between the commas: one with a
     // blank next to its comma is not a number and is skipped.
+    // Prints recorded below, taken back when the merged print fails.
+    std::vector<std::pair<std::string, RecordedPrint>> recorded;
     std::string rest = report_ids + ",";
     for (std::size_t comma = rest.find(','); comma != std::string::npos; comma = rest.find(',')) {
         const std::string element = rest.substr(0, comma);
@@ -93,7 +97,11 @@ int Tdmd_main::PrintMergedReports(const std::string& report_ids, std::int32_t st
         try {
             // Recorded before rendering: a report listed twice is recorded
             // twice, and one that fails to render is recorded all the same.
-            if (mode == omPrint) RecordPrint(element, "报告");
+            if (mode == omPrint) {
+                RecordedPrint one;
+                RecordPrint(element, "报告", &one);
+                if (one.log_id != 0) recorded.emplace_back(element, one);
+            }
             PrintLabReport(element, omPageImages, 0, "多个打印");
         } catch (const std::exception& e) {
             merged_log("生成报告图片失败" + message_of(e));
@@ -117,6 +125,8 @@ int Tdmd_main::PrintMergedReports(const std::string& report_ids, std::int32_t st
         result = rcStyleRunError;
     }
     merged_log("打印返回值:" + std::to_string(result));
+    if (result < 0)
+        for (const auto& [element, one] : recorded) TakeBackPrint(one, element, result);
     return result;
 }
 

@@ -1,6 +1,10 @@
 // Paper, orientation, margins and printer that hosts fix for laboratory
 // reports, kept in the module and written into each loaded lab template.
 #include <cmath>
+#include <string>
+
+#include "data/value.h"
+#include "platform/error.h"
 
 #include "engine/template.h"
 #include "report/dm_main.h"
@@ -16,12 +20,44 @@ int engine_units(double value, double factor) {
     return static_cast<int>(std::nearbyint(value * factor));
 }
 
+// Largest settings taken: far beyond any paper or roll a laboratory prints on,
+// and small enough that the engine's whole units cannot overflow.
+constexpr double kMaxPaperCm = 1000.0;
+constexpr double kMaxMarginMm = 1000.0;
+
+// Why these settings cannot be applied, or empty. A custom paper needs a size
+// from 0 to kMaxPaperCm; a margin is either negative (keep the template's) or
+// at most kMaxMarginMm; nothing may be NaN.
+std::string page_settings_problem(std::int32_t paper_size, double width, double height,
+                                  const double (&margins)[4]) {
+    auto text = [](double v) { return data::float_text(v); };
+    if (paper_size == kCustomPaper) {
+        for (double v : {width, height})
+            if (!(v >= 0 && v <= kMaxPaperCm))
+                return "纸张宽度或高度超出范围(0至1000厘米):" + text(width) + " x " + text(height);
+    }
+    static const char* const kNames[] = {"左", "上", "右", "下"};
+    for (int i = 0; i < 4; ++i)
+        if (std::isnan(margins[i]) || margins[i] > kMaxMarginMm)
+            return std::string(kNames[i]) + "边距超出范围(至多1000毫米):" + text(margins[i]);
+    return {};
+}
+
 }  // namespace
 
 int Tdmd_main::SetPageSettings(std::int32_t paper_size, std::int32_t orientation, double width,
                                double height, double margin_left, double margin_top,
                                double margin_right, double margin_bottom,
                                const std::string& printer_name) {
+    // Numbers no page can have would reach undefined conversions on the way
+    // to the engine; they are refused here, where the host can still learn of
+    // it, and the settings stay as they were.
+    const std::string problem =
+        page_settings_problem(paper_size, width, height, {margin_left, margin_top, margin_right, margin_bottom});
+    if (!problem.empty()) {
+        WritePrintLog("页面设置未采用," + problem);
+        return -1;
+    }
     PaperSize = paper_size;
     PaperWidth = width;
     PaperHeight = height;
@@ -40,6 +76,9 @@ int Tdmd_main::SetPageSettings(std::int32_t paper_size, std::int32_t orientation
 }
 
 void Tdmd_main::ApplyPageSettings() {
+    const std::string problem = page_settings_problem(
+        PaperSize, PaperWidth, PaperHeight, {MarginLeft, MarginTop, MarginRight, MarginBottom});
+    if (!problem.empty()) throw Error("页面设置超出范围," + problem);
     const bool change_paper =
         PaperSize >= 0 && (PaperSize != kCustomPaper || (PaperWidth != 0.0 && PaperHeight != 0.0));
     const engine::Orientation orientation =

@@ -29,6 +29,20 @@ const char* const kInsertRecord =
     ":content,:ip\n"
     "  from  lab_report  where  reportid =:reportid";
 
+const char* const kReadCounters =
+    "select Print_Count, exprint_count, LastPrint_DT from lab_report where reportid =:reportid";
+
+// Lowers what kUpdateCounters raised. Another process may have printed the
+// report in between: its count stays, and so does its last-print time.
+const char* const kTakeBackCounters =
+    "update lab_report set "
+    "Print_Count = case when Print_Count is null or Print_Count <= 0 then Print_Count "
+    "when Print_Count = 1 and :print_was_null = 1 then null else Print_Count - 1 end,"
+    "exprint_count = case when exprint_count is null or exprint_count <= 0 then exprint_count "
+    "when exprint_count = 1 and :ex_was_null = 1 then null else exprint_count - 1 end,"
+    "LastPrint_DT = case when LastPrint_DT = :recorded_dt then :previous_dt else LastPrint_DT end "
+    "where reportid =:reportid";
+
 bool is_report_number(std::string_view text) {
     return !text.empty() && text.size() <= 18 &&
            std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -66,7 +80,9 @@ int Tdmd_main::ReadReportHeader(const std::string& report_no, const std::string&
                    {{"id", data::Value::text(report_no)}});
 }
 
-int Tdmd_main::RecordPrint(const std::string& report_no, const std::string& source_text) {
+int Tdmd_main::RecordPrint(const std::string& report_no, const std::string& source_text,
+                           RecordedPrint* recorded) {
+    if (recorded) *recorded = RecordedPrint{};
     if (TrimBlanks(source_text).empty()) return rcOk;
 
     const std::string number = TrimBlanks(report_no);
@@ -83,13 +99,28 @@ int Tdmd_main::RecordPrint(const std::string& report_no, const std::string& sour
     const std::string computer = common::GetLocalComputerName();
     const std::string ip = common::GetLocalIPAddress();
 
+    RecordedPrint written;
+    written.report_id = report_id.to_int();
     aq_temp.close();
     aq_temp.set_connection(&con_main);
-    aq_temp.set_sql(kUpdateCounters);
-    aq_temp.set_param("reportid", report_id);
     try {
         if (!con_main.connected()) con_main.open();
         con_main.begin_transaction();
+        if (recorded) {
+            // What the print changes, read inside its transaction, so that a
+            // failed print can put it back.
+            aq_temp.set_sql(kReadCounters);
+            aq_temp.set_param("reportid", report_id);
+            aq_temp.open();
+            if (!aq_temp.is_empty()) {
+                written.print_count_was_null = aq_temp.value(0).is_null();
+                written.exprint_count_was_null = aq_temp.value(1).is_null();
+                written.last_print_before = aq_temp.value(2);
+            }
+            aq_temp.close();
+        }
+        aq_temp.set_sql(kUpdateCounters);
+        aq_temp.set_param("reportid", report_id);
         aq_temp.execute();
     } catch (const std::exception& e) {
         WritePrintLog("更新标本打印状态失败,错误信息:" + message_of(e) + "SQL语句: " +
@@ -106,7 +137,16 @@ int Tdmd_main::RecordPrint(const std::string& report_no, const std::string& sour
         aq_temp.set_param("content", data::Value::text(source_text + "打印"));
         aq_temp.set_param("ip", data::Value::text(ip));
         aq_temp.set_param("reportid", report_id);
-        aq_temp.execute();
+        const auto inserted = aq_temp.execute();
+        if (recorded && inserted > 0) {
+            aq_temp.close();
+            aq_temp.set_sql(kReadCounters);
+            aq_temp.set_param("reportid", report_id);
+            aq_temp.open();
+            if (!aq_temp.is_empty()) written.last_print_recorded = aq_temp.value(2);
+            aq_temp.close();
+            written.log_id = id;
+        }
         con_main.commit();
     } catch (const std::exception& e) {
         rollback_quietly(con_main);
@@ -115,9 +155,38 @@ int Tdmd_main::RecordPrint(const std::string& report_no, const std::string& sour
         return rcLogInsertFailed;
     }
 
+    if (recorded) *recorded = written;
     // The report printed next shows the raised counters.
     ReadReportHeader(number, "获取报告单", false);
     return rcOk;
+}
+
+bool Tdmd_main::TakeBackPrint(const RecordedPrint& recorded, const std::string& report_no, int code) {
+    if (recorded.log_id == 0) return false;
+    aq_temp.close();
+    aq_temp.set_connection(&con_main);
+    try {
+        if (!con_main.connected()) con_main.open();
+        con_main.begin_transaction();
+        aq_temp.set_sql("delete from lab_reportlog where Rpt_LogID =:logid");
+        aq_temp.set_param("logid", data::Value::integer(recorded.log_id));
+        aq_temp.execute();
+        aq_temp.set_sql(kTakeBackCounters);
+        aq_temp.set_param("print_was_null", data::Value::integer(recorded.print_count_was_null ? 1 : 0));
+        aq_temp.set_param("ex_was_null", data::Value::integer(recorded.exprint_count_was_null ? 1 : 0));
+        aq_temp.set_param("recorded_dt", recorded.last_print_recorded);
+        aq_temp.set_param("previous_dt", recorded.last_print_before);
+        aq_temp.set_param("reportid", data::Value::integer(recorded.report_id));
+        aq_temp.execute();
+        con_main.commit();
+    } catch (const std::exception& e) {
+        rollback_quietly(con_main);
+        WritePrintLog("撤销打印记录失败,报告单号:" + report_no + " 错误信息:" + message_of(e) + "SQL语句: " +
+                      statement_for_log(aq_temp));
+        return false;
+    }
+    WritePrintLog("打印失败,已撤销打印记录,报告单号:" + report_no + " 返回值:" + std::to_string(code));
+    return true;
 }
 
 std::int64_t Tdmd_main::NextSequenceValue(const std::string& code, int step) {

@@ -53,6 +53,18 @@ std::string TakeScriptSection(std::string& text, int n) {
     return trim_controls(std::string_view(text).substr(0, end));
 }
 
+// A transaction for one script section where the backend offers one; where
+// it cannot be opened the section runs as before, statement by statement.
+bool Tdmd_main::begin_script_transaction() {
+    if (CheckConnection() != 0 || con_main.in_transaction()) return false;
+    try {
+        con_main.begin_transaction();
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
 int Tdmd_main::UpdateDatabaseScripts(int target) {
     const std::string path = HostPath("REPORT_SQL.QOXASQL");
     std::error_code ec;
@@ -63,9 +75,22 @@ int Tdmd_main::UpdateDatabaseScripts(int target) {
     for (int n = current + 1; n <= target; ++n) {
         const std::string tag = "[" + std::to_string(n) + "]";
         const std::string body = TakeScriptSection(text, n);
-        if (ExecSql(aq_temp1, "更新报告脚本" + tag, body) != 0) return 0;
-        SaveSysOption("RPT", "SQLVERS", "报告打印相关脚本版本号", "报告", std::to_string(n), "0",
-                      "仅用于创建报告单相关的存储过程,脚本不需更新,用于客户化");
+        // A section and its version number go in together: one that fails
+        // half way leaves nothing behind, so it can run again next time
+        // instead of failing for ever on what its first half created.
+        const bool in_transaction = begin_script_transaction();
+        try {
+            if (ExecSql(aq_temp1, "更新报告脚本" + tag, body) != 0) {
+                if (in_transaction) con_main.rollback();
+                return 0;
+            }
+            SaveSysOption("RPT", "SQLVERS", "报告打印相关脚本版本号", "报告", std::to_string(n), "0",
+                          "仅用于创建报告单相关的存储过程,脚本不需更新,用于客户化");
+            if (in_transaction) con_main.commit();
+        } catch (...) {
+            if (in_transaction) con_main.rollback();
+            throw;
+        }
     }
     return 1;
 }

@@ -112,8 +112,13 @@ int Tdmd_main::FillItemCodeVariables(data::RowDataset& rows) {
     const std::int64_t unit = rows.eof() ? 0 : rows.field("报告单元ID").to_int();
     aq_items.set_param("rptid", data::Value::integer(unit));
     aq_items.open();
-    for (aq_items.first(); !aq_items.eof(); aq_items.next())
-        clear_variables(UpperAscii(aq_items.field("rpt_itemcode").to_text()));
+    for (aq_items.first(); !aq_items.eof(); aq_items.next()) {
+        const std::string code = UpperAscii(aq_items.field("rpt_itemcode").to_text());
+        clear_variables(code);
+        // The item's label, named by the code alone, belongs to the report
+        // that set it: a later report without the item must not print it.
+        if (!TrimBlanks(code).empty()) engine::SetReportVariable(code, std::string());
+    }
     aq_items.close();
 
     // From the row the caller left current, not from the first.

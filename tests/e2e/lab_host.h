@@ -78,6 +78,18 @@ protected:
         return q.is_empty() ? std::string() : q.value(0).to_text();
     }
 
+    //! From now on, print-record rows that are deleted (a failed print taken
+    //! back) are kept in the table removed_reportlog, so a test can see what
+    //! was recorded before the print failed.
+    void keep_removed_print_records() {
+        data::Connection c;
+        c.set_connection_string(connection());
+        c.open();
+        c.execute("create table removed_reportlog(ReportID, LOG_User, LOG_Content)");
+        c.execute("create trigger keep_removed before delete on lab_reportlog begin "
+                  "insert into removed_reportlog values (old.ReportID, old.LOG_User, old.LOG_Content); end");
+    }
+
     std::string log_text(const std::string& name = "打印日志.LOG") {
         return platform::to_utf8(read_file(host + "/" + name));
     }

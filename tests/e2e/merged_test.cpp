@@ -110,10 +110,13 @@ TEST_F(MergedExports, MergedPdfNamesItsFile) {
     EXPECT_EQ(mutil("2612010001", 10, 1802, "", "", 0, nullptr), 0);
     EXPECT_TRUE(fs::exists(file));
     // Modes that write no file hand back the empty text.
+    keep_removed_print_records();
     EXPECT_EQ(mutil("2612010001", 10, 1, "", "", 0, &text), -100);  // no printer answers
     ASSERT_NE(text, nullptr);
     EXPECT_STREQ(text, "");
-    EXPECT_EQ(scalar("select count(*) from lab_reportlog where LOG_Content = '报告打印'"), "1");
+    // The print was recorded and, having failed, taken back.
+    EXPECT_EQ(scalar("select count(*) from removed_reportlog where LOG_Content = '报告打印'"), "1");
+    EXPECT_EQ(scalar("select count(*) from lab_reportlog where LOG_Content = '报告打印'"), "0");
 }
 
 TEST_F(MergedExports, ExternalFlagDecidesTheCallerKindOfTheMergedReports) {

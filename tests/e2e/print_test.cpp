@@ -164,16 +164,22 @@ TEST_F(PrintExports, JpegPagesOfTheLongReport) {
     EXPECT_NE(log_text().find("报告ID:2612010002 样式ID:2"), std::string::npos);
 }
 
-TEST_F(PrintExports, AutoPrintIsRecordedBeforeItIsPrinted) {
+TEST_F(PrintExports, AutoPrintThatFailsIsTakenBack) {
     auto tarvex = TARVEX_EXPORT_FN(*lib, f_tarvex);
-    // Without a printer the printing fails; the record stays all the same.
-    tarvex("2612010002", 4);
-    EXPECT_EQ(scalar("select Print_Count from lab_report where reportid = 2612010002"), "1");
-    EXPECT_EQ(scalar("select LOG_User || '|' || LOG_Content from lab_reportlog where ReportID = 2612010002"),
-              "张医生|AUTOPRINT打印");
+    const std::string counters =
+        "select ifnull(Print_Count, 'null') || '/' || ifnull(exprint_count, 'null') || '/' || "
+        "ifnull(LastPrint_DT, 'null') from lab_report where reportid = 2612010002";
+    const std::string before = scalar(counters);
+    // Without a printer the printing fails: the record written before it is
+    // taken back, so the report may still be printed once.
+    EXPECT_EQ(tarvex("2612010002", 4), -10);
+    EXPECT_EQ(scalar(counters), before);
+    EXPECT_EQ(scalar("select count(*) from lab_reportlog where ReportID = 2612010002"), "0");
+    EXPECT_NE(log_text().find("打印失败,已撤销打印记录,报告单号:2612010002 返回值:-10"), std::string::npos)
+        << log_text();
     // 1, 5 and 11 print without a record.
-    for (int type : {1, 5, 11}) tarvex("2612010002", type);
-    EXPECT_EQ(scalar("select Print_Count from lab_report where reportid = 2612010002"), "1");
+    for (int type : {1, 5, 11}) EXPECT_EQ(tarvex("2612010002", type), -10);
+    EXPECT_EQ(scalar(counters), before);
 }
 
 TEST_F(PrintExports, WindowsAndPageImagesWithoutTheirPrerequisites) {
@@ -201,8 +207,12 @@ TEST_F(PrintExports, SelfServiceUsesItsOwnStyleAndOperator) {
     const std::string text = squeeze_blanks(run_command("pdftotext -layout '" + dir / "pdf/2612010001.pdf" + "' -"));
     EXPECT_NE(text.find("WBC 白细胞计数 32.50 *↑ 10^9/L 3.5-9.5"), std::string::npos) << text;
     EXPECT_NE(text.find("RBC 红细胞计数 2.85 ↓ 10^12/L 男:4.3-5.8"), std::string::npos);
-    tarvex_auto("2612010001", 4);
-    EXPECT_EQ(scalar("select LOG_User from lab_reportlog where ReportID = 2612010001"), "自助打印");
+    // No printer here: the print is recorded under the kiosk's operator and
+    // taken back when it fails.
+    keep_removed_print_records();
+    EXPECT_EQ(tarvex_auto("2612010001", 4), -10);
+    EXPECT_EQ(scalar("select LOG_User from removed_reportlog where ReportID = 2612010001"), "自助打印");
+    EXPECT_EQ(scalar("select count(*) from lab_reportlog where ReportID = 2612010001"), "0");
 }
 
 TEST_F(PrintExports, ExternalCallersAreCheckedAndLogged) {
@@ -228,9 +238,13 @@ TEST_F(PrintExports, ExternalPrintWithTheSystemNameAsSource) {
     auto ext = TARVEX_EXPORT_FN(*lib, f_tarvex_ext);
     auto connect = TARVEX_EXPORT_FN(*lib, f_lisinit);
     ASSERT_EQ(connect(cp("Provider=SQLite;Data Source=" + db).c_str(), "", ""), 0);  // no operator
-    ext("2612010002", 378, "ORVANE_EXT_HIS'1");  // the designer becomes a recorded print
-    EXPECT_EQ(scalar("select LOG_User || '|' || LOG_Content from lab_reportlog where ReportID = 2612010002"),
+    // The designer becomes a recorded print; without a printer it fails and
+    // is taken back.
+    keep_removed_print_records();
+    ext("2612010002", 378, "ORVANE_EXT_HIS'1");
+    EXPECT_EQ(scalar("select LOG_User || '|' || LOG_Content from removed_reportlog where ReportID = 2612010002"),
               "HIS'1|HIS'1打印");
+    EXPECT_EQ(scalar("select count(*) from lab_reportlog where ReportID = 2612010002"), "0");
 
     auto kovex = TARVEX_EXPORT_FN(*lib, f_kovexreport_ext);
     auto setsysparm = TARVEX_EXPORT_FN(*lib, f_setsysparm);

@@ -211,8 +211,10 @@ TEST_F(BloodForms, RowsThatCannotBeReadAnswerFailedWithoutOutput) {
         exec("attach '" + test::sample_db_path() + "' as sample; insert into lis_procedure select * from "
              "sample.lis_procedure where name = 'sp_blood_getreportinfo'");
         exec(k.change);
+        fs::remove(dir / "打印日志.LOG");
         EXPECT_EQ(issue(), rcFailed);
         EXPECT_FALSE(fs::exists(pdf("出库单[FX2612010001]")));
+        EXPECT_NE(print_log().find("出库单[FX2612010001]打印失败,错误信息:"), std::string::npos) << print_log();
     }
     // The cross-match form reads its own procedure and is not affected.
     EXPECT_EQ(match(), rcOk);

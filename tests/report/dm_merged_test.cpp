@@ -196,11 +196,13 @@ TEST_F(MergedJobs, OtherReportsTakeTheOrdinaryJob) {
     }
     EXPECT_FALSE(fs::exists(args_file()));
     EXPECT_EQ(print_count(), "0");
-    // The ordinary job records an ordinary print with the source.
+    // The ordinary job records an ordinary print with the source; the print
+    // server is not there, so the record is taken back.
     mark_external("");
     ::setenv("CUPS_SERVER", (dir / "no-cups.sock").c_str(), 1);
     EXPECT_EQ(dm->PrintLabReportOrRunExternal("2612010001", omPrint, "HIS"), rcReportError);
-    EXPECT_EQ(print_count(), "1");
+    EXPECT_EQ(print_count(), "0");
+    EXPECT_TRUE(log_has("打印失败,已撤销打印记录,报告单号:2612010001 返回值:-10"));
 }
 
 TEST_F(MergedJobs, SystemParametersAreLoggedAndChooseTheHeaderProcedure) {
@@ -349,12 +351,23 @@ TEST_F(MergedJobs, ListElementsAreTakenAsTheyStand) {
 }
 
 TEST_F(MergedJobs, PrintRecordsEachListedReportOnceForEachListing) {
-    // The printer is not there: the multi-page run fails, but the records
-    // are written before anything renders.
+    // The printer is not there: the multi-page run fails. The records are
+    // written before anything renders, one per listing, and all of them are
+    // taken back when the print fails.
+    const std::string sequence_before =
+        scalar("select now_val from SYS_SEQUENCE where SEQ_CODE = 'TB_lab_reportlog'");
     EXPECT_EQ(merged("2612010001,2612010002,2612010001,9999999999,x", omPrint), rcStyleRunError);
-    EXPECT_EQ(print_count("2612010001"), "2");
-    EXPECT_EQ(print_count("2612010002"), "1");
-    EXPECT_EQ(scalar("select count(*) from lab_reportlog where LOG_Content = '报告打印'"), "3");
+    EXPECT_EQ(std::stoi(scalar("select now_val from SYS_SEQUENCE where SEQ_CODE = 'TB_lab_reportlog'")),
+              std::stoi(sequence_before) + 4);  // three records and the report that is not there
+    EXPECT_EQ(print_count("2612010001"), "0");
+    EXPECT_EQ(print_count("2612010002"), "0");
+    EXPECT_EQ(scalar("select count(*) from lab_reportlog where LOG_Content = '报告打印'"), "0");
+    const std::string log = print_log();
+    std::size_t taken_back = 0;
+    for (std::size_t at = log.find("已撤销打印记录"); at != std::string::npos; at = log.find("已撤销打印记录", at + 1))
+        ++taken_back;
+    EXPECT_EQ(taken_back, 3u) << log;
+    EXPECT_TRUE(log_has("已撤销打印记录,报告单号:2612010002 返回值:-100"));
     EXPECT_TRUE(log_has("操作错误:"));
     EXPECT_TRUE(merged_log().find("  打印返回值:-100\r\n") != std::string::npos);
     EXPECT_TRUE(output.empty());

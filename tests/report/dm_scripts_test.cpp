@@ -108,6 +108,27 @@ TEST_F(ScriptsTest, AFailingSectionStopsAndIsTriedAgainNextTime) {
     EXPECT_EQ(ran(), "1,2,3,4");
 }
 
+TEST_F(ScriptsTest, AFailingSectionLeavesNothingHalfApplied) {
+    std::string text = four_sections();
+    text.replace(text.find("insert into ran values (3"), 0,
+                 "create table made_by_three(x int);\r\ninsert into ran values (30, null);\r\ninsret ");
+    write_script(text);
+    EXPECT_EQ(dm->UpdateDatabaseScripts(4), 0);
+    EXPECT_EQ(ran(), "1,2");
+    EXPECT_EQ(version(), "2");
+    EXPECT_EQ(scalar("select count(*) from sqlite_master where name = 'made_by_three'"), "0");
+    EXPECT_FALSE(dm->con_main.in_transaction());
+
+    // Mended, the section runs whole the next time: its table is not in the way.
+    text = four_sections();
+    text.replace(text.find("insert into ran values (3"), 0, "create table made_by_three(x int);\r\n");
+    write_script(text);
+    EXPECT_EQ(dm->UpdateDatabaseScripts(4), 1);
+    EXPECT_EQ(ran(), "1,2,3,4");
+    EXPECT_EQ(version(), "4");
+    EXPECT_FALSE(dm->con_main.in_transaction());
+}
+
 TEST_F(ScriptsTest, SectionsBeyondTheTargetWait) {
     write_script(four_sections() + "[5]\r\ninsert into ran values (5, null);\r\n");
     EXPECT_EQ(dm->UpdateDatabaseScripts(4), 1);

@@ -338,6 +338,16 @@ TEST_F(LabReport, DesignerEntryNeedsADatabase) {
     EXPECT_EQ(dm->DesignLabReportStyle("abc"), rcReportError);
 }
 
+TEST_F(LabReport, DesignerEntryNamesAStyleIdThatIsNoWholeNumber) {
+    for (const std::string id : {"abc", "", "12x", "1.5", "99999999999999999999", "2147483648", "+-3"}) {
+        std::filesystem::remove(dir / "打印日志.LOG");
+        EXPECT_EQ(dm->DesignLabReportStyle(id), rcReportError) << id;
+        const std::string log = print_log();
+        EXPECT_NE(log.find("报告单操作失败,错误信息:样式编号不是整数:" + id + "\r\n"), std::string::npos) << log;
+        EXPECT_EQ(log.find("stoll"), std::string::npos) << log;
+    }
+}
+
 TEST_F(LabReport, DesignerEntryOnAMissingStyle) {
     EXPECT_EQ(dm->DesignLabReportStyle("777"), rcStyleNotFound);
     EXPECT_EQ(dm->StyleId, 777);

@@ -1,7 +1,13 @@
 // Page settings stored by the page calls and written into loaded templates.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <string>
+
+#include "../support/temp_dir.h"
+#include "platform/codepage.h"
+#include "platform/error.h"
 
 #include "engine/template.h"
 #include "report/dm_main.h"
@@ -115,6 +121,50 @@ TEST_F(PageSettings, EmptyPrinterNameKeepsTheEnginesPrinter) {
     dm.SetPageSettings(9, 1, 0, 0, 1, 1, 1, 1, "");
     EXPECT_EQ(dm.PrinterName, "");
     EXPECT_EQ(dm.rm_report.printer_name(), before);
+}
+
+TEST_F(PageSettings, NumbersNoPageCanHaveAreRefusedWithALogLine) {
+    test::TempDir host;
+    dm.HostDir = host.path() + "/";
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const struct {
+        std::int32_t paper;
+        double width, height, left, top, right, bottom;
+        const char* line;
+    } cases[] = {
+        {256, 1e300, 29.7, 10, 10, 0, 0, "页面设置未采用,纸张宽度或高度超出范围(0至1000厘米):1E300 x 29.7"},
+        {256, 21, -5, 10, 10, 0, 0, "页面设置未采用,纸张宽度或高度超出范围(0至1000厘米):21 x -5"},
+        {256, nan, 29.7, 10, 10, 0, 0, "页面设置未采用,纸张宽度或高度超出范围(0至1000厘米):NAN x 29.7"},
+        {9, 0, 0, 3e6, 10, 0, 0, "页面设置未采用,左边距超出范围(至多1000毫米):3000000"},
+        {-1, 0, 0, 10, 10, 0, 1e20, "页面设置未采用,下边距超出范围(至多1000毫米):1E20"},
+        {-1, 0, 0, 10, nan, 0, 0, "页面设置未采用,上边距超出范围(至多1000毫米):NAN"},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove(host / "打印日志.LOG");
+        EXPECT_EQ(dm.SetPageSettings(c.paper, 2, c.width, c.height, c.left, c.top, c.right, c.bottom, "x"), -1)
+            << c.line;
+        const std::string log = platform::to_utf8(test::read_file(host / "打印日志.LOG"));
+        EXPECT_NE(log.find(c.line), std::string::npos) << log;
+        // Nothing of the refused call was kept.
+        EXPECT_EQ(dm.PaperSize, -99);
+        EXPECT_EQ(dm.Orientation, 1);
+        EXPECT_EQ(dm.MarginLeft, -99.0);
+        EXPECT_EQ(dm.MarginBottom, -99.0);
+    }
+    // The limits themselves and a negative ("keep") margin of any size are taken.
+    EXPECT_EQ(dm.SetPageSettings(256, 1, 1000, 1000, 1000, -1e300, 0, 1000, ""), 0);
+    dm.ApplyPageSettings();
+    EXPECT_DOUBLE_EQ(page(0).paper_width, 10000);
+    expect_margins(0, 1000, 12, 0, 1000);
+
+    // Settings that bypassed the check never reach the engine's conversions.
+    dm.MarginRight = 3e6;
+    try {
+        dm.ApplyPageSettings();
+        ADD_FAILURE() << "no error";
+    } catch (const Error& e) {
+        EXPECT_NE(std::string(e.what()).find("右边距超出范围"), std::string::npos) << e.what();
+    }
 }
 
 }  // namespace

@@ -120,6 +120,65 @@ TEST_F(PrintRecord, FailedUpdateInsertsNothing) {
     EXPECT_FALSE(dm->con_main.in_transaction());
 }
 
+// A print that fails after it was recorded is taken back; what others did to
+// the report in between stays.
+TEST_F(PrintRecord, TakingBackAFailedPrint) {
+    const std::string state_sql =
+        "select ifnull(Print_Count, 'null') || '/' || ifnull(exprint_count, 'null') || '/' || "
+        "ifnull(LastPrint_DT, 'null') from lab_report where reportid = " + kReport;
+    const struct {
+        const char* name;
+        const char* before;   // statement that sets the report up
+        const char* between;  // what another process does after the record
+        const char* after;    // the state after taking back
+    } cases[] = {
+        {"counters and time put back", "update lab_report set Print_Count = 2, exprint_count = 1, "
+                                       "LastPrint_DT = '2026-12-01 09:00:00' where reportid = 2612010002",
+         "", "2/1/2026-12-01 09:00:00"},
+        {"null counters stay null", "update lab_report set Print_Count = null, exprint_count = null, "
+                                    "LastPrint_DT = null where reportid = 2612010002",
+         "", "null/null/null"},
+        {"another print in between stays",
+         "update lab_report set Print_Count = 0, exprint_count = 0, LastPrint_DT = null where reportid = 2612010002",
+         "update lab_report set Print_Count = Print_Count + 1, exprint_count = exprint_count + 1, "
+         "LastPrint_DT = '2030-01-01 08:00:00' where reportid = 2612010002",
+         "1/1/2030-01-01 08:00:00"},
+    };
+    for (const auto& c : cases) {
+        exec("delete from lab_reportlog");
+        exec(c.before);
+        Tdmd_main::RecordedPrint recorded;
+        ASSERT_EQ(dm->RecordPrint(kReport, "AUTOPRINT", &recorded), rcOk) << c.name;
+        ASSERT_NE(recorded.log_id, 0) << c.name;
+        EXPECT_EQ(log_rows(), 1) << c.name;
+        if (*c.between) exec(c.between);
+        EXPECT_TRUE(dm->TakeBackPrint(recorded, kReport, -10)) << c.name;
+        EXPECT_EQ(scalar(state_sql), c.after) << c.name;
+        EXPECT_EQ(log_rows(), 0) << c.name;
+        EXPECT_FALSE(dm->con_main.in_transaction());
+    }
+    EXPECT_NE(print_log().find("打印失败,已撤销打印记录,报告单号:2612010002 返回值:-10"), std::string::npos);
+}
+
+TEST_F(PrintRecord, NothingToTakeBackAndATakeBackThatFails) {
+    Tdmd_main::RecordedPrint recorded;
+    // A blank source and an unknown report write nothing: nothing to take back.
+    EXPECT_EQ(dm->RecordPrint(kReport, " ", &recorded), rcOk);
+    EXPECT_FALSE(dm->TakeBackPrint(recorded, kReport, -10));
+    EXPECT_EQ(dm->RecordPrint("999", "AUTOPRINT", &recorded), rcOk);
+    EXPECT_EQ(recorded.log_id, 0);
+    EXPECT_FALSE(dm->TakeBackPrint(recorded, "999", -10));
+
+    // A take-back that cannot be written changes nothing, in one piece.
+    ASSERT_EQ(dm->RecordPrint(kReport, "AUTOPRINT", &recorded), rcOk);
+    exec("create trigger no_undo before update on lab_report begin select raise(abort, 'locked'); end");
+    EXPECT_FALSE(dm->TakeBackPrint(recorded, kReport, -100));
+    EXPECT_EQ(counters(), "1/1");
+    EXPECT_EQ(log_rows(), 1);
+    EXPECT_FALSE(dm->con_main.in_transaction());
+    EXPECT_NE(print_log().find("撤销打印记录失败,报告单号:2612010002 错误信息:"), std::string::npos);
+}
+
 TEST_F(PrintRecord, ClosedConnectionIsReopened) {
     dm->con_main.close();
     EXPECT_EQ(dm->RecordPrint(kReport, "AUTOPRINT"), rcOk);

@@ -168,6 +168,7 @@ TEST_F(Variables, OtherTransferTypesOnlyEmptyTheNumbers) {
 
 TEST_F(Variables, ItemCodesEmptyTheUnitsItemsAndFillFromTheCurrentRow) {
     engine::SetReportVariable("序号_WBC", std::string("stale"));
+    engine::SetReportVariable("WBC", std::string("wbc of an earlier report"));
     engine::SetReportVariable("名称_1", std::string("numbered"));
     Rows rows;
     rows.add(10, "skip", "before the current row");
@@ -184,6 +185,7 @@ TEST_F(Variables, ItemCodesEmptyTheUnitsItemsAndFillFromTheCurrentRow) {
     EXPECT_EQ(var("名称_1"), "numbered");  // numbered variables are left alone
     EXPECT_EQ(var("序号_WBC"), "");         // an item of unit 1: emptied
     EXPECT_EQ(var("名称_WBC"), "");
+    EXPECT_EQ(var("WBC"), "");  // the label named by the code alone too
     EXPECT_EQ(var("GLU"), "glu");
     EXPECT_EQ(var("名称_GLU"), "葡萄糖");
     EXPECT_EQ(var("标志_GLU"), "H");  // no display handler on these rows: the stored code
