@@ -93,6 +93,27 @@ std::size_t quoted_end(std::string_view s, std::size_t at, char close) {
     return s.size();
 }
 
+// True when `rest` holds no further statement: blanks, semicolons and
+// comments only.
+bool only_blanks_and_comments(std::string_view rest) {
+    std::size_t i = 0;
+    while (i < rest.size()) {
+        const char c = rest[i];
+        if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == ';') {
+            ++i;
+        } else if (rest.compare(i, 2, "--") == 0) {
+            const std::size_t end = rest.find('\n', i);
+            i = end == std::string_view::npos ? rest.size() : end;
+        } else if (rest.compare(i, 2, "/*") == 0) {
+            const std::size_t end = rest.find("*/", i + 2);
+            i = end == std::string_view::npos ? rest.size() : end + 2;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 ListStatement BindListPlaceholders(const std::string& statement, const std::vector<std::string>& values) {
@@ -152,7 +173,7 @@ ListStatement BindListPlaceholders(const std::string& statement, const std::vect
             i = end;
             continue;
         }
-        if (c == ';' && s.find_first_not_of(" \t\r\n;", i) != std::string_view::npos) {
+        if (c == ';' && !only_blanks_and_comments(s.substr(i + 1))) {
             out.refusal = "获取列表语句只能是一条语句:" + statement;
             return out;
         }

@@ -205,6 +205,7 @@ TEST(ListPlaceholders, BoundNotPasted) {
         {"select 'it''s PARAM1', 'PARAM1'", "select 'it''s a''b', :list_value_1", {Value::text("a'b")}},
         {"select \"PARAM1\", [PARAM2] -- PARAM3\n/* PARAM4 */ from t;  ",
          "select \"PARAM1\", [PARAM2] -- PARAM3\n/* PARAM4 */ from t;  ", {}},
+        {"select 1; -- the end\n/* really */;", "select 1; -- the end\n/* really */;", {}},
     };
     for (const auto& c : cases) {
         const ListStatement list = BindListPlaceholders(c.statement, values);
@@ -229,6 +230,7 @@ TEST(ListPlaceholders, ValuesThatDoNotFitTheirPlaceAndSecondStatementsAreRefused
         {"select 1 where 2 = PARAM1", "99999999999999999999", "获取列表参数PARAM1不是数字:"},
         {"select 1; delete from lab_reportlog", "", "获取列表语句只能是一条语句:"},
         {"select 'PARAM1'; select 2", "x", "获取列表语句只能是一条语句:"},
+        {"select 1; /* x */ delete from t", "", "获取列表语句只能是一条语句:"},
     };
     for (const auto& c : cases) {
         const ListStatement list = BindListPlaceholders(c.statement, {c.value});
