@@ -1,19 +1,52 @@
 #pragma once
 // Windows path forms mapped to the native file system, in one place. A
 // backslash is a separator; a drive prefix ("C:\", "c:") or a lone leading
-// backslash is the drive root, which is TARVEX_ROOT (default "/").
+// backslash is the drive root: TARVEX_ROOT when set, else the library's own
+// data folder ($XDG_DATA_HOME/tarvex, else ~/.local/share/tarvex). It is never
+// the file-system root by default, and a mapped path never climbs above it.
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace tarvex::platform {
 
-//! The folder that drive roots map to, ending with '/'.
+//! The folder that drive roots map to, ending with '/'. Without TARVEX_ROOT
+//! the data folder is made (mode 0700, as its parents) on first use. Throws
+//! tarvex::Error when neither TARVEX_ROOT nor a home folder is known.
 std::string drive_root();
+
+//! The user's home folder: HOME when it is an absolute path, else the one the
+//! user database gives; empty when neither is known.
+std::string home_folder();
 
 //! A path in Windows or native form as the native path the library uses.
 //! "C:\lis\config.ini" -> drive_root() + "lis/config.ini"; "a\b" -> "a/b";
-//! a native absolute path ("/tmp/x") stays as it is.
+//! a native absolute path ("/tmp/x") stays as it is. Below a drive root "."
+//! and ".." are resolved by text and stop at the root: "C:\..\..\tmp" ->
+//! drive_root() + "tmp".
 std::string native_path(std::string_view path);
+
+//! A name from outside (a report or issue number, a style or picture name) as
+//! one file name: separators become '_', and a name made of dots only ("." or
+//! "..") has them all replaced by '_', so that the file stays in the folder it
+//! is put in.
+std::string file_name_part(std::string_view name);
+
+//! The native path of the file `name` inside `folder` (Windows or native
+//! form): the folder through native_path, the name through file_name_part,
+//! joined by one '/'. An empty folder gives the name alone.
+std::string file_in_folder(std::string_view folder, std::string_view name);
+
+//! The real path of an existing file or folder: links, "." and ".." resolved,
+//! no trailing '/' but for "/" itself. Nothing when it does not exist.
+std::optional<std::string> real_path(std::string_view native);
+
+//! The real path of the file or folder open as `fd`; nothing when unknown.
+std::optional<std::string> real_path_of(int fd);
+
+//! True when the folder open as `fd` is the root of a file system: "/" or
+//! the top folder of a mounted file system.
+bool is_file_system_root(int fd);
 
 //! `dir` and `name` joined by exactly one '/'; an empty `dir` gives `name`.
 std::string join_path(std::string_view dir, std::string_view name);

@@ -3,29 +3,13 @@
 
 #include "data/connection.h"
 #include "platform/error.h"
+#include "../support/scoped_env.h"
 
 using namespace tarvex::data;
 
 namespace {
 
-// Sets an environment variable for one test and restores it afterwards.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : name_(name) {
-        if (const char* old = getenv(name)) old_ = old, had_ = true;
-        if (value) setenv(name, value, 1);
-        else unsetenv(name);
-    }
-    ~ScopedEnv() {
-        if (had_) setenv(name_, old_.c_str(), 1);
-        else unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::string old_;
-    bool had_ = false;
-};
+using tarvex::test::ScopedEnv;
 
 TEST(ConnectionString, ParsesTheFormsHostsSend) {
     auto keys = parse_connection_string(
