@@ -3,14 +3,17 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
+#include <optional>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 #include "common/public.h"
 #include "platform/codepage.h"
 #include "platform/datetime.h"
 #include "platform/error.h"
+#include "platform/machine.h"
 #include "platform/paths.h"
 
 namespace tarvex::common {
@@ -51,6 +54,62 @@ void empty_folder(int fd) {
     ::closedir(dir);
 }
 
+// A folder that emptying must leave alone, by its real path.
+struct KeptFolder {
+    std::string path;
+    const char* what;
+};
+
+std::vector<KeptFolder> kept_folders(std::string_view host_folder) {
+    std::vector<KeptFolder> out;
+    const auto add = [&out](const std::string& native, const char* what) {
+        if (native.empty() || native.front() != '/') return;
+        // A folder not made yet still has a place that must not be emptied.
+        std::error_code ec;
+        const std::filesystem::path real = std::filesystem::weakly_canonical(native, ec);
+        std::string path = ec ? native : real.string();
+        while (path.size() > 1 && path.back() == '/') path.pop_back();
+        out.push_back({path, what});
+    };
+    try {
+        add(platform::drive_root(), "驱动器根文件夹");
+    } catch (const std::exception&) {
+        // No drive root is known: there is none to keep either.
+    }
+    add(platform::home_folder(), "用户主文件夹");
+    add(platform::host_program_dir(), "宿主程序文件夹");
+    if (!trim(host_folder).empty()) add(platform::native_path(trim(host_folder)), "宿主文件夹");
+    return out;
+}
+
+// The refusal for the folder open as `fd`: what counts is the folder really
+// opened, whatever text named it. A check that cannot be made refuses.
+std::string emptying_refusal(int fd, std::string_view host_folder) noexcept {
+    try {
+        const std::optional<std::string> real = platform::real_path_of(fd);
+        if (!real) return "文件夹的实际路径无法确定";
+        if (platform::is_file_system_root(fd)) return *real + " 是文件系统的根";
+        for (const KeptFolder& kept : kept_folders(host_folder)) {
+            if (kept.path == *real) return *real + " 是" + kept.what;
+            if (kept.path.compare(0, real->size() + 1, *real + "/") == 0)
+                return *real + " 包含" + kept.what + " " + kept.path;
+        }
+        return {};
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+}
+
+int open_folder(std::string_view folder, std::string& path) {
+    if (trim(folder).empty()) return -1;
+    path = platform::native_path(folder);
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    if (path.empty()) return -1;
+    // The folder itself may be reached through a link; what is inside is not
+    // followed.
+    return ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
 [[noreturn]] void io_error(const std::string& path, int err) {
     throw Error("I/O error " + std::to_string(err) + " (" + std::strerror(err) + "): " + path, err);
 }
@@ -58,31 +117,57 @@ void empty_folder(int fd) {
 }  // namespace
 
 int EnsureDirectory(std::string_view folder) {
-    const std::string path = platform::native_path(folder);
-    if (path.empty()) return 1;
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) return 0;
-    std::filesystem::create_directories(path, ec);
-    return std::filesystem::is_directory(path, ec) ? 0 : 1;
+    try {
+        const std::string path = platform::native_path(folder);
+        if (path.empty()) return 1;
+        std::error_code ec;
+        if (std::filesystem::is_directory(path, ec)) return 0;
+        std::filesystem::create_directories(path, ec);
+        return std::filesystem::is_directory(path, ec) ? 0 : 1;
+    } catch (const std::exception&) {
+        return 1;
+    }
 }
 
-bool DeleteDirectoryTree(std::string_view folder) {
+std::string FolderEmptyingRefusal(std::string_view folder, std::string_view host_folder) {
+    try {
+        std::string path;
+        const int fd = open_folder(folder, path);
+        if (fd < 0) return {};
+        std::string refusal = emptying_refusal(fd, host_folder);
+        ::close(fd);
+        return refusal;
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+}
+
+bool DeleteDirectoryTree(std::string_view folder, std::string_view host_folder) {
     // An empty name would become the drive root once the separator is added.
-    if (trim(folder).empty()) return true;
-    std::string path = platform::native_path(folder);
-    while (path.size() > 1 && path.back() == '/') path.pop_back();
-    if (path.empty()) return true;
-    // The folder itself may be reached through a link; what is inside is not
-    // followed.
-    int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return true;
-    empty_folder(fd);
-    ::rmdir(path.c_str());
+    try {
+        std::string path;
+        const int fd = open_folder(folder, path);
+        if (fd < 0) return true;
+        // The check is made on the opened folder, which is the one emptied.
+        if (!emptying_refusal(fd, host_folder).empty()) {
+            ::close(fd);
+            return true;
+        }
+        empty_folder(fd);
+        ::rmdir(path.c_str());
+    } catch (const std::exception&) {
+        // Deleting reports nothing; a path that cannot be mapped names nothing.
+    }
     return true;
 }
 
 int RotateLogFile(std::string_view file_name, int limit) {
-    const std::string path = platform::native_path(file_name);
+    std::string path;
+    try {
+        path = platform::native_path(file_name);
+    } catch (const std::exception&) {
+        return 0;
+    }
     if (path.empty()) return 0;
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return 0;

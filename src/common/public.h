@@ -43,11 +43,19 @@ std::u16string EncodeCode128B(std::string_view text);
 //! 0 when the folder exists afterwards (made with its missing parents), else 1.
 int EnsureDirectory(std::string_view folder);
 
+//! Why the folder must not be emptied, or an empty text when it may be (or
+//! names nothing that exists). Its real path (links, "." and ".." resolved)
+//! must not be a file-system root, the drive root, the user's home folder,
+//! the host program's folder or `host_folder`, nor a folder above one of them.
+std::string FolderEmptyingRefusal(std::string_view folder, std::string_view host_folder = {});
+
 //! Deletes the folder with everything in it, depth first. Read-only files
 //! (no owner write permission, the read-only attribute's counterpart) and
 //! whatever cannot be deleted stay, with the folders that hold them. Symbolic
-//! links inside are removed, never followed. Always true.
-bool DeleteDirectoryTree(std::string_view folder);
+//! links inside are removed, never followed. A folder that
+//! FolderEmptyingRefusal refuses (checked on the folder actually opened) is
+//! left as it is. Always true.
+bool DeleteDirectoryTree(std::string_view folder, std::string_view host_folder = {});
 
 //! When the file is larger than limit x 1000 bytes, moves it to name + ".bak"
 //! (replacing an older one). Reports nothing; always 0.

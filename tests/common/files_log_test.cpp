@@ -1,18 +1,24 @@
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <regex>
 
 #include "common/public.h"
 #include "platform/codepage.h"
 #include "platform/error.h"
+#include "platform/machine.h"
+#include "support/scoped_env.h"
 #include "support/temp_dir.h"
 
 using namespace tarvex::common;
 using tarvex::test::read_file;
+using tarvex::test::ScopedEnv;
 using tarvex::test::TempDir;
 using tarvex::test::write_file;
 namespace fs = std::filesystem;
@@ -119,6 +125,85 @@ TEST_F(FilesTest, DeleteDirectoryTreeLeavesWhatCannotBeDeleted) {
     EXPECT_TRUE(DeleteDirectoryTree(dir / "pics"));
     EXPECT_TRUE(fs::exists(dir / "pics/ro/x.jpg"));
     EXPECT_FALSE(fs::exists(dir / "pics/y.jpg"));
+}
+
+// A drive root, a home folder and a host folder side by side, each holding a
+// file that must survive whatever a folder setting says.
+class KeptFolders : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* name : {"root", "home/sub", "host/sub"}) fs::create_directories(dir / name);
+        for (const char* name : {"keep.txt", "root/keep.txt", "home/keep.txt", "host/keep.txt"})
+            write_file(dir / name, "x");
+        fs::create_directory_symlink(dir / "root", dir / "rootlink");
+    }
+    bool all_kept() const {
+        for (const char* name : {"keep.txt", "root/keep.txt", "home/keep.txt", "host/keep.txt"})
+            if (!fs::exists(dir / name)) return false;
+        return true;
+    }
+    std::string host() const { return dir / "host/"; }
+
+    TempDir dir;
+    ScopedEnv root{"TARVEX_ROOT", dir / "root"};
+    ScopedEnv home{"HOME", dir / "home"};
+};
+
+TEST_F(KeptFolders, RootsHomeHostAndFoldersAboveThemAreNeverEmptied) {
+    struct Case { std::string folder; bool delete_it; } cases[] = {
+        {"C:\\.", true},
+        {"c:\\orvanepic\\..", true},
+        {"C:\\", true},
+        {"\\", true},
+        {"c:\\..\\..", true},
+        {dir / "rootlink", true},
+        {dir / "rootlink/", true},
+        {dir / "home", true},
+        {dir / "home/sub/..", true},
+        {dir / "home/..", true},
+        {dir / "host", true},
+        {dir / "host/sub/../", true},
+        {"/", false},  // checked only: a fault here must not cost the machine
+        {tarvex::platform::host_program_dir(), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        EXPECT_NE(FolderEmptyingRefusal(c.folder, host()), "");
+        if (!c.delete_it) continue;
+        EXPECT_TRUE(DeleteDirectoryTree(c.folder, host()));
+        ASSERT_TRUE(all_kept());
+    }
+    // The host folder is kept only when it is named.
+    EXPECT_EQ(FolderEmptyingRefusal(dir / "host/sub", host()), "");
+    EXPECT_NE(FolderEmptyingRefusal(dir / "host/sub", dir / "host/sub"), "");
+}
+
+TEST_F(KeptFolders, OwnFoldersAreStillEmptiedThroughDotsAndLinks) {
+    fs::create_directories(dir / "root/pics/sub");
+    write_file(dir / "root/pics/sub/a.jpg", "1");
+    EXPECT_EQ(FolderEmptyingRefusal("C:\\pics\\sub\\..", host()), "");
+    EXPECT_TRUE(DeleteDirectoryTree("C:\\pics\\sub\\..", host()));
+    EXPECT_FALSE(fs::exists(dir / "root/pics"));
+
+    fs::create_directories(dir / "root/pics");
+    write_file(dir / "root/pics/b.jpg", "2");
+    fs::create_directory_symlink(dir / "root/pics", dir / "picslink");
+    EXPECT_TRUE(DeleteDirectoryTree(dir / "picslink", host()));
+    EXPECT_FALSE(fs::exists(dir / "root/pics/b.jpg"));
+    EXPECT_EQ(FolderEmptyingRefusal(dir / "missing", host()), "");  // nothing there to empty
+    EXPECT_TRUE(all_kept());
+}
+
+TEST_F(KeptFolders, AMountedFileSystemIsNeverEmptied) {
+    fs::create_directories(dir / "mnt");
+    if (::mount("tmpfs", (dir / "mnt").c_str(), "tmpfs", 0, "size=1m") != 0)
+        GTEST_SKIP() << "cannot mount a tmpfs here (" << std::strerror(errno) << ")";
+    write_file(dir / "mnt/keep.txt", "x");
+    const std::string refusal = FolderEmptyingRefusal(dir / "mnt", host());
+    EXPECT_TRUE(DeleteDirectoryTree(dir / "mnt", host()));
+    EXPECT_TRUE(fs::exists(dir / "mnt/keep.txt"));
+    ::umount2((dir / "mnt").c_str(), MNT_DETACH);
+    EXPECT_NE(refusal, "");
 }
 
 TEST_F(FilesTest, RotateLogFileBoundary) {
