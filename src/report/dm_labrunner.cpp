@@ -24,12 +24,6 @@ constexpr int kPageImagesTaken = 5;
 
 bool all_modifiers_held() { return platform::modifier_keys().all(); }
 
-std::string with_backslash(const std::string& folder) {
-    const std::string trimmed = TrimBlanks(folder);
-    if (!trimmed.empty() && (trimmed.back() == '\\' || trimmed.back() == '/')) return folder;
-    return folder + "\\";
-}
-
 bool folder_exists(const std::string& folder) {
     std::error_code ec;
     return std::filesystem::is_directory(platform::native_path(folder), ec);
@@ -98,8 +92,8 @@ int Tdmd_main::RunLabReport(std::int32_t style_id, int mode, bool design_when_mi
         }
 
         rm_report.set_document_name("报告单 " + name);
-        // The report's name names its export files, which stay in their folder.
-        const std::string file_name = FileNamePart(name);
+        // The report's name names its export files; file_in_folder keeps
+        // them in their folder.
         if (mode != omDesign && !all_modifiers_held()) ApplyPageSettings();
 
         switch (mode) {
@@ -131,32 +125,30 @@ int Tdmd_main::RunLabReport(std::int32_t style_id, int mode, bool design_when_mi
                                          : IniValue("lispic", "exportpdfpath", HostDir + "exportpic", 0);
                 require_folder(folder);
                 if (!folder_exists(folder)) common::EnsureDirectory(folder);
-                folder = with_backslash(folder);
                 rm_report.prepare();
                 rmjpgxprt_jpg.scale = 1.0;
                 rm_report.set_export_scale(1.0);
-                rm_report.export_to(engine::ExportFilter::Jpeg, folder + file_name + ".jpg");
+                rm_report.export_to(engine::ExportFilter::Jpeg, platform::file_in_folder(folder, name + ".jpg"));
                 break;
             }
             case omPageImages: {
-                std::string folder = with_backslash(!ExportPicPath.empty() ? ExportPicPath : "C:\\DIZUZODIDARUVO");
+                const std::string folder = !ExportPicPath.empty() ? ExportPicPath : "C:\\DIZUZODIDARUVO";
                 common::EnsureDirectory(folder);
                 rm_report.set_initial_zoom(engine::Report::Zoom::PageWidth);
                 rm_report.prepare();
                 rmjpgxprt_jpg.scale = scale;
                 rm_report.set_export_scale(scale);
-                rm_report.export_to(engine::ExportFilter::Jpeg, folder + file_name + ".jpg");
+                rm_report.export_to(engine::ExportFilter::Jpeg, platform::file_in_folder(folder, name + ".jpg"));
                 // Only the first pages are handed on; later page files stay.
                 for (int page = 1; page <= kPageImagesTaken; ++page) {
-                    const std::string file = folder + file_name + FourDigits(page) + ".jpg";
-                    const std::string native = platform::native_path(file);
+                    const std::string native = platform::file_in_folder(folder, name + FourDigits(page) + ".jpg");
                     if (!std::filesystem::exists(native)) continue;
                     const int number = ds_reportlist.record_count() + 1;
                     ds_reportlist.append();
                     ds_reportlist.set_value("reportid", data::Value::integer(number));
                     ds_reportlist.set_value("report", data::Value::blob(read_bytes(native)));
                     ds_reportlist.post();
-                    WritePrintLog(file);
+                    WritePrintLog(native);
                     std::filesystem::remove(native);
                 }
                 break;
@@ -167,13 +159,13 @@ int Tdmd_main::RunLabReport(std::int32_t style_id, int mode, bool design_when_mi
                                          : IniValue("lispic", "exportjpgpath", HostDir + "exportjpgpath", 0);
                 require_folder(folder);
                 if (!folder_exists(folder) && common::EnsureDirectory(folder) != 0) {
-                    WritePrintLog("创建目录:" + folder + " 失败,可能分区不存在或不可写!");
+                    WritePrintLog("创建目录:" + platform::native_path(folder) + " 失败,可能分区不存在或不可写!");
                     return rcDirectoryFailed;
                 }
-                folder = with_backslash(folder);
-                WritePrintLog("PDF文件名称:" + folder + file_name + ".pdf");
+                const std::string file = platform::file_in_folder(folder, name + ".pdf");
+                WritePrintLog("PDF文件名称:" + file);
                 rm_report.prepare();
-                rm_report.export_to(engine::ExportFilter::Pdf, folder + file_name + ".pdf");
+                rm_report.export_to(engine::ExportFilter::Pdf, file);
                 break;
             }
             default:

@@ -10,7 +10,6 @@
 #include "platform/error.h"
 #include "platform/paths.h"
 #include "report/dm_main.h"
-#include "report/text_util.h"
 
 namespace tarvex::report {
 namespace {
@@ -24,7 +23,7 @@ bool is_picture(data::RowDataset& rows) {
 }
 
 void write_bytes(const std::string& path, const data::Blob& bytes) {
-    std::ofstream out(platform::native_path(path), std::ios::binary | std::ios::trunc);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     out.close();
     if (!out) throw Error("cannot write " + path);
@@ -62,11 +61,15 @@ void Tdmd_main::LoadReportPictures(data::RowDataset& rows) {
     // The folder holds only the current report's pictures. When it cannot be
     // made, the host folder's picture folder takes its place for good.
     try {
-        // Only a folder of its own is emptied: never a blank path or a root.
-        const std::string native = platform::native_path(folder);
-        const bool own_folder = !native.empty() && native != "/" && native != platform::drive_root();
-        if (own_folder) common::DeleteDirectoryTree(folder);
-        if (!own_folder || common::EnsureDirectory(folder) != 0) {
+        // Only a folder of its own is emptied: a setting that names a root,
+        // the home or host folder or one above them (also through "..") gets
+        // the pictures written in without anything else being deleted.
+        const std::string refusal = common::FolderEmptyingRefusal(folder, HostDir);
+        if (refusal.empty())
+            common::DeleteDirectoryTree(folder, HostDir);
+        else
+            WritePrintLog("图片文件夹不清空:" + refusal);
+        if (common::EnsureDirectory(folder) != 0) {
             folder = HostDir + "orvanepic";
             if (common::EnsureDirectory(folder) != 0) return;
             IniValue("lispic", "savepath", folder, 1);
@@ -80,9 +83,8 @@ void Tdmd_main::LoadReportPictures(data::RowDataset& rows) {
         if (!is_picture(rows)) continue;
         try {
             const std::string name = rows.field("图形名称").to_text();
-            const std::string file = folder + "\\" + rows.field("显示顺序").to_text() + "_" +
-                                     FileNamePart(name) + "." +
-                                     FileNamePart(rows.field("图片类型").to_text());
+            const std::string file = platform::file_in_folder(
+                folder, rows.field("显示顺序").to_text() + "_" + name + "." + rows.field("图片类型").to_text());
             write_bytes(file, rows.field("图片内容").as_blob());
             engine::SetReportVariable("图片_" + std::to_string(k), file);
             engine::SetReportVariable("图片名称_" + std::to_string(k), name);

@@ -184,7 +184,7 @@ std::string Tdmd_main::ExportReportFiles(const std::string& request) {
                 aq_temp1.close();
                 return id + "报告单生成失败,返回值:" + std::to_string(result);
             }
-            for (const std::string& name : matching_files(answer_folder, FileNamePart(id), file_type)) {
+            for (const std::string& name : matching_files(answer_folder, platform::file_name_part(id), file_type)) {
                 ++count;
                 entries += "<FILE><ROW>" + std::to_string(count) + "</ROW><REPORTID>" + XmlText(id) +
                            "</REPORTID><REPORTTYPE>" + XmlText(type) + "</REPORTTYPE><TESTCONTENT>" +

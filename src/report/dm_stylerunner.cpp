@@ -12,6 +12,7 @@
 #include "gui/gui.h"
 #include "platform/error.h"
 #include "platform/keys.h"
+#include "platform/paths.h"
 #include "report/codes.h"
 #include "report/dm_main.h"
 #include "report/text_util.h"
@@ -112,18 +113,19 @@ int Tdmd_main::RunStyleReport(std::int32_t style_id, int mode, const std::string
             case omExportJpeg: {
                 rm_report.prepare();
                 rm_report.set_export_scale(rmjpgxprt_jpg.scale);
-                rm_report.export_to(engine::ExportFilter::Jpeg, HostDir + title + ".jpg");
+                rm_report.export_to(engine::ExportFilter::Jpeg, platform::file_in_folder(HostDir, title + ".jpg"));
                 for (int page = 1; page <= rm_report.page_count(); ++page)
-                    files += HostDir + title + FourDigits(page) + ".jpg;";
+                    files += platform::file_in_folder(HostDir, title + FourDigits(page) + ".jpg") + ";";
                 break;
             }
             case omExportHtml: {
                 rm_report.prepare();
                 rm_report.set_export_scale(rmex_html.scale);
-                rm_report.export_to(engine::ExportFilter::Html, HostDir + title + ".html");
-                files = HostDir + title + ".html;";
+                const std::string first = platform::file_in_folder(HostDir, title + ".html");
+                rm_report.export_to(engine::ExportFilter::Html, first);
+                files = first + ";";
                 for (int page = 2; page <= rm_report.page_count(); ++page)
-                    files += HostDir + title + FourDigits(page) + ".htm;";
+                    files += platform::file_in_folder(HostDir, title + FourDigits(page) + ".htm") + ";";
                 break;
             }
             case omDesign:
@@ -136,12 +138,10 @@ int Tdmd_main::RunStyleReport(std::int32_t style_id, int mode, const std::string
                     folder = IniValue("lispic", "exportpdfpath", HostDir + "exportpdfpath", 0);
                 if (TrimBlanks(folder).empty()) throw Error("导出目录为空");
                 if (common::EnsureDirectory(folder) != 0) {
-                    WritePrintLog("创建目录:" + folder + " 失败,可能分区不存在或不可写!");
+                    WritePrintLog("创建目录:" + platform::native_path(folder) + " 失败,可能分区不存在或不可写!");
                     return rcDirectoryFailed;
                 }
-                const std::string trimmed = TrimBlanks(folder);
-                if (trimmed.back() != '\\' && trimmed.back() != '/') folder += "\\";
-                const std::string file = folder + title + ".pdf";
+                const std::string file = platform::file_in_folder(folder, title + ".pdf");
                 WritePrintLog("PDF文件名称:" + file);
                 rm_report.export_to(engine::ExportFilter::Pdf, file);
                 files = file;
@@ -166,7 +166,7 @@ int Tdmd_main::OpenStyleDesigner(std::int32_t style_id, std::string& file_list) 
 
 void Tdmd_main::RM_DESIGN1SaveReport(bool save_as, bool& saved) {
     (void)saved;  // left set: the designer treats every save as done
-    rm_report.save_to_file(HostDir + "temp.rmf");
+    rm_report.save_to_file(platform::file_in_folder(HostDir, "temp.rmf"));
 
     std::string name;
     if (save_as || (StyleId < kFirstUserStyle && !platform::modifier_keys().all())) {
@@ -193,7 +193,7 @@ void Tdmd_main::RM_DESIGN1SaveReport(bool save_as, bool& saved) {
             common::ShowMessage("当前报告单名称已存在,请重新输入报告单名称!");
             initial = *entered + "_1";
         }
-        rm_report.save_to_file(HostDir + FileNamePart(name));
+        rm_report.save_to_file(platform::file_in_folder(HostDir, name));
     }
 
     const data::DateTime now = GetServerTime();

@@ -21,10 +21,4 @@ std::string FourDigits(int number) {
     return s.size() < 4 ? std::string(4 - s.size(), '0') + s : s;
 }
 
-std::string FileNamePart(std::string name) {
-    for (char& c : name)
-        if (c == '/' || c == '\\') c = '_';
-    return name;
-}
-
 }  // namespace tarvex::report

@@ -14,8 +14,4 @@ std::string UpperAscii(std::string text);
 //! A page number as the export files carry it: four digits, zero-padded.
 std::string FourDigits(int number);
 
-//! A name from the database or a user as one part of a file name: path
-//! separators become '_', so that the file stays in the folder it is put in.
-std::string FileNamePart(std::string name);
-
 }  // namespace tarvex::report

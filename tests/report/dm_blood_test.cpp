@@ -140,6 +140,29 @@ TEST_F(BloodForms, NumbersWithoutRowsKeepThePreviousSignatures) {
     EXPECT_EQ(scalar("select count(*) from bld_issue"), "1");
 }
 
+TEST_F(BloodForms, NumbersThatNameOtherFoldersStayInTheExportFolder) {
+    // A report-file request whose MAINID begins like the form's title leaves
+    // such a folder behind; a number must not lead through it and back out.
+    dm->HostDir = dir / "host/";
+    for (const char* folder : {"host/出库单[x]", "exportpdfpath/出库单[x]"}) fs::create_directories(dir / folder);
+    dm->ExportPdfPath = dir / "exportpdfpath";
+    struct Case { int mode; std::string folder; std::string file; } cases[] = {
+        {omExportPdf, dir / "exportpdfpath", "出库单[x]_.._.._NAME].pdf"},
+        {omExportJpeg, dir / "host", "出库单[x]_.._.._NAME]0001.jpg"},
+        {omExportHtml, dir / "host", "出库单[x]_.._.._NAME].html"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        ASSERT_EQ(dm->PrintBloodIssueForm("x]/../../NAME", "", 0, c.mode), rcOk) << print_log();
+        EXPECT_TRUE(fs::exists(c.folder + "/" + c.file));
+    }
+    for (const auto& entry : fs::recursive_directory_iterator(dir.path())) {
+        if (entry.path().filename().string().find("NAME") == std::string::npos) continue;
+        EXPECT_TRUE(entry.path().parent_path() == dir / "host" || entry.path().parent_path() == dir / "exportpdfpath")
+            << entry.path();
+    }
+}
+
 TEST_F(BloodForms, StyleFromTheOptions) {
     // Site copies of the two forms under user ids: 1005 the issue form, 1006 the cross-match form.
     auto c = check_connection();

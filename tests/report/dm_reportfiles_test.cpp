@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "../support/command.h"
+#include "../support/scoped_env.h"
 #include "../support/temp_dir.h"
 #include "data/query.h"
 #include "dm_fixture.h"
@@ -367,6 +368,22 @@ TEST_F(ReportFiles, FolderThatDoesNotExistOrASubfolderThatWouldLeaveIt) {
     EXPECT_EQ(dm->ExportPdfPath, "kept");
     EXPECT_TRUE(fs::is_empty(out));
     EXPECT_FALSE(fs::exists(dir / "P0001"));
+}
+
+TEST_F(ReportFiles, DrivePathsStayUnderTheRootAndNoPathMeansTheDataFolder) {
+    // "C:\..\out" names the root's own "out", not the folder beside the root.
+    EXPECT_EQ(dm->ExportReportFiles("<FILEPATH>C:\\..\\out</FILEPATH><MAINID>P0002</MAINID><FILETYPE>PDF</FILETYPE>"),
+              "无效的路径:" + root_dir + "/out/");
+    EXPECT_TRUE(fs::is_empty(out));
+
+    // Without FILEPATH and without a root setting the files go to the
+    // library's data folder, never to the file-system root.
+    test::ScopedEnv no_root("TARVEX_ROOT", nullptr);
+    test::ScopedEnv data("XDG_DATA_HOME", dir / "data");
+    ASSERT_EQ(platform::native_path("\\"), dir / "data/tarvex/");
+    const std::string answer = dm->ExportReportFiles("<MAINID>P0002</MAINID><FILETYPE>PDF</FILETYPE>");
+    EXPECT_TRUE(contains(answer, "<FILENAME>" + dir / "data/tarvex/2612010003.pdf</FILENAME>")) << answer;
+    EXPECT_TRUE(contains(run_command("pdftotext '" + dir / "data/tarvex/2612010003.pdf' -"), "微生物")) << answer;
 }
 
 TEST_F(ReportFiles, EmptySubfolderNameGivesTheDoubledSeparator) {

@@ -115,7 +115,7 @@ TEST_F(LabReport, PdfExportAnswersThePageCount) {
     EXPECT_GE(pages, 1);
     EXPECT_TRUE(fs::exists(dir / "pdf/2612010001.pdf"));
     EXPECT_TRUE(log_has("报告ID:2612010001 样式ID:3"));
-    EXPECT_TRUE(log_has("PDF文件名称:" + dir / "pdf" + "\\2612010001.pdf"));
+    EXPECT_TRUE(log_has("PDF文件名称:" + dir / "pdf" + "/2612010001.pdf"));
     EXPECT_EQ(dm->RptClass, "LIS");
     EXPECT_EQ(dm->StyleObject, "style3");  // the marker gives way to the style's name
     // Filters are the job's own: none is left behind.

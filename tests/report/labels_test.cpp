@@ -266,7 +266,7 @@ TEST_F(LabelJobs, SpecimenListOfTwoRequestsAsPdf) {
     std::string message;
     dm->ExportPdfPath = dir / "pdf";
     EXPECT_EQ(dm->PrintSpecimenList("Q2612010001,Q2612010002", 31, omExportPdf, "交接人:李护士", "", message), rcOk);
-    EXPECT_EQ(message, dir / "pdf" + "\\标本清单.pdf");
+    EXPECT_EQ(message, dir / "pdf/标本清单.pdf");
     const std::string text = run_command("pdftotext -layout '" + dir / "pdf/标本清单.pdf" + "' -");
     EXPECT_NE(text.find("标本交接清单"), std::string::npos) << text;
     EXPECT_NE(text.find("交接人:李护士"), std::string::npos) << text;
@@ -342,7 +342,7 @@ TEST_F(LabelJobs, CustomReportAsPdf) {
     dm->ExportPdfPath = dir / "pdf";
     EXPECT_EQ(dm->PrintCustomReport(32, omExportPdf, kUnits, kReports, "", "", "", "报表标题:报告打印统计", message),
               rcOk);
-    EXPECT_EQ(message, dir / "pdf" + "\\自定义报表.pdf");
+    EXPECT_EQ(message, dir / "pdf/自定义报表.pdf");
     const std::string text = run_command("pdftotext -layout '" + dir / "pdf/自定义报表.pdf" + "' -");
     EXPECT_NE(text.find("报告打印统计"), std::string::npos) << text;
     EXPECT_NE(text.find("微生物培养"), std::string::npos) << text;

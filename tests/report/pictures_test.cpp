@@ -9,8 +9,10 @@
 
 #include "data/memory_dataset.h"
 #include "engine/report.h"
+#include "../support/scoped_env.h"
 #include "lab_fixture.h"
 #include "platform/ini_file.h"
+#include "platform/paths.h"
 
 namespace tarvex::report {
 namespace {
@@ -82,10 +84,10 @@ TEST_F(Pictures, SlotsFollowDisplayOrderAndVariablesFollowFiles) {
 
     EXPECT_EQ(test::read_file(folder() + "/0_WBC散点图.jpg"), std::string(100, '\1'));
     EXPECT_TRUE(fs::exists(folder() + "/3_RBC直方图.png"));
-    EXPECT_EQ(var("图片_1"), "c:\\orvanepic\\0_WBC散点图.jpg");
-    EXPECT_EQ(var("图片_2"), "c:\\orvanepic\\3_RBC直方图.png");
+    EXPECT_EQ(var("图片_1"), folder() + "/0_WBC散点图.jpg");
+    EXPECT_EQ(var("图片_2"), folder() + "/3_RBC直方图.png");
     EXPECT_EQ(var("图片名称_2"), "RBC直方图");
-    EXPECT_EQ(var("RBC直方图"), "c:\\orvanepic\\3_RBC直方图.png");
+    EXPECT_EQ(var("RBC直方图"), folder() + "/3_RBC直方图.png");
     // The default folder was written back to config.ini.
     EXPECT_EQ(platform::ini_read_string(dir / "config.ini", "lispic", "savepath", ""), "c:\\orvanepic");
 }
@@ -100,7 +102,7 @@ TEST_F(Pictures, SmallBlobsAreNoPicturesAndZeroOrdersCountUp) {
     EXPECT_EQ(slot_name(2), "c");
     EXPECT_FALSE(fs::exists(folder() + "/0_a.jpg"));
     EXPECT_TRUE(fs::exists(folder() + "/0_b.jpg"));
-    EXPECT_EQ(var("图片_1"), "c:\\orvanepic\\0_b.jpg");
+    EXPECT_EQ(var("图片_1"), folder() + "/0_b.jpg");
     EXPECT_EQ(var("a"), "<unset>");
 }
 
@@ -110,7 +112,7 @@ TEST_F(Pictures, TwentySlotsButEveryFile) {
     dm->LoadReportPictures(rows);
     EXPECT_EQ(slot_name(20), "p20");
     EXPECT_TRUE(fs::exists(folder() + "/25_p25.jpg"));
-    EXPECT_EQ(var("图片_25"), "c:\\orvanepic\\25_p25.jpg");
+    EXPECT_EQ(var("图片_25"), folder() + "/25_p25.jpg");
 }
 
 TEST_F(Pictures, FolderIsEmptiedEveryTime) {
@@ -149,7 +151,7 @@ TEST_F(Pictures, NamesFromTheDatabaseStayInsideThePictureFolder) {
         EXPECT_EQ(entry.path().parent_path(), fs::path(folder())) << entry.path();
     }
     EXPECT_EQ(files, 3u);
-    EXPECT_EQ(var("图片_1"), "c:\\orvanepic\\1_.._.._escape.jpg");
+    EXPECT_EQ(var("图片_1"), folder() + "/1_.._.._escape.jpg");
 }
 
 TEST_F(Pictures, UnusableFolderFallsBackToTheHostFolderForGood) {
@@ -159,7 +161,53 @@ TEST_F(Pictures, UnusableFolderFallsBackToTheHostFolderForGood) {
     rows.add(1, "p", bytes(64, 1));
     dm->LoadReportPictures(rows);
     EXPECT_TRUE(fs::exists(dir / "orvanepic/1_p.jpg"));
+    EXPECT_EQ(var("图片_1"), dir / "orvanepic/1_p.jpg");  // one kind of separator
     EXPECT_EQ(platform::ini_read_string(dir / "config.ini", "lispic", "savepath", ""), dm->HostDir + "orvanepic");
+}
+
+TEST_F(Pictures, SettingsNamingARootHomeOrHostFolderGetThePicturesWithoutEmptying) {
+    test::ScopedEnv home("HOME", dir / "home");
+    fs::create_directories(dir / "home/sub");
+    fs::create_directory_symlink(root, dir / "rootlink");
+    const std::string kept[] = {root + "/keep.txt", dir / "keep.txt", dir / "home/keep.txt"};
+    for (const std::string& file : kept) test::write_file(file, "x");
+    const std::string cases[] = {"c:\\.", "c:\\orvanepic\\..", "C:\\", dir / "rootlink", dm->HostDir,
+                                 dir / "home/sub/.."};
+    for (const std::string& setting : cases) {
+        SCOPED_TRACE(setting);
+        platform::ini_write_string(dir / "config.ini", "lispic", "savepath", setting);
+        PictureRows rows;
+        rows.add(1, "p", bytes(64, 5));
+        dm->LoadReportPictures(rows);
+        for (const std::string& file : kept) ASSERT_TRUE(fs::exists(file)) << file;
+        const std::string picture = platform::file_in_folder(setting, "1_p.jpg");
+        EXPECT_EQ(test::read_file(picture), std::string(64, '\5'));
+        EXPECT_EQ(var("图片_1"), picture);
+        EXPECT_EQ(platform::ini_read_string(dir / "config.ini", "lispic", "savepath", ""), setting);
+        fs::remove(picture);
+    }
+    // One line for each refusal, naming the folder really meant.
+    const std::string log = print_log();
+    std::size_t lines = 0;
+    for (std::size_t at = log.find("图片文件夹不清空:"); at != std::string::npos;
+         at = log.find("图片文件夹不清空:", at + 1))
+        ++lines;
+    EXPECT_EQ(lines, std::size(cases));
+    EXPECT_NE(log.find("图片文件夹不清空:" + fs::canonical(dir / "home").string() + " 是用户主文件夹"),
+              std::string::npos);
+}
+
+TEST_F(Pictures, WithoutARootSettingTheDefaultFolderIsInTheDataFolder) {
+    test::ScopedEnv no_root("TARVEX_ROOT", nullptr);
+    test::ScopedEnv data("XDG_DATA_HOME", dir / "data");
+    ASSERT_EQ(platform::native_path("c:\\orvanepic"), dir / "data/tarvex/orvanepic");
+    test::write_file(dir / "data/tarvex/keep.txt", "x");
+    PictureRows rows;
+    rows.add(2, "q", bytes(64, 6), "png");
+    dm->LoadReportPictures(rows);
+    EXPECT_TRUE(fs::exists(dir / "data/tarvex/orvanepic/2_q.png"));
+    EXPECT_EQ(var("图片_1"), dir / "data/tarvex/orvanepic/2_q.png");
+    EXPECT_TRUE(fs::exists(dir / "data/tarvex/keep.txt"));
 }
 
 TEST_F(Pictures, SamplePicturesOfTheHaematologyReport) {

@@ -125,15 +125,35 @@ TEST_F(StyleRunner, PdfIntoTheDefaultFolderWrittenToConfigIni) {
     store_style(20, pages_template(2));
     std::string files;
     EXPECT_EQ(dm->RunStyleReport(20, omExportPdf, "BLD", "单", files), rcOk);
-    EXPECT_EQ(files, dm->HostDir + "exportpdfpath\\单.pdf");
+    EXPECT_EQ(files, dm->HostDir + "exportpdfpath/单.pdf");
     EXPECT_TRUE(fs::exists(dir / "exportpdfpath/单.pdf"));
     EXPECT_NE(test::read_file(dir / "config.ini").find("exportpdfpath="), std::string::npos);
-    EXPECT_NE(print_log().find("PDF文件名称:" + dm->HostDir + "exportpdfpath\\单.pdf"), std::string::npos);
+    EXPECT_NE(print_log().find("PDF文件名称:" + dm->HostDir + "exportpdfpath/单.pdf"), std::string::npos);
 
     test::write_file(dir / "blocker", "a file");
     dm->ExportPdfPath = dir / "blocker/pdf";
     EXPECT_EQ(dm->RunStyleReport(20, omExportPdf, "BLD", "单", files), rcDirectoryFailed);
     EXPECT_EQ(files, "");
+}
+
+TEST_F(StyleRunner, FileListsAndLogLinesCarryTheNativePathsWritten) {
+    // A host folder in Windows form, as a LOGPATH from a Windows host gives.
+    const std::string lis = dir / "root/lis";
+    fs::create_directories(lis);
+    dm->HostDir = "C:\\lis\\";
+    store_style(20, pages_template(2));
+    std::string files;
+    ASSERT_EQ(dm->RunStyleReport(20, omExportJpeg, "BLD", "发血单", files), rcOk);
+    EXPECT_EQ(files, lis + "/发血单0001.jpg;" + lis + "/发血单0002.jpg;");
+    ASSERT_EQ(dm->RunStyleReport(20, omExportHtml, "BLD", "T", files), rcOk);
+    EXPECT_EQ(files, lis + "/T.html;" + lis + "/T0002.htm;");
+    dm->ExportPdfPath = "C:\\lis\\pdf";
+    ASSERT_EQ(dm->RunStyleReport(20, omExportPdf, "BLD", "单", files), rcOk);
+    EXPECT_EQ(files, lis + "/pdf/单.pdf");
+    for (const std::string file : {"发血单0002.jpg", "T0002.htm", "pdf/单.pdf"}) EXPECT_TRUE(fs::exists(lis + "/" + file));
+    const std::string log = platform::to_utf8(test::read_file(lis + "/打印日志.LOG"));
+    EXPECT_NE(log.find("PDF文件名称:" + lis + "/pdf/单.pdf\r\n"), std::string::npos) << log;
+    EXPECT_EQ(log.find('\\'), std::string::npos) << log;
 }
 
 TEST_F(StyleRunner, ModesWithoutOutput) {
