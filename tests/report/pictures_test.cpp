@@ -171,16 +171,21 @@ TEST_F(Pictures, SettingsNamingARootHomeOrHostFolderGetThePicturesWithoutEmptyin
     fs::create_directory_symlink(root, dir / "rootlink");
     const std::string kept[] = {root + "/keep.txt", dir / "keep.txt", dir / "home/keep.txt"};
     for (const std::string& file : kept) test::write_file(file, "x");
-    const std::string cases[] = {"c:\\.", "c:\\orvanepic\\..", "C:\\", dir / "rootlink", dm->HostDir,
-                                 dir / "home/sub/.."};
-    for (const std::string& setting : cases) {
+    struct Case { std::string setting; std::string picture; } cases[] = {
+        {"c:\\.", root + "/1_p.jpg"},
+        {"c:\\orvanepic\\..", root + "/1_p.jpg"},
+        {"C:\\", root + "/1_p.jpg"},
+        {dir / "rootlink", dir / "rootlink/1_p.jpg"},
+        {dm->HostDir, dir / "1_p.jpg"},
+        {dir / "home/sub/..", dir / "home/sub/../1_p.jpg"},
+    };
+    for (const auto& [setting, picture] : cases) {
         SCOPED_TRACE(setting);
         platform::ini_write_string(dir / "config.ini", "lispic", "savepath", setting);
         PictureRows rows;
         rows.add(1, "p", bytes(64, 5));
         dm->LoadReportPictures(rows);
         for (const std::string& file : kept) ASSERT_TRUE(fs::exists(file)) << file;
-        const std::string picture = platform::file_in_folder(setting, "1_p.jpg");
         EXPECT_EQ(test::read_file(picture), std::string(64, '\5'));
         EXPECT_EQ(var("图片_1"), picture);
         EXPECT_EQ(platform::ini_read_string(dir / "config.ini", "lispic", "savepath", ""), setting);
