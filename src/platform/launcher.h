@@ -10,7 +10,7 @@
 // backslashes are kept, and two quotes inside a quoted part give one literal
 // quote. The first word ends at the first blank (or, when it starts with a
 // quote, at the next quote) and keeps its backslashes: it is a path. The first word names the program: it is mapped with
-// native_path ("C:\tools\x" -> TARVEX_ROOT/tools/x); a name without a folder
+// native_path ("C:\tools\x" -> drive root/tools/x); a name without a folder
 // is looked for along PATH. The program starts in a session of its own, with
 // standard input from /dev/null and no descriptors of the host but standard
 // output and error; it is not a child of the host, so nothing is left to reap.
