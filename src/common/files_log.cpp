@@ -32,7 +32,7 @@ std::string_view trim(std::string_view s) {
 // Empties the folder open as `fd` (and closes it). Working through
 // descriptors and never following links keeps the walk inside the tree, also
 // when an entry is swapped for a link while we are at it.
-void empty_folder(int fd) {
+void empty_folder(int fd, const EntryFilter* keep = nullptr) {
     DIR* dir = ::fdopendir(fd);
     if (dir == nullptr) {
         ::close(fd);
@@ -42,6 +42,7 @@ void empty_folder(int fd) {
         if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
         struct stat st {};
         if (::fstatat(fd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        if (keep && (*keep)(e->d_name, st)) continue;
         if (S_ISDIR(st.st_mode)) {
             int sub = ::openat(fd, e->d_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
             if (sub < 0) continue;
@@ -157,6 +158,23 @@ bool DeleteDirectoryTree(std::string_view folder, std::string_view host_folder) 
         ::rmdir(path.c_str());
     } catch (const std::exception&) {
         // Deleting reports nothing; a path that cannot be mapped names nothing.
+    }
+    return true;
+}
+
+bool EmptyDirectory(std::string_view folder, const EntryFilter& keep, std::string_view host_folder) {
+    try {
+        std::string path;
+        const int fd = open_folder(folder, path);
+        if (fd < 0) return true;
+        // The check is made on the opened folder, which is the one emptied.
+        if (!emptying_refusal(fd, host_folder).empty()) {
+            ::close(fd);
+            return true;
+        }
+        empty_folder(fd, &keep);
+    } catch (const std::exception&) {
+        // Emptying reports nothing; a path that cannot be mapped names nothing.
     }
     return true;
 }

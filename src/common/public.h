@@ -4,8 +4,11 @@
 // Every text is UTF-8; paths may be given in Windows or native form.
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <string>
 #include <string_view>
+
+struct stat;
 
 namespace tarvex::common {
 
@@ -56,6 +59,14 @@ std::string FolderEmptyingRefusal(std::string_view folder, std::string_view host
 //! FolderEmptyingRefusal refuses (checked on the folder actually opened) is
 //! left as it is. Always true.
 bool DeleteDirectoryTree(std::string_view folder, std::string_view host_folder = {});
+
+//! Decides which entries of a folder being emptied stay: (name, its lstat).
+using EntryFilter = std::function<bool(const char* name, const struct stat& st)>;
+
+//! Like DeleteDirectoryTree (and refusing the same folders), but the folder
+//! itself stays (other processes may be writing into it) and so do the
+//! entries directly inside it that `keep` accepts. Always true.
+bool EmptyDirectory(std::string_view folder, const EntryFilter& keep, std::string_view host_folder = {});
 
 //! When the file is larger than limit x 1000 bytes, moves it to name + ".bak"
 //! (replacing an older one). Reports nothing; always 0.

@@ -56,7 +56,7 @@ struct TextItem {
 //! on every page is stored once).
 struct ImageData {
     std::vector<std::uint8_t> bytes;  //!< PNG, JPEG or BMP file bytes
-    std::string key;                  //!< stable identity for caches (may be empty)
+    std::string key;                  //!< where the bytes came from (dumps and logs); caches go by the bytes
 };
 
 struct ImageItem {

@@ -6,10 +6,12 @@
 
 #include <csetjmp>
 #include <cstdio>
+#include <cmath>
 #include <cstring>
 #include <list>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <unordered_map>
 
 #include "platform/error.h"
@@ -22,6 +24,7 @@ namespace {
 // few signatures and result pictures, far below it.
 constexpr std::size_t kCacheLimitBytes = 48u << 20;
 constexpr int kMaxSide = 20000;
+const cairo_user_data_key_t kTwoColoursKey{};
 
 struct SurfaceDeleter {
     void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
@@ -250,7 +253,8 @@ bool is_plain_jpeg(const std::vector<std::uint8_t>& b) {
 
 struct Entry {
     SurfacePtr surface;
-    std::size_t bytes;
+    std::vector<std::uint8_t> bytes;  // compared on every hit: a hash alone may collide
+    std::size_t cost;
     std::list<std::string>::iterator lru;
 };
 
@@ -266,13 +270,74 @@ Cache& cache() {
     return *c;
 }
 
-// Pictures without a key are identified by their content: the size and an
-// FNV-1a hash of the bytes.
-std::string cache_key(const ImageData& image) {
-    if (!image.key.empty()) return "k:" + image.key;
+std::uint64_t fnv1a(const std::vector<std::uint8_t>& bytes) {
     std::uint64_t h = 1469598103934665603ull;
-    for (std::uint8_t byte : image.bytes) h = (h ^ byte) * 1099511628211ull;
-    return "h:" + std::to_string(image.bytes.size()) + ":" + std::to_string(h);
+    for (std::uint8_t byte : bytes) h = (h ^ byte) * 1099511628211ull;
+    return h;
+}
+
+// Only the bytes say which picture this is: a file name or a field name is
+// rewritten from one report to the next (every haematology report writes
+// its scatter plot under the same name).
+std::string cache_key(const ImageData& image) {
+    return std::to_string(image.bytes.size()) + ":" + std::to_string(fnv1a(image.bytes));
+}
+
+// Two colours only (a code symbol or a line drawing held as a bitmap): the
+// box of the pixels that differ from the top-left one, its background.
+std::optional<InkBox> two_colour_ink(cairo_surface_t* s) {
+    const int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
+    const int stride = cairo_image_surface_get_stride(s);
+    const unsigned char* data = cairo_image_surface_get_data(s);
+    const bool alpha = cairo_image_surface_get_format(s) == CAIRO_FORMAT_ARGB32;
+    const std::uint32_t mask = alpha ? 0xFFFFFFFFu : 0x00FFFFFFu;
+    const std::uint32_t background = *reinterpret_cast<const std::uint32_t*>(data) & mask;
+    std::uint32_t ink = background;
+    InkBox box{w, h, 0, 0};
+    for (int y = 0; y < h; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(data + std::size_t(y) * stride);
+        for (int x = 0; x < w; ++x) {
+            const std::uint32_t p = row[x] & mask;
+            if (p == background) continue;
+            if (ink == background) ink = p;
+            else if (p != ink) return std::nullopt;
+            box.x0 = std::min(box.x0, x);
+            box.y0 = std::min(box.y0, y);
+            box.x1 = std::max(box.x1, x + 1);
+            box.y1 = std::max(box.y1, y + 1);
+        }
+    }
+    if (ink == background) return InkBox{0, 0, 0, 0};
+    return box;
+}
+
+void evict_for(Cache& c, std::size_t size) {
+    while (!c.lru.empty() && c.bytes + size > kCacheLimitBytes) {
+        auto old = c.entries.find(c.lru.back());
+        c.bytes -= old->second.cost;
+        c.entries.erase(old);
+        c.lru.pop_back();
+    }
+}
+
+// --- scaled pictures -------------------------------------------------------
+
+struct ScaledEntry {
+    SurfacePtr surface;
+    std::size_t cost;
+    std::list<std::string>::iterator lru;
+};
+
+struct ScaledCache {
+    std::mutex mutex;
+    std::unordered_map<std::string, ScaledEntry> entries;
+    std::list<std::string> lru;
+    std::size_t bytes = 0;
+};
+
+ScaledCache& scaled_cache() {
+    static ScaledCache* c = new ScaledCache();
+    return *c;
 }
 
 }  // namespace
@@ -282,18 +347,20 @@ cairo_surface_t* cached_image_surface(const ImageData& image) {
     const std::string key = cache_key(image);
     std::lock_guard lock(c.mutex);
     if (auto it = c.entries.find(key); it != c.entries.end()) {
-        c.lru.splice(c.lru.begin(), c.lru, it->second.lru);
-        return cairo_surface_reference(it->second.surface.get());
+        if (it->second.bytes == image.bytes) {
+            c.lru.splice(c.lru.begin(), c.lru, it->second.lru);
+            return cairo_surface_reference(it->second.surface.get());
+        }
+        // Same hash, other bytes: the newer picture takes the place.
+        c.bytes -= it->second.cost;
+        c.lru.erase(it->second.lru);
+        c.entries.erase(it);
     }
     SurfacePtr surface = decode(image.bytes);
     const std::size_t size = std::size_t(cairo_image_surface_get_stride(surface.get())) *
-                             cairo_image_surface_get_height(surface.get());
-    while (!c.lru.empty() && c.bytes + size > kCacheLimitBytes) {
-        auto old = c.entries.find(c.lru.back());
-        c.bytes -= old->second.bytes;
-        c.entries.erase(old);
-        c.lru.pop_back();
-    }
+                                 cairo_image_surface_get_height(surface.get()) +
+                             image.bytes.size();
+    evict_for(c, size);
     // PDF output embeds a picture once per document when it carries a unique
     // id, and embeds JPEG bytes as they are instead of re-encoding pixels.
     char* id = g_strdup(key.c_str());
@@ -304,9 +371,72 @@ cairo_surface_t* cached_image_surface(const ImageData& image) {
         cairo_surface_set_mime_data(surface.get(), CAIRO_MIME_TYPE_JPEG, copy, image.bytes.size(),
                                     g_free, copy);
     }
+    if (auto ink = two_colour_ink(surface.get())) {
+        auto* held = new InkBox(*ink);
+        cairo_surface_set_user_data(surface.get(), &kTwoColoursKey, held,
+                                    [](void* p) { delete static_cast<InkBox*>(p); });
+    }
     c.lru.push_front(key);
     cairo_surface_t* raw = surface.get();
-    c.entries.emplace(key, Entry{std::move(surface), size, c.lru.begin()});
+    c.entries.emplace(key, Entry{std::move(surface), image.bytes, size, c.lru.begin()});
+    c.bytes += size;
+    return cairo_surface_reference(raw);
+}
+
+bool is_two_colour_picture(cairo_surface_t* surface) {
+    return cairo_surface_get_user_data(surface, &kTwoColoursKey) != nullptr;
+}
+
+std::optional<InkBox> two_colour_picture_ink(cairo_surface_t* surface) {
+    const auto* box = static_cast<const InkBox*>(cairo_surface_get_user_data(surface, &kTwoColoursKey));
+    if (!box) return std::nullopt;
+    return *box;
+}
+
+cairo_surface_t* cached_scaled_surface(cairo_surface_t* picture, double width, double height,
+                                       double phase_x, double phase_y) {
+    // The picture's own id names its content; the size (to 1/64 pixel) and
+    // the phase (to a quarter pixel) name the resampling.
+    unsigned long id_length = 0;
+    const unsigned char* id = nullptr;
+    cairo_surface_get_mime_data(picture, CAIRO_MIME_TYPE_UNIQUE_ID, &id, &id_length);
+    if (!id || !(width > 0) || !(height > 0) || width > kMaxSide || height > kMaxSide) return nullptr;
+    const long qw = std::lround(width * 64), qh = std::lround(height * 64);
+    const int qx = int(std::lround(phase_x * 4)) & 3, qy = int(std::lround(phase_y * 4)) & 3;
+    const std::string key = std::string(reinterpret_cast<const char*>(id), id_length) + "@" +
+                            std::to_string(qw) + "x" + std::to_string(qh) + "+" +
+                            std::to_string(qx) + "," + std::to_string(qy);
+    ScaledCache& c = scaled_cache();
+    std::lock_guard lock(c.mutex);
+    if (auto it = c.entries.find(key); it != c.entries.end()) {
+        c.lru.splice(c.lru.begin(), c.lru, it->second.lru);
+        return cairo_surface_reference(it->second.surface.get());
+    }
+    const int pixels_w = int(std::ceil(qw / 64.0)) + 1, pixels_h = int(std::ceil(qh / 64.0)) + 1;
+    SurfacePtr scaled(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pixels_w, pixels_h));
+    if (cairo_surface_status(scaled.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
+    const double iw = cairo_image_surface_get_width(picture);
+    const double ih = cairo_image_surface_get_height(picture);
+    cairo_t* cr = cairo_create(scaled.get());
+    cairo_translate(cr, qx / 4.0, qy / 4.0);
+    cairo_scale(cr, qw / 64.0 / iw, qh / 64.0 / ih);
+    cairo_set_source_surface(cr, picture, 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+    cairo_rectangle(cr, 0, 0, iw, ih);
+    cairo_fill(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(scaled.get());
+    const std::size_t size = std::size_t(cairo_image_surface_get_stride(scaled.get())) * pixels_h;
+    while (!c.lru.empty() && c.bytes + size > kCacheLimitBytes / 2) {
+        auto old = c.entries.find(c.lru.back());
+        c.bytes -= old->second.cost;
+        c.entries.erase(old);
+        c.lru.pop_back();
+    }
+    c.lru.push_front(key);
+    cairo_surface_t* raw = scaled.get();
+    c.entries.emplace(key, ScaledEntry{std::move(scaled), size, c.lru.begin()});
     c.bytes += size;
     return cairo_surface_reference(raw);
 }
@@ -319,11 +449,18 @@ ImageSize image_size(const ImageData& image) {
 }
 
 void clear_image_cache() {
-    Cache& c = cache();
-    std::lock_guard lock(c.mutex);
-    c.entries.clear();
-    c.lru.clear();
-    c.bytes = 0;
+    {
+        Cache& c = cache();
+        std::lock_guard lock(c.mutex);
+        c.entries.clear();
+        c.lru.clear();
+        c.bytes = 0;
+    }
+    ScaledCache& s = scaled_cache();
+    std::lock_guard lock(s.mutex);
+    s.entries.clear();
+    s.lru.clear();
+    s.bytes = 0;
 }
 
 std::size_t image_cache_bytes() {

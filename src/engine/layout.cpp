@@ -749,19 +749,23 @@ private:
                 if (idx < 0) throw Error("dataset " + o.dataset + " has no field " + o.field);
                 const auto& blob = ds->value(idx).as_blob();
                 if (!is_picture(blob)) return nullptr;
-                // The same signature on every page is one image.
+                // The same signature on every page is one image; the bytes
+                // decide, a hash only finds the candidate.
                 std::string key = "blob:" +
                     std::to_string(std::hash<std::string_view>{}(
                         std::string_view(reinterpret_cast<const char*>(blob.data()), blob.size()))) +
                     ":" + std::to_string(blob.size());
                 auto& slot = images_[key];
-                if (!slot) slot = std::make_shared<const ImageData>(ImageData{blob, key});
+                if (!slot || slot->bytes != blob) slot = std::make_shared<const ImageData>(ImageData{blob, key});
                 return slot;
             }
             case PictureSource::File: {
                 std::string path = expression(o.expression).evaluate(*this).to_text();
                 if (path.empty()) return nullptr;
                 std::string native = platform::native_path(path);
+                // A picture this job wrote shows the bytes it wrote, whatever
+                // another process has done to the file since.
+                if (auto own = JobPictureFiles::instance().find(native)) return own;
                 std::string key = "file:" + native;
                 auto it = images_.find(key);
                 if (it != images_.end()) return it->second;

@@ -47,6 +47,21 @@ private:
 //! Shorthand for ReportVariables::instance().set.
 void SetReportVariable(const std::string& name, VariableValue value);
 
+//! The picture files the current job wrote, by native path, with the bytes
+//! it wrote. A picture object naming one of these paths shows these bytes:
+//! other processes share the picture folder and may empty it or write their
+//! own picture under the same name before this job's report reads the file.
+class JobPictureFiles {
+public:
+    static JobPictureFiles& instance();
+    void add(const std::string& native_path, std::vector<std::uint8_t> bytes);
+    std::shared_ptr<const ImageData> find(const std::string& native_path) const;
+    void clear();
+
+private:
+    std::unordered_map<std::string, std::shared_ptr<const ImageData>> files_;
+};
+
 enum class ExportFilter { Pdf, Jpeg, Html, Bmp, Csv, Xlsx };
 
 enum class Orientation { Portrait, Landscape };

@@ -80,4 +80,25 @@ void SetReportVariable(const std::string& name, VariableValue value) {
     ReportVariables::instance().set(name, std::move(value));
 }
 
+JobPictureFiles& JobPictureFiles::instance() {
+    static JobPictureFiles files;
+    return files;
+}
+
+void JobPictureFiles::add(const std::string& native_path, std::vector<std::uint8_t> bytes) {
+    std::lock_guard lock(variables_mutex());
+    files_[native_path] = std::make_shared<const ImageData>(ImageData{std::move(bytes), "file:" + native_path});
+}
+
+std::shared_ptr<const ImageData> JobPictureFiles::find(const std::string& native_path) const {
+    std::lock_guard lock(variables_mutex());
+    auto it = files_.find(native_path);
+    return it == files_.end() ? nullptr : it->second;
+}
+
+void JobPictureFiles::clear() {
+    std::lock_guard lock(variables_mutex());
+    files_.clear();
+}
+
 }  // namespace tarvex::engine

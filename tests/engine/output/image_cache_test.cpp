@@ -1,4 +1,5 @@
 #include "engine/image_cache.h"
+#include "engine/qr.h"
 
 #include <gtest/gtest.h>
 
@@ -95,16 +96,56 @@ TEST(ImageCache, DecodesOncePerPicture) {
     EXPECT_GE(after_one, 100u * 50 * 4);
     cairo_surface_t* again = cached_image_surface(a);
     EXPECT_EQ(first, again);
-    // The same bytes without a key are found by their content.
+    // Only the content identifies a picture: the same bytes under another
+    // name, or none, are the same picture ...
     ImageData b{a.bytes, {}};
-    ImageData c{a.bytes, {}};
+    ImageData c{a.bytes, "c"};
     cairo_surface_t* by_content = cached_image_surface(b);
     cairo_surface_t* by_content_again = cached_image_surface(c);
-    EXPECT_EQ(by_content, by_content_again);
-    EXPECT_EQ(image_cache_bytes(), 2 * after_one);
+    EXPECT_EQ(by_content, first);
+    EXPECT_EQ(by_content_again, first);
+    EXPECT_EQ(image_cache_bytes(), after_one);
     for (cairo_surface_t* s : {first, again, by_content, by_content_again}) cairo_surface_destroy(s);
     clear_image_cache();
     EXPECT_EQ(image_cache_bytes(), 0u);
+}
+
+// A report writes its pictures under the same file names as the report
+// before it: the name must never bring back the earlier picture.
+TEST(ImageCache, OtherBytesUnderTheSameNameAreAnotherPicture) {
+    const std::string name = "file:/pics/1_WBC散点图.png";
+    const ImageData first{test::signature_png(120, 40, 1), name};
+    const ImageData second{test::signature_png(90, 70, 2), name};
+    EXPECT_EQ(image_size(first).width, 120);
+    EXPECT_EQ(image_size(second).width, 90);
+    EXPECT_EQ(image_size(second).height, 70);
+    EXPECT_EQ(image_size(first).height, 40);
+    // Same size, other pixels: still told apart.
+    const ImageData third{test::signature_png(120, 40, 3), name};
+    cairo_surface_t* a = cached_image_surface(first);
+    cairo_surface_t* b = cached_image_surface(third);
+    EXPECT_NE(a, b);
+    cairo_surface_destroy(a);
+    cairo_surface_destroy(b);
+}
+
+TEST(ImageCache, TwoColourPicturesAreKnown) {
+    const QrSymbol qr = QrSymbol::encode("https://lab.example/r/1", 4);
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> bytes;
+        bool two_colours;
+    } cases[] = {
+        {"QR bitmap", qr.to_bmp(), true},
+        {"24-bit two-pixel bitmap", bmp24_2x2(), false},
+        {"signature with grey edges", test::signature_png(80, 30, 1), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        cairo_surface_t* s = cached_image_surface(ImageData{c.bytes, {}});
+        EXPECT_EQ(is_two_colour_picture(s), c.two_colours);
+        cairo_surface_destroy(s);
+    }
 }
 
 }  // namespace
