@@ -28,7 +28,82 @@ constexpr double kPixelsPerPoint = 96.0 / 72.0;
 
 // --- items ---------------------------------------------------------------
 
-void draw_image(cairo_t* cr, const ImageItem& item) {
+// Vector targets get the picture itself; raster targets get device pixels.
+bool raster_target(cairo_t* cr) {
+    switch (cairo_surface_get_type(cairo_get_target(cr))) {
+    case CAIRO_SURFACE_TYPE_PDF:
+    case CAIRO_SURFACE_TYPE_PS:
+    case CAIRO_SURFACE_TYPE_SVG:
+    case CAIRO_SURFACE_TYPE_RECORDING:
+    case CAIRO_SURFACE_TYPE_SCRIPT:
+        return false;
+    default:
+        return true;
+    }
+}
+
+// The device scale of a raster target drawn without rotation or skew; false
+// for any other transformation.
+bool axis_aligned(cairo_t* cr, double& sx, double& sy) {
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    sx = m.xx;
+    sy = m.yy;
+    return m.xy == 0 && m.yx == 0 && m.xx > 0 && m.yy > 0;
+}
+
+// Whole device pixels per picture pixel for a code bitmap drawn at `scale`
+// device pixels per pixel, its ink (the dark modules) ending `ink_end`
+// pixels from the drawn corner and `room` device pixels available: the
+// nearest whole number when the ink still fits (only the quiet zone is cut
+// off, and the page around is white), else the whole number below; 0 when
+// that would shrink a picture drawn at less than two pixels per pixel.
+int whole_pixels(double scale, int ink_end, double room) {
+    const int nearest = std::max(1, int(std::lround(scale)));
+    if (nearest * ink_end <= room + 0.5) return nearest;
+    if (scale < 2) return 0;
+    return int(std::floor(scale + 1e-6));
+}
+
+// Pictures already drawn on the current PDF page. cairo names a picture in
+// the page's resources at every direct use, so a signature drawn twice on a
+// page would be named twice there (a broken dictionary); each further use on
+// the page draws the same pixels under an id of its own.
+using DrawnPictures = std::vector<cairo_surface_t*>;
+
+const cairo_user_data_key_t kPixelOwnerKey{};
+
+// A new reference to a surface showing `picture`'s pixels under the id of its
+// `use`-th appearance on a page; `picture` stays alive while it does.
+cairo_surface_t* picture_for_use(cairo_surface_t* picture, int use) {
+    unsigned long length = 0;
+    const unsigned char* id = nullptr;
+    cairo_surface_get_mime_data(picture, CAIRO_MIME_TYPE_UNIQUE_ID, &id, &length);
+    cairo_surface_t* copy = cairo_image_surface_create_for_data(
+        cairo_image_surface_get_data(picture), cairo_image_surface_get_format(picture),
+        cairo_image_surface_get_width(picture), cairo_image_surface_get_height(picture),
+        cairo_image_surface_get_stride(picture));
+    if (cairo_surface_status(copy) != CAIRO_STATUS_SUCCESS) return cairo_surface_reference(picture);
+    cairo_surface_set_user_data(copy, &kPixelOwnerKey, cairo_surface_reference(picture),
+                                [](void* p) { cairo_surface_destroy(static_cast<cairo_surface_t*>(p)); });
+    const std::string own = std::string(reinterpret_cast<const char*>(id), id ? length : 0) + "#" +
+                            std::to_string(use);
+    char* held = g_strdup(own.c_str());
+    cairo_surface_set_mime_data(copy, CAIRO_MIME_TYPE_UNIQUE_ID, reinterpret_cast<unsigned char*>(held),
+                                own.size(), g_free, held);
+    for (const char* type : {CAIRO_MIME_TYPE_JPEG}) {
+        const unsigned char* data = nullptr;
+        unsigned long size = 0;
+        cairo_surface_get_mime_data(picture, type, &data, &size);
+        if (data) {
+            auto* bytes = static_cast<unsigned char*>(g_memdup2(data, size));
+            cairo_surface_set_mime_data(copy, type, bytes, size, g_free, bytes);
+        }
+    }
+    return copy;
+}
+
+void draw_image(cairo_t* cr, const ImageItem& item, DrawnPictures& drawn) {
     if (!item.image || item.box.w <= 0 || item.box.h <= 0) {
         detail::draw_frame(cr, item.box, item.frame);
         return;
@@ -50,14 +125,84 @@ void draw_image(cairo_t* cr, const ImageItem& item) {
         sy = item.box.h / ih;
         if (item.keep_aspect) sx = sy = std::min(sx, sy);
     }
+    const bool raster = raster_target(cr);
+    double dev_x = kPixelsPerPoint, dev_y = kPixelsPerPoint;  // device pixels per point
+    const bool aligned = !raster || axis_aligned(cr, dev_x, dev_y);
+    const double px = sx * dev_x, py = sy * dev_y;  // device pixels per picture pixel
+    // A code held as a bitmap (two colours, or each pixel drawn two or more
+    // pixels wide) is scaled without smoothing: a smoothed QR code comes out
+    // grey and blurred and no scanner reads it. Two-colour pictures drawn
+    // smaller than their pixels are line drawings and are smoothed.
+    const bool enlarged = px >= 2 - 1e-9 && py >= 2 - 1e-9;
+    const std::optional<InkBox> ink = two_colour_picture_ink(surface);
+    const bool code = enlarged || (ink && (!raster || (px >= 1 && py >= 1)));
     cairo_save(cr);
     cairo_rectangle(cr, item.box.x, item.box.y, item.box.w, item.box.h);
     cairo_clip(cr);
+    if (raster && aligned) {
+        double x = item.box.x, y = item.box.y;
+        cairo_user_to_device(cr, &x, &y);
+        if (code) {
+            // Every module the same whole number of device pixels.
+            x = std::round(x);
+            y = std::round(y);
+            double right = item.box.x + item.box.w, bottom = item.box.y + item.box.h;
+            cairo_user_to_device(cr, &right, &bottom);
+            const int ink_x = ink ? ink->x1 : int(iw), ink_y = ink ? ink->y1 : int(ih);
+            int nx, ny;
+            if (item.keep_aspect || !item.stretch) {
+                nx = ny = std::min(whole_pixels(std::min(px, py), ink_x, right - x),
+                                   whole_pixels(std::min(px, py), ink_y, bottom - y));
+            } else {
+                nx = whole_pixels(px, ink_x, right - x);
+                ny = whole_pixels(py, ink_y, bottom - y);
+            }
+            if (nx > 0 && ny > 0) {
+                cairo_identity_matrix(cr);
+                cairo_translate(cr, x, y);
+                cairo_scale(cr, nx, ny);
+                cairo_set_source_surface(cr, surface, 0, 0);
+                cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+                cairo_rectangle(cr, 0, 0, iw, ih);
+                cairo_fill(cr);
+                cairo_restore(cr);
+                cairo_surface_destroy(surface);
+                detail::draw_frame(cr, item.box, item.frame);
+                return;
+            }
+        }
+        // Resampled once per picture, size and phase, then copied.
+        const double fx = std::floor(x), fy = std::floor(y);
+        if (!code) {
+            if (cairo_surface_t* scaled = cached_scaled_surface(surface, iw * px, ih * py, x - fx, y - fy)) {
+                cairo_identity_matrix(cr);
+                cairo_set_source_surface(cr, scaled, fx, fy);
+                cairo_paint(cr);
+                cairo_surface_destroy(scaled);
+                cairo_restore(cr);
+                cairo_surface_destroy(surface);
+                detail::draw_frame(cr, item.box, item.frame);
+                return;
+            }
+        }
+    }
+    if (!raster) {
+        const int use = int(std::count(drawn.begin(), drawn.end(), surface));
+        drawn.push_back(surface);
+        if (use > 0) {
+            cairo_surface_t* own = picture_for_use(surface, use);
+            cairo_surface_destroy(surface);
+            surface = own;
+        }
+    }
     cairo_translate(cr, item.box.x, item.box.y);
     cairo_scale(cr, sx, sy);
     cairo_set_source_surface(cr, surface, 0, 0);
-    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
-    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+    cairo_pattern_set_filter(cairo_get_source(cr), code ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_GOOD);
+    // Padding keeps raster edges from fading into the background; a PDF
+    // viewer samples the picture itself, and a padded copy would defeat the
+    // pass-through of JPEG bytes and be deflated anew.
+    if (raster) cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
     cairo_rectangle(cr, 0, 0, iw, ih);
     cairo_fill(cr);
     cairo_restore(cr);
@@ -106,10 +251,22 @@ void draw_barcode(cairo_t* cr, const BarcodeItem& item) {
     cairo_rectangle(cr, item.box.x, item.box.y, item.box.w, item.box.h);
     cairo_clip(cr);
     cairo_new_path(cr);
+    double dev_x = 1, dev_y = 1;
+    const bool snap = raster_target(cr) && axis_aligned(cr, dev_x, dev_y);
     if (item.kind == BarcodeItem::Kind::QR || item.height > 1) {
-        const double m = std::min(item.box.w / item.width, item.box.h / item.height);
-        const double x0 = item.box.x + (item.box.w - m * item.width) / 2;
-        const double y0 = item.box.y + (item.box.h - m * item.height) / 2;
+        double m = std::min(item.box.w / item.width, item.box.h / item.height);
+        double x0 = item.box.x + (item.box.w - m * item.width) / 2;
+        double y0 = item.box.y + (item.box.h - m * item.height) / 2;
+        if (snap && m * std::min(dev_x, dev_y) >= 1) {
+            // On a raster every module is the same whole number of pixels.
+            const double n = std::floor(m * std::min(dev_x, dev_y) + 1e-6);
+            double bx = item.box.x, by = item.box.y;
+            cairo_user_to_device(cr, &bx, &by);
+            x0 = std::round(bx + (item.box.w * dev_x - n * item.width) / 2);
+            y0 = std::round(by + (item.box.h * dev_y - n * item.height) / 2);
+            m = n;
+            cairo_identity_matrix(cr);
+        }
         for (int r = 0; r < item.height; ++r)
             add_module_runs(cr, &item.modules[std::size_t(r) * item.width], item.width, x0, y0 + r * m,
                             m, m);
@@ -129,10 +286,21 @@ void draw_barcode(cairo_t* cr, const BarcodeItem& item) {
             caption.box.y = item.box.y + bar_h;
             caption.box.h = item.box.h - bar_h;
         }
-        add_module_runs(cr, item.modules.data(), item.width, item.box.x, item.box.y,
-                        item.box.w / item.width, bar_h);
+        cairo_save(cr);
+        double x0 = item.box.x, y0 = item.box.y, module_w = item.box.w / item.width;
+        if (snap && module_w * dev_x >= 1) {
+            // Whole pixels per module: bars of one width come out alike.
+            cairo_user_to_device(cr, &x0, &y0);
+            x0 = std::round(x0);
+            y0 = std::round(y0);
+            module_w = std::floor(module_w * dev_x + 1e-6);
+            bar_h = std::round(bar_h * dev_y);
+            cairo_identity_matrix(cr);
+        }
+        add_module_runs(cr, item.modules.data(), item.width, x0, y0, module_w, bar_h);
         detail::set_source_color(cr, item.color);
         cairo_fill(cr);
+        cairo_restore(cr);
         if (!caption.text.empty()) draw_text_item(cr, caption);
         cairo_restore(cr);
         return;
@@ -401,12 +569,13 @@ std::string csv_field(const std::string& s) {
 
 void render_page(cairo_t* cr, const Page& page) {
     cairo_save(cr);
+    DrawnPictures drawn;
     for (const Item& item : page.items) {
         std::visit(
-            [cr](const auto& it) {
+            [cr, &drawn](const auto& it) {
                 using T = std::decay_t<decltype(it)>;
                 if constexpr (std::is_same_v<T, TextItem>) draw_text_item(cr, it);
-                else if constexpr (std::is_same_v<T, ImageItem>) draw_image(cr, it);
+                else if constexpr (std::is_same_v<T, ImageItem>) draw_image(cr, it, drawn);
                 else if constexpr (std::is_same_v<T, LineItem>) draw_line(cr, it);
                 else if constexpr (std::is_same_v<T, RectItem>) draw_rect(cr, it);
                 else draw_barcode(cr, it);

@@ -4,7 +4,11 @@
 
 #include <cairo.h>
 
+#include <regex>
+
+#include "engine/code128.h"
 #include "engine/image_cache.h"
+#include "engine/render.h"
 #include "output_test_support.h"
 #include "platform/error.h"
 
@@ -107,6 +111,74 @@ TEST(QrSymbol, ScannerReadsUtf8TextBack) {
         const std::string scanned = scan_bmp(QrSymbol::encode(text).to_bmp(), dir);
         EXPECT_EQ(scanned, std::string(text) + "\n");
     }
+}
+
+// Codes on page images at 96 dpi (JPEG pages, and so HTML page images and
+// merged printing) and on a 150-dpi raster of the PDF: each read back by
+// zbarimg. The boxes give fractional module sizes (2.3 to 2.9 pixels), where
+// smoothing and uneven modules made the codes unreadable.
+TEST(CodesOnPages, ReadBackFromJpegPagesAndPdfRasters) {
+    const std::string short_text = "https://lab.example/r/2612010001";
+    const std::string long_text = "https://lab.example/r/770005?k=测试";
+    struct Case {
+        const char* what;
+        Item item;
+        const char* symbology;
+        std::string text;
+    } cases[] = {
+        {"QR bitmap picture, short text", ImageItem{}, "qrcode", short_text},
+        {"QR bitmap picture, long UTF-8 text", ImageItem{}, "qrcode", long_text},
+        {"QR symbol, long UTF-8 text", QrSymbol::encode(long_text, 4).to_item({40, 40, 96.3, 96.3}, kBlack),
+         "qrcode", long_text},
+        {"Code 128 of a label", code128::to_item(code128::encode("100026120101"), {40, 40, 190.5, 40}, "", kBlack),
+         "code128", "100026120101"},
+    };
+    // The report's QR picture: one pixel per module, drawn into a box.
+    for (int i = 0; i < 2; ++i) {
+        const QrSymbol qr = QrSymbol::encode(cases[i].text, 4);
+        ImageItem im;
+        im.box = {40, 40, qr.size() * 1.95, qr.size() * 1.95};  // 2.6 pixels per module at 96 dpi
+        im.image = std::make_shared<ImageData>(ImageData{qr.to_bmp(), {}});
+        cases[i].item = im;
+    }
+    test::TempDir dir;
+    int k = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PreparedReport report;
+        report.pages.emplace_back();
+        report.pages[0].items.push_back(c.item);
+        const std::string base = dir.file("page" + std::to_string(++k));
+        const std::vector<std::string> jpegs = export_jpeg(report, base + ".jpg", 1.0, 90);
+        ASSERT_EQ(jpegs.size(), 1u);
+        const std::string zbar = "zbarimg -q --raw -Sdisable -S" + std::string(c.symbology) + ".enable ";
+        EXPECT_EQ(run(zbar + quote(jpegs[0]) + " 2>/dev/null").output, c.text + "\n");
+
+        export_pdf(report, base + ".pdf", {});
+        run("pdftoppm -r 150 -png -singlefile " + quote(base + ".pdf") + " " + quote(base));
+        EXPECT_EQ(run(zbar + quote(base + ".png") + " 2>/dev/null").output, c.text + "\n");
+    }
+}
+
+// A code bitmap goes into the PDF as its own pixels, drawn without smoothing.
+TEST(CodesOnPages, PdfCarriesCodeBitmapsUninterpolated) {
+    const QrSymbol qr = QrSymbol::encode("ABC", 4);
+    ImageItem im;
+    im.box = {40, 40, 80, 80};
+    im.image = std::make_shared<ImageData>(ImageData{qr.to_bmp(), {}});
+    PreparedReport report;
+    report.pages.emplace_back();
+    report.pages[0].items.push_back(im);
+    const std::vector<std::uint8_t> pdf = pdf_bytes(report, {});
+    const std::string text(pdf.begin(), pdf.end());
+    EXPECT_NE(text.find("/Interpolate false"), std::string::npos);
+    EXPECT_EQ(text.find("/Interpolate true"), std::string::npos);
+    test::TempDir dir;
+    const std::string file = dir.file("qr.pdf");
+    export_pdf(report, file, {});
+    const std::string list = run("pdfimages -list " + quote(file)).output;
+    const std::string side = std::to_string(qr.size());
+    EXPECT_TRUE(std::regex_search(list, std::regex("image +" + side + " +" + side + " "))) << list;
 }
 
 }  // namespace
