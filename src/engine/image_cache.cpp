@@ -6,6 +6,7 @@
 
 #include <csetjmp>
 #include <cstdio>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <list>
@@ -395,14 +396,16 @@ std::optional<InkBox> two_colour_picture_ink(cairo_surface_t* surface) {
 
 cairo_surface_t* cached_scaled_surface(cairo_surface_t* picture, double width, double height,
                                        double phase_x, double phase_y) {
-    // The picture's own id names its content; the size (to 1/64 pixel) and
-    // the phase (to a quarter pixel) name the resampling.
+    // The picture's own id names its content; the size and the phase (both
+    // to 1/64 pixel) name the resampling. A page drawn again puts its
+    // pictures at the same places, so the phase repeats.
     unsigned long id_length = 0;
     const unsigned char* id = nullptr;
     cairo_surface_get_mime_data(picture, CAIRO_MIME_TYPE_UNIQUE_ID, &id, &id_length);
     if (!id || !(width > 0) || !(height > 0) || width > kMaxSide || height > kMaxSide) return nullptr;
     const long qw = std::lround(width * 64), qh = std::lround(height * 64);
-    const int qx = int(std::lround(phase_x * 4)) & 3, qy = int(std::lround(phase_y * 4)) & 3;
+    const int qx = std::clamp(int(std::lround(phase_x * 64)), 0, 63);
+    const int qy = std::clamp(int(std::lround(phase_y * 64)), 0, 63);
     const std::string key = std::string(reinterpret_cast<const char*>(id), id_length) + "@" +
                             std::to_string(qw) + "x" + std::to_string(qh) + "+" +
                             std::to_string(qx) + "," + std::to_string(qy);
@@ -418,7 +421,7 @@ cairo_surface_t* cached_scaled_surface(cairo_surface_t* picture, double width, d
     const double iw = cairo_image_surface_get_width(picture);
     const double ih = cairo_image_surface_get_height(picture);
     cairo_t* cr = cairo_create(scaled.get());
-    cairo_translate(cr, qx / 4.0, qy / 4.0);
+    cairo_translate(cr, qx / 64.0, qy / 64.0);
     cairo_scale(cr, qw / 64.0 / iw, qh / 64.0 / ih);
     cairo_set_source_surface(cr, picture, 0, 0);
     cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);

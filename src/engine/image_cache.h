@@ -38,7 +38,7 @@ std::optional<InkBox> two_colour_picture_ink(cairo_surface_t* picture);
 
 //! `picture` (from cached_image_surface) resampled to `width` x `height`
 //! device pixels, its top-left corner at (`phase_x`, `phase_y`) inside the
-//! first pixel (0 <= phase < 1), on a transparent surface one pixel larger
+//! first pixel (0 <= phase < 1, to 1/64 pixel), on a transparent surface one pixel larger
 //! each way. Cached by the picture's content, the size and the phase, so a
 //! page image drawn again does not resample again. nullptr when it cannot be
 //! made; the caller owns one reference.
