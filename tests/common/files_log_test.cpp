@@ -95,6 +95,21 @@ TEST_F(FilesTest, DeleteDirectoryTreeWholeAndMissing) {
     EXPECT_TRUE(DeleteDirectoryTree("C:\\nosuch\\"));
 }
 
+TEST_F(FilesTest, EmptyDirectoryKeepsTheFolderAndWhatTheCallerKeeps) {
+    fs::create_directories(dir / "pics/sub");
+    write_file(dir / "pics/a.jpg", "1");
+    write_file(dir / "pics/keep-me", "2");
+    write_file(dir / "pics/sub/keep-me", "3");  // only entries directly inside are asked about
+    EXPECT_TRUE(EmptyDirectory("C:\\pics", [](const char* name, const struct stat& st) {
+        return std::string(name) == "keep-me" && S_ISREG(st.st_mode);
+    }));
+    EXPECT_TRUE(fs::is_directory(dir / "pics"));
+    EXPECT_EQ(read_file(dir / "pics/keep-me"), "2");
+    EXPECT_EQ(count_entries(dir / "pics"), 1u);
+    for (const char* name : {"", "  "}) EXPECT_TRUE(EmptyDirectory(name, [](const char*, const struct stat&) { return false; }));
+    EXPECT_TRUE(fs::exists(dir / "pics/keep-me"));
+}
+
 TEST_F(FilesTest, DeleteDirectoryTreeEmptyNameDeletesNothing) {
     // With the drive root mapped to our folder, an empty name must not turn
     // into the root.

@@ -1,6 +1,7 @@
 // Report pictures (slots, files, variables) and QR codes.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -123,6 +124,48 @@ TEST_F(Pictures, FolderIsEmptiedEveryTime) {
     EXPECT_TRUE(fs::exists(folder()));
     EXPECT_FALSE(fs::exists(folder() + "/old.jpg"));
     EXPECT_EQ(dm->ds_piclist.record_count(), 1);  // one empty record
+}
+
+// Another process sharing the folder may be writing its picture under a
+// temporary name right now: emptying leaves such a file while it is young,
+// and the folder itself stays for the writers inside it.
+TEST_F(Pictures, EmptyingLeavesFilesOtherProcessesAreWriting) {
+    fs::create_directories(folder());
+    const std::string writing = folder() + "/.tvx-part-99999-0";
+    const std::string abandoned = folder() + "/.tvx-part-99999-1";
+    test::write_file(writing, "half a picture");
+    test::write_file(abandoned, "left by a process that died");
+    test::write_file(folder() + "/1_old.png", "x");
+    const auto hour_ago = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    fs::last_write_time(abandoned, hour_ago);
+    PictureRows rows;
+    rows.add(1, "WBC散点图", bytes(100, 5), "png");
+    dm->LoadReportPictures(rows);
+    EXPECT_TRUE(fs::exists(writing));
+    EXPECT_FALSE(fs::exists(abandoned));
+    EXPECT_FALSE(fs::exists(folder() + "/1_old.png"));
+    // Our own picture is there whole, with no temporary file of ours left.
+    EXPECT_EQ(test::read_file(folder() + "/1_WBC散点图.png"), std::string(100, '\5'));
+    std::size_t files = 0;
+    for (const auto& entry : fs::directory_iterator(folder())) files += entry.is_regular_file();
+    EXPECT_EQ(files, 2u);
+}
+
+// The report shows the bytes this job wrote, also when another process has
+// since put its own picture under the same name.
+TEST_F(Pictures, TheJobKeepsTheBytesItWrote) {
+    PictureRows rows;
+    rows.add(1, "WBC散点图", bytes(100, 5), "png");
+    dm->LoadReportPictures(rows);
+    const std::string file = folder() + "/1_WBC散点图.png";
+    test::write_file(file, "another process's picture");
+    auto own = engine::JobPictureFiles::instance().find(file);
+    ASSERT_TRUE(own);
+    EXPECT_EQ(own->bytes, bytes(100, 5));
+    // The next job's pictures replace them.
+    PictureRows none;
+    dm->LoadReportPictures(none);
+    EXPECT_FALSE(engine::JobPictureFiles::instance().find(file));
 }
 
 TEST_F(Pictures, NegativeOrderIsLoggedAndSkipsItsSlot) {
