@@ -9,8 +9,9 @@
 //              plain page without them
 //
 // The plain program has its pictures decoded once beforehand (JPEG ones
-// carry their bytes for the PDF, as cairo allows); it lays out every text
-// anew on each call. Rounds interleave ours and the plain one (the order
+// carry their bytes for the PDF, as cairo allows), the strictest floor; a
+// second PDF line has it decode them on each call, as a program making each
+// report from its data does. It lays out every text anew on each call. Rounds interleave ours and the plain one (the order
 // alternating), each round timing a batch of calls of both; the figures are
 // medians over rounds and the ratio ours / plain with its range.
 //
@@ -280,6 +281,14 @@ int main(int argc, char** argv) {
     std::vector<Case> cases = {
         {"haematology PDF", [&] { lib.tarvex("2612010001", 1802); },
          [&] { plain.pdf(page, dir + "/plain.pdf"); }},
+        // A program making each report from its data decodes the report's
+        // pictures anew (this program's own copy of the decoder, emptied).
+        {"  plain decoding each call", [&] { lib.tarvex("2612010001", 1802); },
+         [&] {
+             clear_image_cache();
+             PlainPage fresh(page);
+             fresh.pdf(page, dir + "/plain-fresh.pdf");
+         }},
         {"haematology JPEG 96 dpi", [&] { lib.tarvex("2612010001", 241); },
          [&] { plain.jpeg(page, dir + "/plain.jpg"); }},
         {"text-only page PDF", [&] { export_pdf(text_report, dir + "/ours-text.pdf"); },
@@ -304,9 +313,9 @@ int main(int argc, char** argv) {
 
     std::printf("one page, %zu items, %d pictures; %d rounds of %d calls each\n", page.items.size(), pictures,
                 rounds, calls);
-    std::printf("%-26s %10s %10s %8s %17s\n", "", "ours ms", "plain ms", "ratio", "ratio range");
+    std::printf("%-28s %10s %10s %8s %17s\n", "", "ours ms", "plain ms", "ratio", "ratio range");
     for (const Case& c : cases)
-        std::printf("%-26s %10.2f %10.2f %8.2f %8.2f - %-8.2f\n", c.name, median(c.ours_ms), median(c.plain_ms),
+        std::printf("%-28s %10.2f %10.2f %8.2f %8.2f - %-8.2f\n", c.name, median(c.ours_ms), median(c.plain_ms),
                     median(c.ratios), *std::min_element(c.ratios.begin(), c.ratios.end()),
                     *std::max_element(c.ratios.begin(), c.ratios.end()));
     std::printf("PDF bytes: ours %ld, plain %ld\n", file_size(dir + "/pdf/2612010001.pdf"),
