@@ -13,6 +13,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string_view>
 #include <unordered_map>
 
 #include "platform/error.h"
@@ -271,17 +272,16 @@ Cache& cache() {
     return *c;
 }
 
-std::uint64_t fnv1a(const std::vector<std::uint8_t>& bytes) {
-    std::uint64_t h = 1469598103934665603ull;
-    for (std::uint8_t byte : bytes) h = (h ^ byte) * 1099511628211ull;
-    return h;
+std::size_t content_hash(const std::vector<std::uint8_t>& bytes) {
+    return std::hash<std::string_view>{}(
+        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 // Only the bytes say which picture this is: a file name or a field name is
 // rewritten from one report to the next (every haematology report writes
 // its scatter plot under the same name).
 std::string cache_key(const ImageData& image) {
-    return std::to_string(image.bytes.size()) + ":" + std::to_string(fnv1a(image.bytes));
+    return std::to_string(image.bytes.size()) + ":" + std::to_string(content_hash(image.bytes));
 }
 
 // Two colours only (a code symbol or a line drawing held as a bitmap): the
@@ -364,9 +364,13 @@ cairo_surface_t* cached_image_surface(const ImageData& image) {
     evict_for(c, size);
     // PDF output embeds a picture once per document when it carries a unique
     // id, and embeds JPEG bytes as they are instead of re-encoding pixels.
-    char* id = g_strdup(key.c_str());
+    // The id names this decoding: a picture whose hash collides with an
+    // earlier one gets an id of its own, in PDFs and in the scaled pictures.
+    static std::uint64_t decodings = 0;
+    const std::string unique = key + "/" + std::to_string(++decodings);
+    char* id = g_strdup(unique.c_str());
     cairo_surface_set_mime_data(surface.get(), CAIRO_MIME_TYPE_UNIQUE_ID,
-                                reinterpret_cast<unsigned char*>(id), key.size(), g_free, id);
+                                reinterpret_cast<unsigned char*>(id), unique.size(), g_free, id);
     if (is_plain_jpeg(image.bytes)) {
         auto* copy = static_cast<unsigned char*>(g_memdup2(image.bytes.data(), image.bytes.size()));
         cairo_surface_set_mime_data(surface.get(), CAIRO_MIME_TYPE_JPEG, copy, image.bytes.size(),
