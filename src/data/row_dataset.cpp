@@ -75,6 +75,10 @@ void RowDataset::set_display_handler(std::string_view field, DisplayTextHandler 
     bind_handlers();
 }
 
+bool RowDataset::has_display_handler(std::string_view field) const {
+    return display_handlers_.count(fold(field)) > 0;
+}
+
 void RowDataset::bind_handlers() {
     bound_handlers_.assign(fields_.size(), nullptr);
     for (std::size_t i = 0; i < fields_.size(); ++i) {

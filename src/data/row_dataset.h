@@ -55,6 +55,8 @@ public:
     //! Text shown for the field instead of its value's text; empty handler
     //! removes it. Kept across close and open.
     void set_display_handler(std::string_view field, DisplayTextHandler handler);
+    //! Whether the field (by name, letter case ignored) has a display handler.
+    bool has_display_handler(std::string_view field) const;
 
     //! Filter text (see filter.h). Setting it while filtering is on applies it
     //! at once and moves to the first visible row; throws tarvex::Error for a
