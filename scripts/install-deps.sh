@@ -18,6 +18,8 @@ packages=(
   # test tools: printing, rendering checks, a display
   cups cups-client cups-bsd printer-driver-cups-pdf
   poppler-utils qpdf zbar-tools xvfb xauth x11-utils xdotool imagemagick unzip libxml2-utils
+  # template schema checks
+  python3-jsonschema
 )
 
 missing=()

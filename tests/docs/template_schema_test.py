@@ -1,0 +1,122 @@
+#!/usr/bin/env python3
+"""The template schema against the sample styles, the page's full example and
+templates broken in the ways an author breaks them.
+
+    template_schema_test.py SOURCE_DIR SAMPLE_DB
+"""
+import copy
+import importlib.util
+import json
+import os
+import sqlite3
+import sys
+import unittest
+
+SOURCE_DIR, SAMPLE_DB = sys.argv[1], sys.argv[2]
+
+spec = importlib.util.spec_from_file_location("check_template", os.path.join(SOURCE_DIR, "scripts", "check-template.py"))
+check = importlib.util.module_from_spec(spec)
+spec.loader.exec_module(check)
+
+with open(os.path.join(SOURCE_DIR, "docs", "template.schema.json"), encoding="utf-8") as f:
+    SCHEMA = json.load(f)
+check.jsonschema.Draft202012Validator.check_schema(SCHEMA)
+VALIDATOR = check.jsonschema.Draft202012Validator(SCHEMA)
+PAGE = os.path.join(SOURCE_DIR, "docs", "template-format.md")
+
+# A small valid template each broken case starts from.
+BASE = {
+    "format": "tarvex-template", "version": 1, "document_name": "t",
+    "pages": [{"paper": 9, "margins": {"left": 10, "top": 10, "right": 10, "bottom": 10}, "bands": [
+        {"kind": "group_header", "group": "db_detail.\"分组序号\"", "height": 6, "objects": []},
+        {"kind": "master_data", "dataset": "db_detail", "height": 6, "objects": [
+            {"kind": "text", "name": "result", "x": -2, "w": 30, "h": 6, "text": "[db_detail.\"结果1\"]",
+             "font": {"family": "宋体", "size": 9, "color": "#FF0000"}, "fill": "none",
+             "conditions": [{"expr": "db_detail.\"结果颜色\" = 255", "color": 255, "bold": True},
+                            {"expr": "db_detail.\"结果颜色\" = 16711680", "color": "#0000FF", "fill": "none"}]},
+            {"kind": "picture", "source": "field", "dataset": "sign_testman", "field": "签名", "w": 20, "h": 8},
+            {"kind": "picture", "source": "file", "expression": "图片_1", "w": 20, "h": 8},
+            {"kind": "line", "w": 180, "line_width": 0.5, "color": 0},
+            {"kind": "rectangle", "w": 10, "h": 10, "frame": {"all": True, "width": 1}},
+            {"kind": "barcode", "type": "qr", "data": "[db_pat.\"二维码\"]", "w": 14, "h": 14}]}]}],
+}
+
+
+def broken(path, value):
+    """BASE with the value at `path` (a list of keys and indexes) replaced;
+    a value of KeyError removes the key."""
+    t = copy.deepcopy(BASE)
+    node = t
+    for key in path[:-1]:
+        node = node[key]
+    if value is KeyError:
+        del node[path[-1]]
+    else:
+        node[path[-1]] = value
+    return t
+
+
+OBJ = ["pages", 0, "bands", 1, "objects"]
+# (what is wrong, template, the place the schema names)
+BROKEN = [
+    ("unknown band kind", broken(["pages", 0, "bands", 1, "kind"], "chart"), "pages/0/bands/1/kind"),
+    ("misspelt band key", broken(["pages", 0, "bands", 1, "heigth"], 6), "pages/0/bands/1"),
+    ("negative band height", broken(["pages", 0, "bands", 1, "height"], -1), "pages/0/bands/1/height"),
+    ("group header without group", broken(["pages", 0, "bands", 0, "group"], KeyError), "pages/0/bands/0"),
+    ("negative margin", broken(["pages", 0, "margins", "left"], -5), "pages/0/margins/left"),
+    ("colour as a word", broken(OBJ + [0, "fill"], "red"), "pages/0/bands/1/objects/0/fill"),
+    ("colour beyond 0x00FFFFFF", broken(OBJ + [0, "font", "color"], 16777216),
+     "pages/0/bands/1/objects/0/font/color"),
+    ("font size 0", broken(OBJ + [0, "font", "size"], 0), "pages/0/bands/1/objects/0/font/size"),
+    ("text key on a line", broken(OBJ + [3, "text"], "x"), "pages/0/bands/1/objects/3"),
+    ("field picture without its field", broken(OBJ + [1, "field"], KeyError), "pages/0/bands/1/objects/1"),
+    ("file picture without its expression", broken(OBJ + [2, "expression"], KeyError),
+     "pages/0/bands/1/objects/2"),
+    ("condition without expression", broken(OBJ + [0, "conditions", 0, "expr"], KeyError),
+     "pages/0/bands/1/objects/0/conditions/0"),
+    ("condition colour of five digits", broken(OBJ + [0, "conditions", 1, "color"], "#12345"),
+     "pages/0/bands/1/objects/0/conditions/1/color"),
+    ("condition bold as text", broken(OBJ + [0, "conditions", 0, "bold"], "yes"),
+     "pages/0/bands/1/objects/0/conditions/0/bold"),
+    ("unknown barcode type", broken(OBJ + [5, "type"], "ean13"), "pages/0/bands/1/objects/5/type"),
+    ("another format", broken(["format"], "other"), "format"),
+    ("version 2", broken(["version"], 2), "version"),
+]
+
+
+class TemplateSchema(unittest.TestCase):
+    def assertValid(self, label, text):
+        self.assertEqual(check.problems(VALIDATOR, text), [], label)
+
+    def test_every_sample_style_is_valid(self):
+        db = sqlite3.connect("file:%s?mode=ro" % SAMPLE_DB, uri=True)
+        rows = db.execute("select RptStyleID, RptStyleContent from Lab_RptStyle order by RptStyleID").fetchall()
+        self.assertTrue(rows)
+        for style_id, blob in rows:
+            with self.subTest(style=style_id):
+                self.assertValid("style %d" % style_id, check.document_of(bytes(blob)))
+
+    def test_the_full_example_of_the_page_is_valid(self):
+        self.assertValid("full example", check.full_example(PAGE))
+
+    def test_the_base_of_the_broken_cases_is_valid(self):
+        self.assertValid("base", json.dumps(BASE))
+
+    def test_broken_templates_are_refused_at_their_place(self):
+        for what, template, place in BROKEN:
+            with self.subTest(what):
+                found = check.problems(VALIDATOR, json.dumps(template, ensure_ascii=False))
+                self.assertTrue(any(p.startswith(place + ":") for p in found), (place, found))
+
+    def test_a_stored_stream_is_read_like_a_plain_document(self):
+        text = json.dumps(BASE, ensure_ascii=False).encode("utf-8")
+        import struct
+        import zlib
+        stream = b"TVXT\x01" + struct.pack("<I", len(text)) + zlib.compress(text, 1)
+        self.assertEqual(check.document_of(stream), text.decode("utf-8"))
+        with self.assertRaises(ValueError):
+            check.document_of(b"TVXT\x01" + struct.pack("<I", len(text) + 1) + zlib.compress(text, 1))
+
+
+if __name__ == "__main__":
+    unittest.main(argv=sys.argv[:1], verbosity=2)
