@@ -1,0 +1,125 @@
+// The full example of docs/template-format.md as a host would use it: taken
+// from the page, stored as a style with the page's SQL, made the report unit's
+// style, printed to PDF through the export and read back with pdftotext.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+
+#include "data/connection.h"
+#include "data/query.h"
+#include "lab_host.h"
+
+namespace tarvex::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+//! The json block of the page's "Full example" section.
+std::string full_example() {
+    std::ifstream in(TARVEX_SOURCE_DIR "/docs/template-format.md", std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    const std::string page = s.str();
+    const std::size_t section = page.find("\n## Full example");
+    if (section == std::string::npos) return {};
+    const std::size_t open = page.find("```json\n", section);
+    if (open == std::string::npos) return {};
+    const std::size_t begin = open + 8;
+    const std::size_t close = page.find("\n```", begin);
+    return close == std::string::npos ? std::string() : page.substr(begin, close - begin);
+}
+
+class TemplateExample : public OwnLibraryHost {
+protected:
+    void SetUp() override {
+        OwnLibraryHost::SetUp();
+        ::unsetenv("DISPLAY");
+        load_library();
+        connect(*lib, "<EXPORTPDFPATH>" + dir / "pdf" + "</EXPORTPDFPATH>");
+    }
+
+    //! Runs `sql` on the copy with `params` bound in order.
+    void execute(const std::string& sql, const std::vector<data::Value>& params) {
+        data::Connection c;
+        c.set_connection_string(connection());
+        c.open();
+        data::Query q("setup", &c);
+        q.set_sql(sql);
+        for (std::size_t i = 0; i < params.size(); ++i) q.set_param(static_cast<int>(i), params[i]);
+        q.execute();
+    }
+};
+
+TEST_F(TemplateExample, RunsOnTheSampleDatabaseAndPrintsPatientResultsFlagsAndPages) {
+    const std::string example = full_example();
+    ASSERT_FALSE(example.empty()) << "the page has no full example";
+
+    // Registered and chosen as the page says: a style row, then the unit's option.
+    execute("insert into Lab_RptStyle (RptStyleID, Rptclass, othertranstype, RptStyleName, RptStyleObject, "
+            "rptcontentkind, lastmodifydt, RptStyleContent) values (900, 'LIS', '', '检验报告单(示例)', '', 'RMF', "
+            "'2026-12-12 09:00:00', :content)",
+            {data::Value::blob(data::Blob(example.begin(), example.end()))});
+    execute("update lab_option set optionvalue = '900' where objecttype = 'RU' and objectid = '1' and "
+            "optioncode = 'RPTSTYLEID'",
+            {});
+
+    const int pages = TARVEX_EXPORT_FN(*lib, f_tarvex)("2612010001", 1802);
+    ASSERT_GE(pages, 1) << log_text();
+    EXPECT_NE(log_text().find("报告ID:2612010001 样式ID:900"), std::string::npos) << log_text();
+    const std::string pdf = dir / "pdf/2612010001.pdf";
+    ASSERT_TRUE(fs::exists(pdf));
+    EXPECT_TRUE(std::regex_search(run_command("pdfinfo '" + pdf + "'"),
+                                  std::regex("Pages: +" + std::to_string(pages) + "\n")));
+
+    const std::string text = squeeze_blanks(run_command("pdftotext -layout '" + pdf + "' -"));
+    EXPECT_NE(text.find("青禾市中心医院"), std::string::npos) << text;
+    for (const std::string& header : {"姓名:" + scalar("select PatName from lab_report where reportid = 2612010001"),
+                                      "样本号:" + scalar("select SampleNo from lab_report where reportid = 2612010001")})
+        EXPECT_NE(text.find(header), std::string::npos) << header;
+
+    // Every result on its numbered line, with its value, unit and sign.
+    data::Connection c;
+    c.set_connection_string(connection());
+    c.open();
+    data::Query rows("rows", &c);
+    rows.set_sql("select i.itemname, r.textresult, r.resultflag, ifnull(r.resultunit, '') from lab_result r "
+                 "join lab_rptitem i on i.rpt_itemid = r.rpt_itemid where r.reportid = 2612010001");
+    rows.open();
+    ASSERT_GT(rows.record_count(), 0);
+    const std::pair<const char*, const char*> signs[] = {{"H", "↑"}, {"L", "↓"}, {"HH", "*↑"}, {"LL", "*↓"}, {"P", "＋"}};
+    int flagged = 0;
+    for (rows.first(); !rows.eof(); rows.next()) {
+        const std::string name = rows.value(0).to_text();
+        const std::size_t at = text.find(". " + name);
+        ASSERT_NE(at, std::string::npos) << name;
+        const std::string line = text.substr(at, text.find('\n', at) - at);
+        EXPECT_NE(line.find(rows.value(1).to_text()), std::string::npos) << line;
+        EXPECT_NE(line.find(rows.value(3).to_text()), std::string::npos) << line;
+        for (const auto& [flag, sign] : signs) {
+            if (rows.value(2).to_text() == flag) {
+                EXPECT_NE(line.find(sign), std::string::npos) << line;
+                ++flagged;
+            }
+        }
+    }
+    EXPECT_GT(flagged, 0);
+    EXPECT_NE(text.find("共 " + std::to_string(rows.record_count()) + " 项"), std::string::npos) << text;
+    EXPECT_NE(text.find("异常 " + scalar("select count(*) from lab_result where reportid = 2612010001 and "
+                                         "resultflag in ('H','L','HH','LL','P','Q','W')") + " 项"),
+              std::string::npos);
+    EXPECT_NE(text.find("检验者:" + scalar("select u.username from lab_report r join SECUSER u on "
+                                          "u.userno = r.TestUser where r.reportid = 2612010001")),
+              std::string::npos);
+    for (int page = 1; page <= pages; ++page)
+        EXPECT_NE(text.find("第" + std::to_string(page) + "页 共" + std::to_string(pages) + "页"), std::string::npos)
+            << page;
+    // The tester's signature is a picture of the page.
+    EXPECT_NE(run_command("pdfimages -list '" + pdf + "'").find(" image "), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tarvex::test
