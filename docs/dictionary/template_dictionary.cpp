@@ -209,8 +209,8 @@ struct Kind {
 class Dictionary {
 public:
     explicit Dictionary(const std::string& sample_db) {
-        char pattern[] = "/tmp/tarvex_dictionary_XXXXXX";
-        if (!::mkdtemp(pattern)) throw std::runtime_error("no temporary folder");
+        std::string pattern = (fs::temp_directory_path() / "tarvex_dictionary_XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) throw std::runtime_error("no temporary folder");
         dir_ = pattern;
         fs::create_directories(dir_ / "host");
         fs::create_directories(dir_ / "root");
@@ -239,7 +239,7 @@ public:
 
         std::ostringstream out;
         out << kBegin << "\n\n";
-        out << "Set when the library connects (and again by f_changetitle, f_setsysparm and every option text):\n\n";
+        out << "Set when the library connects (and again by f_changetitle and every option text):\n\n";
         out << "| variable | value |\n|---|---|\n";
         for (const std::string& n : vars.names()) out << "| `" << n << "` | " << cell(explain_variable(n)) << " |\n";
 

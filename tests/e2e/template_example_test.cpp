@@ -60,16 +60,16 @@ TEST_F(TemplateExample, RunsOnTheSampleDatabaseAndPrintsPatientResultsFlagsAndPa
 
     // Registered and chosen as the page says: a style row, then the unit's option.
     execute("insert into Lab_RptStyle (RptStyleID, Rptclass, othertranstype, RptStyleName, RptStyleObject, "
-            "rptcontentkind, lastmodifydt, RptStyleContent) values (900, 'LIS', '', '检验报告单(示例)', '', 'RMF', "
+            "rptcontentkind, lastmodifydt, RptStyleContent) values (1001, 'LIS', '', '检验报告单(示例)', '', 'RMF', "
             "'2026-12-12 09:00:00', :content)",
             {data::Value::blob(data::Blob(example.begin(), example.end()))});
-    execute("update lab_option set optionvalue = '900' where objecttype = 'RU' and objectid = '1' and "
+    execute("update lab_option set optionvalue = '1001' where objecttype = 'RU' and objectid = '1' and "
             "optioncode = 'RPTSTYLEID'",
             {});
 
     const int pages = TARVEX_EXPORT_FN(*lib, f_tarvex)("2612010001", 1802);
     ASSERT_GE(pages, 1) << log_text();
-    EXPECT_NE(log_text().find("报告ID:2612010001 样式ID:900"), std::string::npos) << log_text();
+    EXPECT_NE(log_text().find("报告ID:2612010001 样式ID:1001"), std::string::npos) << log_text();
     const std::string pdf = dir / "pdf/2612010001.pdf";
     ASSERT_TRUE(fs::exists(pdf));
     EXPECT_TRUE(std::regex_search(run_command("pdfinfo '" + pdf + "'"),

@@ -83,18 +83,25 @@ TEST(TemplateFormatDoc, FullExampleCompilesAndPrints) {
     fs::create_directories(dir);
     ReportVariables::instance().clear();
     SetReportVariable("医院名称", std::string("第一人民医院"));
-    SetReportVariable("结果数", std::int64_t{3});
-    auto pat = test::VectorDataset::texts({"姓名", "性别", "样本号", "二维码"},
-                                          {{"张三", "男", "1024", "http://lis.example/r/1024"}});
-    auto detail = test::VectorDataset::texts({"名称", "结果", "标志"},
-                                             {{"白细胞", "12.5", "H"}, {"红细胞", "4.8", ""}, {"血小板", "210", ""}});
+    auto pat = test::VectorDataset::texts(
+        {"姓名", "性别", "年龄", "年龄单位", "科室", "床号", "样本号", "标本类型", "临床诊断", "报告单元名称", "检验时间",
+         "审核时间", "检验者", "二维码"},
+        {{"张三", "男", "46", "岁", "血液内科", "12", "1024", "全血", "贫血", "血液常规", "2026-12-01 07:45:00",
+          "2026-12-01 08:20:00", "林晓雨", "http://lis.example/r/1024"}});
+    // The flag as the data module shows it: its sign.
+    auto detail = test::VectorDataset::texts({"名称", "文字结果", "标志", "结果单位", "参考范围"},
+                                             {{"白细胞", "12.5", "↑", "10^9/L", "3.5-9.5"},
+                                              {"红细胞", "4.8", "", "10^12/L", "男:4.3-5.8\r\n女:3.8-5.1"},
+                                              {"血小板", "210", "", "10^9/L", "125-350"}});
+    auto result = test::VectorDataset::texts({"项目数", "异常项目数"}, {{"3", "1"}});
     auto sign = test::VectorDataset({"签名"}, {{data::Value::blob(tiny_png())}});
 
     Report report;
     report.load_from_blob(stream);
-    EXPECT_EQ(report.document_name(), "血常规");
+    EXPECT_EQ(report.document_name(), "检验报告单");
     report.add_dataset("db_pat", &pat);
     report.add_dataset("db_detail", &detail);
+    report.add_dataset("db_result", &result);
     report.add_dataset("sign_testman", &sign);
     report.set_main_dataset("db_pat");
     EXPECT_EQ(report.prepare(), 1);
@@ -102,8 +109,8 @@ TEST(TemplateFormatDoc, FullExampleCompilesAndPrints) {
     const std::string pdf = (dir / "example.pdf").string();
     report.export_to(ExportFilter::Pdf, pdf);
     std::string text = run("pdftotext -layout '" + pdf + "' - 2>/dev/null");
-    for (const char* expected : {"第一人民医院检验报告单", "姓名:张三", "样本号:1024", "1. 白细胞", "12.5", "↑",
-                                 "3. 血小板", "共 3 项", "检验者:", "第1页 共1页"})
+    for (const char* expected : {"第一人民医院", "血液常规检验报告单", "姓名:张三", "样本号:1024", "1. 白细胞", "12.5", "↑",
+                                 "女:3.8-5.1", "3. 血小板", "共 3 项，异常 1 项", "检验者:林晓雨", "第1页 共1页"})
         EXPECT_NE(text.find(expected), std::string::npos) << expected << " not in:\n" << text;
 
     report.set_export_scale(2.0);
