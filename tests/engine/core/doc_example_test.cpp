@@ -89,10 +89,10 @@ TEST(TemplateFormatDoc, FullExampleCompilesAndPrints) {
         {{"张三", "男", "46", "岁", "血液内科", "12", "1024", "全血", "贫血", "血液常规", "2026-12-01 07:45:00",
           "2026-12-01 08:20:00", "林晓雨", "http://lis.example/r/1024"}});
     // The flag as the data module shows it: its sign.
-    auto detail = test::VectorDataset::texts({"名称", "文字结果", "标志", "结果单位", "参考范围"},
-                                             {{"白细胞", "12.5", "↑", "10^9/L", "3.5-9.5"},
-                                              {"红细胞", "4.8", "", "10^12/L", "男:4.3-5.8\r\n女:3.8-5.1"},
-                                              {"血小板", "210", "", "10^9/L", "125-350"}});
+    auto detail = test::VectorDataset::texts({"名称", "文字结果", "标志", "结果单位", "参考范围", "结果颜色"},
+                                             {{"白细胞", "12.5", "↑", "10^9/L", "3.5-9.5", "255"},
+                                              {"红细胞", "4.8", "", "10^12/L", "男:4.3-5.8\r\n女:3.8-5.1", "0"},
+                                              {"血小板", "210", "", "10^9/L", "125-350", "0"}});
     auto result = test::VectorDataset::texts({"项目数", "异常项目数"}, {{"3", "1"}});
     auto sign = test::VectorDataset({"签名"}, {{data::Value::blob(tiny_png())}});
 
