@@ -45,7 +45,7 @@ const std::map<std::string, std::string> kDisplayTexts = {
     {"标志", "the flag's sign: the report unit's own sign (lab_report_sign.printsign) when the unit defines "
              "signs, else ↑ H, ↓ L, *↑ HH, *↓ LL, ＋ P, ± Q, S, R, I, ★ W, nothing for M and N; an unknown code as stored"},
     {"参考范围", "each `|` becomes a line break"},
-    {"危急值标志", "★ (the sign of W) for 1, else nothing"},
+    {"危急值标志", "for 1 the sign of W (★ unless the unit defines its own), else nothing"},
     {"文字结果", "the stored text"},
     {"药敏名称", "nothing for the placeholder drug `$$$`"},
     {"急诊标志", "急 for 1, else nothing"},
@@ -57,9 +57,6 @@ std::string calculated_text(const std::string& name) {
         {"分割线", "a line break per further part of 参考范围 (so a column beside the ranges keeps step)"},
         {"结果颜色", "colour by the stored 标志: 16711680 (blue) for L and LL, 255 (red) for H, HH and P, else 0"},
         {"单位1", "单位 trimmed, with `<sup>` for its first `^` and `</sup>/` for its first `/` when it has both"},
-        {"id", "the row number, from 1"},
-        {"ID", "the row number, from 1"},
-        {"选择", "left empty"},
         {"参考值1", "参考范围 when it holds no `|`, else its first part"},
     };
     if (auto it = fixed.find(name); it != fixed.end()) return it->second;
