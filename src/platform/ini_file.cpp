@@ -5,13 +5,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <string>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
 #include "platform/codepage.h"
 #include "platform/error.h"
+#include "platform/files.h"
 #include "platform/paths.h"
 
 namespace tarvex::platform {
@@ -59,7 +60,6 @@ struct Document {
     bool utf8 = false;   // the file carries a UTF-8 byte-order mark
     std::string eol = "\r\n";
     std::vector<Line> lines;
-    struct stat st {};
 };
 
 // Each line is decoded on its own and only for parsing: lines the write does
@@ -103,7 +103,6 @@ Document load(const std::string& path) {
         if (n == 0) break;
         bytes.append(buf, static_cast<std::size_t>(n));
     }
-    ::fstat(fd, &doc.st);
     ::close(fd);
     doc.exists = true;
 
@@ -150,70 +149,64 @@ std::string unquote(const std::string& v) {
     return v;
 }
 
-void write_all(int fd, std::string_view data, const std::string& path) {
-    while (!data.empty()) {
-        ssize_t n = ::write(fd, data.data(), data.size());
+// The new text over the old one, in the file itself: for a file we may
+// write in a folder we may not create files in. The space is claimed first,
+// so that a full disk fails before a byte of the old text is touched.
+void rewrite_in_place(const std::string& path, std::string_view data) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) fail("cannot write", path, errno);
+    int err = 0;
+    if (!data.empty()) {
+        err = ::posix_fallocate(fd, 0, static_cast<off_t>(data.size()));
+        if (err == EOPNOTSUPP || err == EINVAL) err = 0;
+    }
+    off_t at = 0;
+    while (err == 0 && !data.empty()) {
+        const ssize_t n = ::pwrite(fd, data.data(), data.size(), at);
         if (n < 0) {
-            if (errno == EINTR) continue;
-            fail("cannot write", path, errno);
+            if (errno != EINTR) err = errno;
+            continue;
         }
         data.remove_prefix(static_cast<std::size_t>(n));
+        at += n;
     }
+    if (err == 0 && ::ftruncate(fd, at) != 0) err = errno;
+    if (err == 0 && ::fsync(fd) != 0 && errno != EINVAL) err = errno;
+    if (::close(fd) != 0 && err == 0 && errno != EINTR) err = errno;
+    if (err != 0) fail("cannot write", path, err);
 }
 
 void save(const std::string& path, const Document& doc) {
     // Write through a symbolic link to the file it names, not over the link.
     std::string target = path;
     if (doc.exists) {
-        // Replacing the file by renaming would get round its own permissions.
-        if (::access(path.c_str(), W_OK) != 0) fail("cannot write", path, errno);
         char resolved[PATH_MAX];
         if (::realpath(path.c_str(), resolved) != nullptr) target = resolved;
     }
-    auto slash = target.rfind('/');
-    const std::string dir = slash == std::string::npos ? "." : target.substr(0, slash + 1);
-    const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
-
-    const std::string prefix = (slash == std::string::npos ? std::string() : dir) + "." + base +
-                               ".tmp" + std::to_string(::getpid()) + ".";
-    std::string tmp;
-    int fd = -1;
-    for (int attempt = 0; fd < 0; ++attempt) {
-        tmp = prefix + std::to_string(attempt);
-        fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && (errno != EEXIST || attempt > 100)) fail("cannot create", path, errno);
+    std::string out;
+    if (doc.utf8) out.append(kUtf8Bom);
+    for (const Line& l : doc.lines) {
+        out.append(l.raw);
+        out.append(l.eol);
     }
+    // A new file is for its owner only: config.ini holds a database password.
+    // A replaced file keeps the permissions it had.
+    std::optional<AtomicFile> file;
     try {
-        std::string out;
-        if (doc.utf8) out.append(kUtf8Bom);
-        for (const Line& l : doc.lines) {
-            out.append(l.raw);
-            out.append(l.eol);
+        file.emplace(target, 0600);
+    } catch (const Error& e) {
+        // A host folder that is not writable while the file is (a program
+        // folder set up by an administrator): rewriting in place is the only
+        // way the value (a password to be scrambled) gets stored at all.
+        const int code = e.code();
+        if (doc.exists && (code == EACCES || code == EPERM || code == EROFS)) {
+            rewrite_in_place(target, out);
+            return;
         }
-        write_all(fd, out, path);
-        if (doc.exists) {
-            ::fchmod(fd, doc.st.st_mode & 07777);
-            // The owner stays when we may give the file away (root); otherwise
-            // the file becomes ours, as any rewrite would make it.
-            [[maybe_unused]] int kept_owner = ::fchown(fd, doc.st.st_uid, doc.st.st_gid);
-        }
-        if (::fsync(fd) != 0) fail("cannot write", path, errno);
-        if (::close(fd) != 0) {
-            fd = -1;
-            fail("cannot write", path, errno);
-        }
-        fd = -1;
-        if (::rename(tmp.c_str(), target.c_str()) != 0) fail("cannot replace", path, errno);
-    } catch (...) {
-        if (fd >= 0) ::close(fd);
-        ::unlink(tmp.c_str());
         throw;
     }
-    int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
-    }
+    file->write(out);
+    file->commit();
 }
 
 }  // namespace

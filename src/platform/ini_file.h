@@ -25,8 +25,12 @@ std::string ini_read_string(std::string_view path, std::string_view section,
 //! Stores "key=value" in `section`: an existing key line is replaced, a new
 //! key goes after the last entry of the section, a new section goes at the end
 //! of the file. All other lines stay byte for byte. The new file is written
-//! beside the old one and renamed over it, so a crash leaves either the old or
-//! the new file and never half of one. The folder must exist.
+//! beside the old one and renamed over it (write_file_atomically), so a crash
+//! leaves either the old or the new file and never half of one. A new file is
+//! readable and writable by its owner only (it holds a password); a replaced
+//! one keeps its permissions. In a folder where no file may be created, an
+//! existing file that may be written is rewritten in place instead. The
+//! folder must exist.
 void ini_write_string(std::string_view path, std::string_view section, std::string_view key,
                       std::string_view value);
 

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "platform/error.h"
+#include "support/mounts.h"
 #include "support/temp_dir.h"
 
 using namespace tarvex::platform;
@@ -164,6 +165,35 @@ TEST_F(IniFileTest, WriteReplacesWholeFileAndKeepsModeAndLinks) {
         ++entries;
     }
     EXPECT_EQ(entries, 2);
+}
+
+TEST_F(IniFileTest, NewFileIsForItsOwnerOnly) {
+    // It holds the database password.
+    ini_write_string(file, "lisdb", "password", "^790890990");
+    struct stat st {};
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+}
+
+TEST_F(IniFileTest, FolderThatCannotBeWrittenIsRewrittenInPlace) {
+    // A program folder set up by an administrator: no file may be created
+    // beside config.ini, but config.ini itself may be written.
+    const std::string folder = dir / "host";
+    const std::string old_text = "; site settings\r\n[lisdb]\r\npassword=plain-secret\r\nuserid=sa\r\n";
+    tarvex::test::LockedFolder locked(folder, {{"config.ini", old_text}}, {{"readonly.ini", "[a]\r\nk=1\r\n"}});
+    if (!locked.why_not().empty()) GTEST_SKIP() << locked.why_not();
+    const std::string ini = folder + "/config.ini";
+    ini_write_string(ini, "lisdb", "password", "^790890990");
+    EXPECT_EQ(read_file(ini), "; site settings\r\n[lisdb]\r\npassword=^790890990\r\nuserid=sa\r\n");
+    ini_write_string(ini, "lisdb", "userid", "x");  // shorter: the old tail is cut off
+    EXPECT_EQ(read_file(ini), "; site settings\r\n[lisdb]\r\npassword=^790890990\r\nuserid=x\r\n");
+    ini_write_string(ini, "lispic", "savepath", "c:\\orvanepic");  // longer
+    EXPECT_EQ(ini_read_string(ini, "lispic", "savepath", ""), "c:\\orvanepic");
+    EXPECT_EQ(ini_read_string(ini, "lisdb", "userid", ""), "x");
+    // Neither a new file nor a file that is not writable itself.
+    EXPECT_THROW(ini_write_string(folder + "/new.ini", "a", "k", "v"), tarvex::Error);
+    EXPECT_THROW(ini_write_string(folder + "/readonly.ini", "a", "k", "2"), tarvex::Error);
+    EXPECT_EQ(read_file(folder + "/readonly.ini"), "[a]\r\nk=1\r\n");
 }
 
 TEST_F(IniFileTest, FailuresReachTheCaller) {

@@ -1,0 +1,92 @@
+#pragma once
+// Whole files written by the library (exports, config.ini, templates), and
+// files looked up in folders that were copied from Windows hosts.
+//
+// An output file never appears half-written under its name: the bytes go to a
+// temporary file in the same folder, every write, the flush to disk and the
+// close are checked, and only then is the temporary renamed over the name. A
+// full disk or any other failure leaves the name as it was (absent, or the
+// previous complete file) and no temporary behind, and throws tarvex::Error
+// whose code is the errno of the failing call.
+//
+// Paths here are native (see paths.h for the Windows forms).
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace tarvex::platform {
+
+//! One output file being written. The temporary is a hidden file
+//! (".name.tmp...") beside `path`, so that folder listings by name prefix do
+//! not take it for the file. What is at `path` is replaced, never written
+//! through: a symbolic link there is replaced by the file. A file that is
+//! replaced keeps its permission bits (and its owner where the process may
+//! give files away); a new file gets `mode` less the umask. An existing file
+//! without write permission for this process is refused (EACCES), as writing
+//! it directly would be.
+//!
+//! Usage: write() as often as needed, then commit(). Destroying the object
+//! before commit() removes the temporary file.
+class AtomicFile {
+public:
+    //! Creates the temporary file. Throws Error (errno) when the folder does
+    //! not exist or cannot be written.
+    explicit AtomicFile(std::string path, unsigned mode = 0666);
+    ~AtomicFile();
+    AtomicFile(AtomicFile&& other) noexcept;
+    AtomicFile& operator=(AtomicFile&& other) noexcept;
+    AtomicFile(const AtomicFile&) = delete;
+    AtomicFile& operator=(const AtomicFile&) = delete;
+
+    //! Appends bytes. Throws Error (errno) when they cannot all be written.
+    void write(const void* data, std::size_t size);
+    void write(std::string_view bytes) { write(bytes.data(), bytes.size()); }
+
+    //! As write(), for callbacks of C libraries that must not see an
+    //! exception: 0 when written, else the errno (kept for finish()).
+    int append(const void* data, std::size_t size) noexcept;
+
+    //! Flushes the bytes to disk and closes the temporary file; throws Error
+    //! when that fails (or an earlier append() failed). Exporters of many
+    //! files finish each file as it is done and commit them all at the end,
+    //! so that a long report does not hold a descriptor per page.
+    void finish();
+
+    //! finish(), then renames the temporary over `path`. Throws Error.
+    void commit();
+
+    //! Removes the temporary file; `path` stays as it was. Never throws.
+    void discard() noexcept;
+
+    const std::string& path() const { return path_; }
+    //! The temporary's name, for a writer that insists on opening a file by
+    //! name itself (it must write that very file, not replace it).
+    const std::string& temp_path() const { return temp_; }
+
+private:
+    void close_quietly() noexcept;
+
+    std::string path_;
+    std::string temp_;
+    int fd_ = -1;
+    int error_ = 0;      // first failure of append()
+    bool replace_ = false;  // an existing file: its mode and owner are kept
+    unsigned old_mode_ = 0;
+    unsigned old_uid_ = 0, old_gid_ = 0;
+};
+
+//! `bytes` as the complete file `path`, through AtomicFile. Throws Error.
+void write_file_atomically(const std::string& path, std::string_view bytes, unsigned mode = 0666);
+
+//! The path of `name` in `folder`, found whatever the letter case of its
+//! ASCII letters, as a Windows host finds it: the exact name when it exists,
+//! else the first entry in byte order of the names that differ from it only
+//! in letter case (folders do not count), else folder + name as given (the
+//! name a new file gets). `folder` may end with '/' or not.
+std::string find_ignoring_case(std::string_view folder, std::string_view name);
+
+//! True when `folder` is an existing folder in which this process may
+//! create files (a read-only mount counts as not writable).
+bool folder_is_writable(const std::string& folder);
+
+}  // namespace tarvex::platform

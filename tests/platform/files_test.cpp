@@ -1,0 +1,227 @@
+// Whole output files: written under a temporary name and renamed when
+// complete, so that a full disk or a folder that cannot be written leaves
+// the old file (or none) and no half of a new one; and file names found
+// whatever their letter case.
+#include "platform/files.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/error.h"
+#include "support/mounts.h"
+#include "support/temp_dir.h"
+
+using namespace tarvex::platform;
+using tarvex::test::LockedFolder;
+using tarvex::test::read_file;
+using tarvex::test::SmallFileSystem;
+using tarvex::test::TempDir;
+using tarvex::test::write_file;
+
+namespace {
+
+std::vector<std::string> names_in(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+unsigned mode_of(const std::string& path) {
+    struct stat st {};
+    ::stat(path.c_str(), &st);
+    return st.st_mode & 07777;
+}
+
+unsigned current_umask() {
+    const mode_t m = ::umask(0);
+    ::umask(m);
+    return m;
+}
+
+}  // namespace
+
+TEST(AtomicFileTest, WritesCompleteFilesAndLeavesNoTemporary) {
+    TempDir dir;
+    const std::string file = dir / "2612010001.pdf";
+    write_file_atomically(file, "first");
+    EXPECT_EQ(read_file(file), "first");
+    EXPECT_EQ(mode_of(file), 0666u & ~current_umask());
+
+    // A replaced file keeps its permissions; a new one can be private.
+    ASSERT_EQ(::chmod(file.c_str(), 0640), 0);
+    write_file_atomically(file, "second, longer than the first");
+    EXPECT_EQ(read_file(file), "second, longer than the first");
+    EXPECT_EQ(mode_of(file), 0640u);
+    write_file_atomically(dir / "config.ini", "[lisdb]\r\n", 0600);
+    EXPECT_EQ(mode_of(dir / "config.ini"), 0600u);
+
+    // A link at the name is replaced; what it named stays as it was.
+    write_file(dir / "elsewhere", "keep");
+    std::filesystem::create_symlink(dir / "elsewhere", dir / "link.pdf");
+    write_file_atomically(dir / "link.pdf", "new");
+    EXPECT_FALSE(std::filesystem::is_symlink(dir / "link.pdf"));
+    EXPECT_EQ(read_file(dir / "link.pdf"), "new");
+    EXPECT_EQ(read_file(dir / "elsewhere"), "keep");
+
+    // Streaming in pieces; nothing under the name until the commit.
+    {
+        AtomicFile out(dir / "page.jpg");
+        out.write("ab");
+        EXPECT_EQ(out.append("cd", 2), 0);
+        EXPECT_FALSE(std::filesystem::exists(dir / "page.jpg"));
+        out.commit();
+    }
+    EXPECT_EQ(read_file(dir / "page.jpg"), "abcd");
+    // Abandoned: neither the name nor a temporary.
+    {
+        AtomicFile out(dir / "abandoned.jpg");
+        out.write("xyz");
+    }
+    EXPECT_EQ(names_in(dir.path()),
+              (std::vector<std::string>{"2612010001.pdf", "config.ini", "elsewhere", "link.pdf", "page.jpg"}));
+
+    // A very long name still has room for the temporary's suffix.
+    const std::string long_name(250, 'n');
+    write_file_atomically(dir / long_name, "long");
+    EXPECT_EQ(read_file(dir / long_name), "long");
+}
+
+TEST(AtomicFileTest, FailuresThrowTheErrnoAndLeaveNothing) {
+    TempDir dir;
+    std::filesystem::create_directory(dir / "sub");
+    const struct Case {
+        const char* what;
+        std::string path;
+        int code;
+    } cases[] = {
+        {"missing folder", dir / "nosuch/x.pdf", ENOENT},
+        {"a folder at the name", dir / "sub", EISDIR},
+        {"no name", dir.path() + "/", EISDIR},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        try {
+            write_file_atomically(c.path, "bytes");
+            ADD_FAILURE() << "no error";
+        } catch (const tarvex::Error& e) {
+            EXPECT_EQ(e.code(), c.code) << e.what();
+        }
+    }
+    EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"sub"});
+}
+
+TEST(AtomicFileTest, FullDiskKeepsTheOldFileAndLeavesNoTemporary) {
+    TempDir dir;
+    SmallFileSystem disk(dir / "disk", 64 * 1024);
+    if (!disk.why_not().empty()) GTEST_SKIP() << disk.why_not();
+    const std::string big(256 * 1024, 'p');
+    struct Case {
+        const char* what;
+        const char* old_content;  // nullptr: no file before
+        bool streamed;
+    } cases[] = {
+        {"new file", nullptr, false},
+        {"replacing a file", "the complete old report", false},
+        {"new file in pieces", nullptr, true},
+        {"replacing a file in pieces", "the complete old report", true},
+    };
+    const std::string file = disk.folder() + "/2612010001.pdf";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(file);
+        if (c.old_content) write_file(file, c.old_content);
+        int code = 0;
+        try {
+            if (c.streamed) {
+                AtomicFile out(file);
+                for (std::size_t at = 0; at < big.size(); at += 1000) out.write(big.substr(at, 1000));
+                out.commit();
+            } else {
+                write_file_atomically(file, big);
+            }
+        } catch (const tarvex::Error& e) {
+            code = e.code();
+        }
+        EXPECT_EQ(code, ENOSPC);
+        if (c.old_content) {
+            EXPECT_EQ(read_file(file), c.old_content);
+            EXPECT_EQ(names_in(disk.folder()), std::vector<std::string>{"2612010001.pdf"});
+        } else {
+            EXPECT_TRUE(names_in(disk.folder()).empty());
+        }
+    }
+    // The space of the failed attempts is free again.
+    write_file_atomically(file, std::string(32 * 1024, 'q'));
+    EXPECT_EQ(read_file(file).size(), 32u * 1024);
+}
+
+TEST(AtomicFileTest, FolderThatCannotBeWritten) {
+    TempDir dir;
+    EXPECT_TRUE(folder_is_writable(dir.path()));
+    EXPECT_FALSE(folder_is_writable(dir / "nosuch"));
+    write_file(dir / "plain", "x");
+    EXPECT_FALSE(folder_is_writable(dir / "plain"));
+
+    LockedFolder locked(dir / "locked", {{"writable.ini", "w"}}, {{"old.pdf", "old"}});
+    if (!locked.why_not().empty()) GTEST_SKIP() << locked.why_not();
+    EXPECT_FALSE(folder_is_writable(dir / "locked"));
+    for (const char* name : {"new.pdf", "old.pdf", "writable.ini"}) {
+        SCOPED_TRACE(name);
+        EXPECT_THROW(write_file_atomically(dir / "locked" + "/" + name, "bytes"), tarvex::Error);
+    }
+    EXPECT_EQ(read_file(dir / "locked/old.pdf"), "old");
+    EXPECT_EQ(names_in(dir / "locked"), (std::vector<std::string>{"old.pdf", "writable.ini"}));
+}
+
+TEST(AtomicFileTest, ReadOnlyFileIsNotReplaced) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root may write any file";
+    TempDir dir;
+    write_file(dir / "a.pdf", "kept");
+    ASSERT_EQ(::chmod((dir / "a.pdf").c_str(), 0444), 0);
+    try {
+        write_file_atomically(dir / "a.pdf", "new");
+        ADD_FAILURE() << "a read-only file was replaced";
+    } catch (const tarvex::Error& e) {
+        EXPECT_EQ(e.code(), EACCES);
+    }
+    EXPECT_EQ(read_file(dir / "a.pdf"), "kept");
+}
+
+TEST(FindIgnoringCaseTest, FindsFilesCopiedFromWindows) {
+    TempDir dir;
+    struct Case {
+        std::vector<const char*> present;
+        const char* wanted;
+        const char* found;
+    } cases[] = {
+        {{"config.ini"}, "config.ini", "config.ini"},
+        {{"Config.ini"}, "config.ini", "Config.ini"},
+        {{"CONFIG.INI", "Config.Ini"}, "config.ini", "CONFIG.INI"},        // first in byte order
+        {{"Config.ini", "config.ini"}, "config.ini", "config.ini"},        // the exact name first
+        {{"report_sql.qoxasql"}, "REPORT_SQL.QOXASQL", "report_sql.qoxasql"},
+        {{}, "config.ini", "config.ini"},                                   // a new file's name
+        {{"configXini"}, "config.ini", "config.ini"},                       // no pattern matching
+        {{"打印日志.LOG"}, "打印日志.log", "打印日志.LOG"},                  // only ASCII letters differ
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.wanted);
+        const std::string folder = dir / std::to_string(n++);
+        std::filesystem::create_directory(folder);
+        for (const char* name : c.present) write_file(folder + "/" + name, name);
+        EXPECT_EQ(find_ignoring_case(folder, c.wanted), folder + "/" + c.found);
+        EXPECT_EQ(find_ignoring_case(folder + "/", c.wanted), folder + "/" + c.found);
+    }
+    // A folder of that name is no file.
+    std::filesystem::create_directory(dir / "d");
+    std::filesystem::create_directory(dir / "d/CONFIG.INI");
+    EXPECT_EQ(find_ignoring_case(dir / "d", "config.ini"), dir / "d/config.ini");
+    EXPECT_EQ(find_ignoring_case(dir / "nosuch", "config.ini"), dir / "nosuch/config.ini");
+}
