@@ -13,6 +13,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <optional>
 
 #include "engine/bmp_writer.h"
 #include "engine/image_cache.h"
@@ -20,6 +21,7 @@
 #include "engine/jpeg_internal.h"
 #include "engine/text_layout.h"
 #include "platform/error.h"
+#include "platform/files.h"
 
 namespace tarvex::engine {
 namespace {
@@ -312,21 +314,15 @@ void draw_barcode(cairo_t* cr, const BarcodeItem& item) {
 
 // --- file helpers ----------------------------------------------------------
 
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
-
-FilePtr open_for_writing(const std::string& path) {
-    FilePtr f(std::fopen(path.c_str(), "wb"));
-    if (!f) throw Error("cannot write file " + path + ": " + std::strerror(errno));
-    return f;
+void write_file(const std::string& path, const void* data, std::size_t size) {
+    platform::write_file_atomically(path, std::string_view(static_cast<const char*>(data), size));
 }
 
-void write_file(const std::string& path, const void* data, std::size_t size) {
-    FilePtr f = open_for_writing(path);
-    if (std::fwrite(data, 1, size, f.get()) != size || std::fflush(f.get()) != 0)
-        throw Error("cannot write file " + path + ": " + std::strerror(errno));
+// Files of a many-file export are renamed into place only once every one of
+// them is complete: a failure on page 3 leaves neither a new page 1 nor any
+// temporary behind.
+void commit_all(std::vector<platform::AtomicFile>& files) {
+    for (platform::AtomicFile& f : files) f.commit();
 }
 
 bool ends_with_nocase(const std::string& s, const char* suffix) {
@@ -368,6 +364,11 @@ cairo_status_t append_bytes(void* closure, const unsigned char* data, unsigned i
     auto* out = static_cast<std::vector<std::uint8_t>*>(closure);
     out->insert(out->end(), data, data + length);
     return CAIRO_STATUS_SUCCESS;
+}
+
+cairo_status_t append_to_file(void* closure, const unsigned char* data, unsigned int length) {
+    auto* file = static_cast<platform::AtomicFile*>(closure);
+    return file->append(data, length) == 0 ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
 }
 
 // --- raster ----------------------------------------------------------------
@@ -424,25 +425,72 @@ void rasterize(const Page& page, double scale, Raster& r) {
 using detail::JpegError;
 using detail::jpeg_fail;
 
+// libjpeg's output goes to the temporary file in blocks; a block that cannot
+// be written ends the compression through the error handler's jump.
+struct JpegWriter;
+
+struct JpegDestination {
+    jpeg_destination_mgr mgr;  // first: libjpeg knows only this part
+    JpegWriter* writer;
+};
+
 struct JpegWriter {
     jpeg_compress_struct info;
     JpegError err;
+    JpegDestination dest;
+    std::optional<platform::AtomicFile> file;
+    int write_error = 0;
+    JOCTET buffer[1 << 16];
 };
 
-void write_jpeg(const Raster& r, const std::string& path, int quality, double dpi) {
-    FilePtr file = open_for_writing(path);
+JpegWriter& writer_of(j_compress_ptr info) { return *reinterpret_cast<JpegDestination*>(info->dest)->writer; }
+
+[[noreturn]] void jpeg_write_failed(JpegWriter& w, int err) {
+    w.write_error = err;
+    std::snprintf(w.err.message, sizeof w.err.message, "%s", std::strerror(err));
+    std::longjmp(w.err.jump, 1);
+}
+
+void jpeg_dest_init(j_compress_ptr info) {
+    JpegWriter& w = writer_of(info);
+    w.dest.mgr.next_output_byte = w.buffer;
+    w.dest.mgr.free_in_buffer = sizeof w.buffer;
+}
+
+boolean jpeg_dest_full(j_compress_ptr info) {
+    JpegWriter& w = writer_of(info);
+    if (const int err = w.file->append(w.buffer, sizeof w.buffer); err != 0) jpeg_write_failed(w, err);
+    jpeg_dest_init(info);
+    return TRUE;
+}
+
+void jpeg_dest_term(j_compress_ptr info) {
+    JpegWriter& w = writer_of(info);
+    const std::size_t n = sizeof w.buffer - w.dest.mgr.free_in_buffer;
+    if (const int err = w.file->append(w.buffer, n); err != 0) jpeg_write_failed(w, err);
+}
+
+// The page as a complete JPEG file under its temporary name (finished, not
+// yet renamed: the caller commits it).
+platform::AtomicFile write_jpeg(const Raster& r, const std::string& path, int quality, double dpi) {
     // Allocated before setjmp so a longjmp out of libjpeg skips no destructor.
     auto writer = std::make_unique<JpegWriter>();
+    writer->file.emplace(path);
     jpeg_compress_struct& info = writer->info;
     info.err = jpeg_std_error(&writer->err.mgr);
     writer->err.mgr.error_exit = jpeg_fail;
     writer->err.message[0] = 0;
     if (setjmp(writer->err.jump)) {
         jpeg_destroy_compress(&writer->info);
-        throw Error("cannot write JPEG file " + path + ": " + writer->err.message);
+        throw Error("cannot write JPEG file " + path + ": " + writer->err.message,
+                    writer->write_error != 0 ? writer->write_error : -1);
     }
     jpeg_create_compress(&info);
-    jpeg_stdio_dest(&info, file.get());
+    writer->dest.mgr.init_destination = jpeg_dest_init;
+    writer->dest.mgr.empty_output_buffer = jpeg_dest_full;
+    writer->dest.mgr.term_destination = jpeg_dest_term;
+    writer->dest.writer = writer.get();
+    info.dest = &writer->dest.mgr;
     info.image_width = JDIMENSION(r.width);
     info.image_height = JDIMENSION(r.height);
     info.input_components = 4;
@@ -460,8 +508,8 @@ void write_jpeg(const Raster& r, const std::string& path, int quality, double dp
     }
     jpeg_finish_compress(&info);
     jpeg_destroy_compress(&info);
-    if (std::fflush(file.get()) != 0 || std::ferror(file.get()))
-        throw Error("cannot write JPEG file " + path + ": " + std::strerror(errno));
+    writer->file->finish();
+    return std::move(*writer->file);
 }
 
 // --- HTML ------------------------------------------------------------------
@@ -585,12 +633,14 @@ void render_page(cairo_t* cr, const Page& page) {
     cairo_restore(cr);
 }
 
-std::vector<std::uint8_t> pdf_bytes(const PreparedReport& report, const PdfOptions& options) {
+namespace {
+
+// All pages as one PDF through cairo's stream callback.
+void render_pdf(const PreparedReport& report, const PdfOptions& options, cairo_write_func_t write,
+                void* closure) {
     require_pages(report);
-    std::vector<std::uint8_t> out;
     const Page& first = report.pages.front();
-    cairo_surface_t* surface =
-        cairo_pdf_surface_create_for_stream(append_bytes, &out, first.width, first.height);
+    cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(write, closure, first.width, first.height);
     const std::string title = options.title.empty() ? report.document_name : options.title;
     if (!title.empty())
         cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, valid_utf8(title).c_str());
@@ -611,12 +661,27 @@ std::vector<std::uint8_t> pdf_bytes(const PreparedReport& report, const PdfOptio
     cairo_surface_destroy(surface);
     if (status != CAIRO_STATUS_SUCCESS)
         throw Error(std::string("PDF could not be made: ") + cairo_status_to_string(status));
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> pdf_bytes(const PreparedReport& report, const PdfOptions& options) {
+    std::vector<std::uint8_t> out;
+    render_pdf(report, options, append_bytes, &out);
     return out;
 }
 
 void export_pdf(const PreparedReport& report, const std::string& path, const PdfOptions& options) {
-    const std::vector<std::uint8_t> bytes = pdf_bytes(report, options);
-    write_file(path, bytes.data(), bytes.size());
+    require_pages(report);
+    platform::AtomicFile file(path);
+    try {
+        render_pdf(report, options, append_to_file, &file);
+    } catch (const Error&) {
+        // A write that failed says why (a full disk) better than cairo can.
+        file.write(nullptr, 0);
+        throw;
+    }
+    file.commit();
 }
 
 std::vector<std::string> export_jpeg(const PreparedReport& report, const std::string& path,
@@ -626,13 +691,15 @@ std::vector<std::string> export_jpeg(const PreparedReport& report, const std::st
     require_raster_sizes(report, scale);
     const std::string base = strip_extension(path, {".jpg", ".jpeg"});
     std::vector<std::string> files;
+    std::vector<platform::AtomicFile> written;
     Raster raster;
     for (std::size_t k = 0; k < report.pages.size(); ++k) {
         rasterize(report.pages[k], scale, raster);
         const std::string file = base + four_digits(k + 1) + ".jpg";
-        write_jpeg(raster, file, quality, 96.0 * scale);
+        written.push_back(write_jpeg(raster, file, quality, 96.0 * scale));
         files.push_back(file);
     }
+    commit_all(written);
     return files;
 }
 
@@ -642,6 +709,7 @@ std::vector<std::string> export_bmp(const PreparedReport& report, const std::str
     require_raster_sizes(report, scale);
     const std::string base = strip_extension(path, {".bmp"});
     std::vector<std::string> files;
+    std::vector<platform::AtomicFile> written;
     Raster raster;
     for (std::size_t k = 0; k < report.pages.size(); ++k) {
         rasterize(report.pages[k], scale, raster);
@@ -649,9 +717,13 @@ std::vector<std::string> export_bmp(const PreparedReport& report, const std::str
             detail::bmp_24(cairo_image_surface_get_data(raster.surface), raster.width, raster.height,
                            cairo_image_surface_get_stride(raster.surface));
         const std::string file = base + four_digits(k + 1) + ".bmp";
-        write_file(file, bmp.data(), bmp.size());
+        platform::AtomicFile out(file);
+        out.write(bmp.data(), bmp.size());
+        out.finish();
+        written.push_back(std::move(out));
         files.push_back(file);
     }
+    commit_all(written);
     return files;
 }
 
@@ -666,10 +738,11 @@ std::vector<std::string> export_html(const PreparedReport& report, const std::st
     };
     const auto image_file = [&](std::size_t k) { return base + "_" + four_digits(k) + ".jpg"; };
     std::vector<std::string> pages, images;
+    std::vector<platform::AtomicFile> written;
     Raster raster;
     for (std::size_t k = 1; k <= n; ++k) {
         rasterize(report.pages[k - 1], scale, raster);
-        write_jpeg(raster, image_file(k), 90, 96.0 * scale);
+        written.push_back(write_jpeg(raster, image_file(k), 90, 96.0 * scale));
         images.push_back(image_file(k));
 
         const auto link = [&](std::size_t target, const char* label) {
@@ -688,9 +761,13 @@ std::vector<std::string> export_html(const PreparedReport& report, const std::st
         html += "</div>\n<div><img src=\"" + url_escape(base_name(image_file(k))) + "\" width=\"" +
                 std::to_string(raster.width) + "\" height=\"" + std::to_string(raster.height) +
                 "\" alt=\"" + std::to_string(k) + "\"></div>\n</body>\n</html>\n";
-        write_file(page_file(k), html.data(), html.size());
+        platform::AtomicFile out(page_file(k));
+        out.write(html);
+        out.finish();
+        written.push_back(std::move(out));
         pages.push_back(page_file(k));
     }
+    commit_all(written);
     pages.insert(pages.end(), images.begin(), images.end());
     return pages;
 }
@@ -714,7 +791,9 @@ void export_csv(const PreparedReport& report, const std::string& path) {
 void export_xlsx(const PreparedReport& report, const std::string& path) {
     std::size_t rows = 0;
     std::vector<Cell> cells = text_table(report, rows);
-    lxw_workbook* workbook = workbook_new(path.c_str());
+    // The workbook writer opens its file by name: it is given the temporary.
+    platform::AtomicFile file(path);
+    lxw_workbook* workbook = workbook_new(file.temp_path().c_str());
     if (!workbook) throw Error("cannot create workbook " + path);
     // Sheet names: at most 31 characters, none of []:*?/\ .
     std::string name;
@@ -733,6 +812,7 @@ void export_xlsx(const PreparedReport& report, const std::string& path) {
     const lxw_error err = workbook_close(workbook);
     if (err != LXW_NO_ERROR)
         throw Error("cannot write workbook " + path + ": " + lxw_strerror(err));
+    file.commit();
 }
 
 }  // namespace tarvex::engine

@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/error.h"
+#include "platform/files.h"
 
 namespace tarvex::engine {
 namespace {
@@ -592,11 +593,12 @@ Template template_from_stream(const std::uint8_t* bytes, std::size_t size) {
 
 void save_template_file(const Template& t, const std::string& path) {
     auto stream = template_to_stream(t);
-    std::ofstream f(path, std::ios::binary | std::ios::trunc);
-    if (!f) throw Error("cannot write template file " + path);
-    f.write(reinterpret_cast<const char*>(stream.data()), static_cast<std::streamsize>(stream.size()));
-    f.close();
-    if (!f) throw Error("cannot write template file " + path);
+    try {
+        platform::write_file_atomically(
+            path, std::string_view(reinterpret_cast<const char*>(stream.data()), stream.size()));
+    } catch (const Error& e) {
+        throw Error(std::string("cannot write template file: ") + e.what(), e.code());
+    }
 }
 
 Template load_template_file(const std::string& path) {
