@@ -10,6 +10,7 @@
 #include "common/public.h"
 #include "engine/report.h"
 #include "platform/error.h"
+#include "platform/files.h"
 #include "platform/keys.h"
 #include "platform/paths.h"
 #include "report/codes.h"
@@ -158,7 +159,10 @@ int Tdmd_main::RunLabReport(std::int32_t style_id, int mode, bool design_when_mi
                                          ? ExportPdfPath
                                          : IniValue("lispic", "exportjpgpath", HostDir + "exportjpgpath", 0);
                 require_folder(folder);
-                if (!folder_exists(folder) && common::EnsureDirectory(folder) != 0) {
+                // A folder that exists but takes no files fails as one that
+                // cannot be made, before anything is prepared.
+                if ((!folder_exists(folder) && common::EnsureDirectory(folder) != 0) ||
+                    !platform::folder_is_writable(platform::native_path(folder))) {
                     WritePrintLog("创建目录:" + platform::native_path(folder) + " 失败,可能分区不存在或不可写!");
                     return rcDirectoryFailed;
                 }

@@ -11,6 +11,7 @@
 #include "engine/report.h"
 #include "gui/gui.h"
 #include "platform/error.h"
+#include "platform/files.h"
 #include "platform/keys.h"
 #include "platform/paths.h"
 #include "report/codes.h"
@@ -137,7 +138,8 @@ int Tdmd_main::RunStyleReport(std::int32_t style_id, int mode, const std::string
                 if (folder.empty())
                     folder = IniValue("lispic", "exportpdfpath", HostDir + "exportpdfpath", 0);
                 if (TrimBlanks(folder).empty()) throw Error("导出目录为空");
-                if (common::EnsureDirectory(folder) != 0) {
+                if (common::EnsureDirectory(folder) != 0 ||
+                    !platform::folder_is_writable(platform::native_path(folder))) {
                     WritePrintLog("创建目录:" + platform::native_path(folder) + " 失败,可能分区不存在或不可写!");
                     return rcDirectoryFailed;
                 }

@@ -7,12 +7,15 @@
 #include <filesystem>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "data/query.h"
 #include "engine/report.h"
 #include "engine/template.h"
 #include "engine/template_stream.h"
 #include "lab_fixture.h"
+#include "../support/command.h"
+#include "../support/mounts.h"
 #include "report/codes.h"
 
 namespace tarvex::report {
@@ -235,6 +238,50 @@ TEST_F(LabReport, PdfFolderThatCannotBeMade) {
     dm->ExportPdfPath = dir / "blocker/pdf";
     EXPECT_EQ(run("2612010002", omExportPdf), rcDirectoryFailed);
     EXPECT_TRUE(log_has("创建目录:" + dir / "blocker/pdf" + " 失败,可能分区不存在或不可写!"));
+}
+
+TEST_F(LabReport, ExistingPdfFolderThatCannotBeWritten) {
+    test::LockedFolder locked(dir / "pdf", {});
+    if (!locked.why_not().empty()) GTEST_SKIP() << locked.why_not();
+    EXPECT_EQ(run("2612010002", omExportPdf), rcDirectoryFailed);
+    EXPECT_TRUE(log_has("创建目录:" + dir / "pdf" + " 失败,可能分区不存在或不可写!"));
+}
+
+TEST_F(LabReport, FullDiskLeavesNoExportFileBehind) {
+    test::SmallFileSystem disk(dir / "disk", 256 * 1024);
+    if (!disk.why_not().empty()) GTEST_SKIP() << disk.why_not();
+    store_style(1, pages_template(2));
+    dm->ExportPdfPath = disk.folder();
+    dm->ExportPicPath = disk.folder();
+    const struct Case {
+        int mode;
+        std::vector<std::string> files;
+    } cases[] = {
+        {omExportPdf, {"2612010002.pdf"}},
+        {omExportJpeg, {"26120100020001.jpg", "26120100020002.jpg"}},
+    };
+    ASSERT_GT(disk.fill("filler"), 0u);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        EXPECT_EQ(run("2612010002", c.mode, 1), rcReportError);
+        // No empty or cut-off file that a reader would take for the report,
+        // and no temporary file.
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(disk.folder())) names.push_back(e.path().filename().string());
+        EXPECT_EQ(names, std::vector<std::string>{"filler"});
+    }
+    EXPECT_TRUE(log_has("2612010002报告单操作失败,错误信息:"));
+    EXPECT_TRUE(log_has("No space left on device"));
+
+    // With room again the same exports are complete.
+    fs::remove(disk.folder() + "/filler");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        EXPECT_EQ(run("2612010002", c.mode, 1), 2);
+        for (const std::string& f : c.files) EXPECT_TRUE(fs::exists(disk.folder() + "/" + f)) << f;
+    }
+    EXPECT_NE(test::run_command("pdfinfo '" + disk.folder() + "/2612010002.pdf'").find("Pages:           2"),
+              std::string::npos);
 }
 
 TEST_F(LabReport, EmptyConfiguredExportFolderIsAReportError) {

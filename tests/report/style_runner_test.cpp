@@ -13,6 +13,7 @@
 #include "engine/template.h"
 #include "engine/template_stream.h"
 #include "lab_fixture.h"
+#include "../support/mounts.h"
 #include "report/codes.h"
 
 namespace tarvex::report {
@@ -154,6 +155,17 @@ TEST_F(StyleRunner, FileListsAndLogLinesCarryTheNativePathsWritten) {
     const std::string log = platform::to_utf8(test::read_file(lis + "/打印日志.LOG"));
     EXPECT_NE(log.find("PDF文件名称:" + lis + "/pdf/单.pdf\r\n"), std::string::npos) << log;
     EXPECT_EQ(log.find('\\'), std::string::npos) << log;
+}
+
+TEST_F(StyleRunner, ExistingPdfFolderThatCannotBeWritten) {
+    store_style(20, pages_template(1));
+    dm->ExportPdfPath = dir / "pdf";
+    test::LockedFolder locked(dir / "pdf", {});
+    if (!locked.why_not().empty()) GTEST_SKIP() << locked.why_not();
+    std::string files = "before";
+    EXPECT_EQ(dm->RunStyleReport(20, omExportPdf, "BLD", "单", files), rcDirectoryFailed);
+    EXPECT_EQ(files, "");
+    EXPECT_NE(print_log().find("创建目录:" + dir / "pdf" + " 失败,可能分区不存在或不可写!"), std::string::npos);
 }
 
 TEST_F(StyleRunner, ModesWithoutOutput) {
