@@ -7,6 +7,7 @@
 #include "engine/report.h"
 #include "platform/codepage.h"
 #include "platform/error.h"
+#include "platform/files.h"
 #include "platform/ini_file.h"
 #include "platform/paths.h"
 #include "platform/settings.h"
@@ -32,6 +33,13 @@ std::string Tdmd_main::HostPath(std::string_view name) const {
     return platform::native_path(HostDir + std::string(name));
 }
 
+std::string Tdmd_main::HostFilePath(std::string_view name) const {
+    const std::string path = HostPath(name);
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return platform::find_ignoring_case("", path);
+    return platform::find_ignoring_case(std::string_view(path).substr(0, slash + 1), path.substr(slash + 1));
+}
+
 std::string Tdmd_main::ReverseWideString(const std::string& text) {
     std::u16string wide = platform::utf8_to_utf16(text);
     std::reverse(wide.begin(), wide.end());
@@ -48,36 +56,47 @@ std::string Tdmd_main::ScramblePassword(const std::string& text, bool decode) {
         }
         return out;
     }
-    if (text.empty() || text[0] != '^' || (text.size() - 1) % 3 != 0) return text;
+    // The form is a matter of code-page bytes, as the file holds them: a
+    // plain "^" + Chinese text is three bytes a character longer in UTF-8
+    // and must not be taken for the scrambled form because of that.
+    const std::string stored = platform::from_utf8(text);
+    if (stored.empty() || stored[0] != '^' || (stored.size() - 1) % 3 != 0) return text;
     std::string bytes;
-    for (std::size_t i = 1; i < text.size(); i += 3) {
-        std::string group = ReverseWideString(text.substr(i, 3));
+    for (std::size_t i = 1; i < stored.size(); i += 3) {
+        const std::string raw = stored.substr(i, 3);
         // The message leaves the group out: it is part of a password.
-        if (group.size() != 3 || !std::all_of(group.begin(), group.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        if (!std::all_of(raw.begin(), raw.end(), [](char c) { return c >= '0' && c <= '9'; }))
             throw Error("the stored password of config.ini is not in its scrambled form");
-        bytes.push_back(static_cast<char>(std::stoi(group) % 256));
+        bytes.push_back(static_cast<char>(std::stoi(ReverseWideString(raw)) % 256));
     }
     return platform::to_utf8(bytes);
 }
 
 std::string Tdmd_main::IniValue(const std::string& section, const std::string& key,
                                 const std::string& value, int mode) {
+    if (mode != 0 && mode != 1) return {};
+    std::string path;
     try {
-        const std::string path = HostPath("config.ini");
+        // A config.ini copied from a Windows host may be Config.ini.
+        path = HostFilePath("config.ini");
         if (mode == 0) {
             std::string read = platform::ini_read_string(path, section, key, kIniSentinel);
             if (read != kIniSentinel) return read;
-            platform::ini_write_string(path, section, key, value);
-            return value;
         }
-        if (mode == 1) {
-            platform::ini_write_string(path, section, key, value);
-            return value;
-        }
-        return {};
     } catch (...) {
         return value;
     }
+    try {
+        platform::ini_write_string(path, section, key, value);
+    } catch (const std::exception& e) {
+        // Said without the value: it may be the password. A password that
+        // cannot be stored scrambled stays in the clear, which the site
+        // must hear of.
+        WritePrintLog("配置文件写入失败:[" + section + "] " + key + " 错误信息:" + e.what());
+    } catch (...) {
+        WritePrintLog("配置文件写入失败:[" + section + "] " + key);
+    }
+    return value;
 }
 
 int Tdmd_main::LoadCompanyName() {

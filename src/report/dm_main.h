@@ -125,7 +125,8 @@ public:
     int ConnectDatabase(const std::string& connection_string, const std::string& printer_name,
                         const std::string& ignored = {});
     //! mode 0: read (a missing key, or one holding "ORVANE_NULLVALUE", is written
-    //! with `value` as default); mode 1: write. Any file error answers `value`.
+    //! with `value` as default); mode 1: write. Any file error answers `value`;
+    //! a write that fails is logged (without the value).
     std::string IniValue(const std::string& section, const std::string& key,
                          const std::string& value, int mode);
     //! The password form of config.ini: "^" + three reversed digits per
@@ -136,6 +137,9 @@ public:
     int LoadCompanyName();
     //! HostDir + name as the native path the library really uses.
     std::string HostPath(std::string_view name) const;
+    //! HostPath of a file the host keeps (config.ini, the script file), found
+    //! whatever the letter case of its name, as a Windows host finds it.
+    std::string HostFilePath(std::string_view name) const;
 
     // ---- query helpers and print log (dm_query.cpp) ------------------------------
     //! Probe, then open: record count; 0 when the probe and the reopen fail;

@@ -66,7 +66,7 @@ bool Tdmd_main::begin_script_transaction() {
 }
 
 int Tdmd_main::UpdateDatabaseScripts(int target) {
-    const std::string path = HostPath("REPORT_SQL.QOXASQL");
+    const std::string path = HostFilePath("REPORT_SQL.QOXASQL");
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) return 0;
     std::string text = read_script_file(path);

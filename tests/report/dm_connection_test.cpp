@@ -2,6 +2,7 @@
 // form config.ini keeps.
 #include <gtest/gtest.h>
 
+#include "../support/mounts.h"
 #include "dm_fixture.h"
 #include "engine/report.h"
 #include "platform/error.h"
@@ -126,6 +127,9 @@ TEST_F(ConnectionTest, NoConfigFileAndABlankStringWritesTheDefaults) {
     EXPECT_EQ(text, "[lisdb]\r\nservername=.\r\ndatabase=kovex6\r\nuserid=sa\r\npassword=^211101701711011550\r\n"
                     "Provider=SQLOLEDB.1\r\n");
     EXPECT_EQ(text.find("pekun7"), std::string::npos);
+    // It holds a password: for its owner only.
+    EXPECT_EQ(std::filesystem::status(ini()).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     EXPECT_EQ(dm->con_main.connection_string(),
               "Provider=SQLOLEDB.1;Password=pekun7;Persist Security Info=True;User ID=sa;"
               "Initial Catalog=kovex6;Data Source=.");
@@ -186,13 +190,17 @@ TEST_F(ConnectionTest, StoredPasswordForms) {
     struct Case {
         const char* stored;
         const char* used;     // the password in the connection string
-        const char* after;    // the stored value after the connect
+        std::string after;    // the stored value after the connect
     };
     const Case cases[] = {
         {"^", "", "^"},                          // marker alone: empty, nothing written
         {"password=", "", ""},                   // present and empty: empty, nothing written
         {"^12", "^12", "^490940050"},               // not the form: used as it is, then scrambled
         {"^790890990", "abc", "^790890990"},
+        // Plain texts whose length would fit the form in UTF-8 bytes (7 and
+        // 4) but not in the file's code-page bytes (5 and 3).
+        {"^密码", "^密码", Tdmd_main::ScramblePassword("^密码", false)},
+        {"^密", "^密", Tdmd_main::ScramblePassword("^密", false)},
     };
     for (const Case& c : cases) {
         const std::string line = std::string(c.stored).rfind("password=", 0) == 0
@@ -207,6 +215,54 @@ TEST_F(ConnectionTest, StoredPasswordForms) {
             << c.stored;
         EXPECT_EQ(ini_value("lisdb", "password"), c.after) << c.stored;
     }
+}
+
+TEST_F(ConnectionTest, AConfigFileCopiedFromWindowsIsFoundWhateverItsCase) {
+    for (const char* name : {"Config.ini", "CONFIG.INI"}) {
+        SCOPED_TRACE(name);
+        std::filesystem::remove_all(host_dir);
+        std::filesystem::create_directories(host_dir);
+        write_ini("password=secret");
+        std::filesystem::rename(ini(), host_dir + "/" + name);
+        Tdmd_main fresh;
+        fresh.HostDir = host_dir + "/";
+        ASSERT_EQ(fresh.ConnectDatabase("", ""), 0) << log_lines_text();
+        EXPECT_NE(fresh.con_main.connection_string().find("Data Source=" + db_path), std::string::npos);
+        // The password is scrambled in that file, and no file of defaults
+        // appears beside it.
+        EXPECT_EQ(platform::ini_read_string(host_dir + "/" + name, "lisdb", "password", ""),
+                  Tdmd_main::ScramblePassword("secret", false));
+        EXPECT_FALSE(std::filesystem::exists(ini()));
+    }
+}
+
+TEST_F(ConnectionTest, AHostFolderThatTakesNoFiles) {
+    // The file itself may be written: the password is scrambled in place.
+    const std::string folder = dir / "program";
+    const std::string settings = "[lisdb]\r\nservername=" + db_path +
+                                 "\r\ndatabase=lis\r\nuserid=lab\r\npassword=secret\r\nProvider=SQLite\r\n";
+    {
+        LockedFolder locked(folder, {{"config.ini", settings}});
+        if (!locked.why_not().empty()) GTEST_SKIP() << locked.why_not();
+        Tdmd_main fresh;
+        fresh.HostDir = folder + "/";
+        ASSERT_EQ(fresh.ConnectDatabase("", ""), 0);
+        EXPECT_EQ(platform::ini_read_string(folder + "/config.ini", "lisdb", "password", ""),
+                  Tdmd_main::ScramblePassword("secret", false));
+    }
+    // Neither may be written: the connect goes on, and the log says that
+    // the password could not be stored, without the password.
+    LockedFolder locked(folder + "2", {{"打印日志.LOG", ""}}, {{"config.ini", settings}});
+    if (!locked.why_not().empty()) GTEST_SKIP() << locked.why_not();
+    Tdmd_main fresh;
+    fresh.HostDir = folder + "2/";
+    ASSERT_EQ(fresh.ConnectDatabase("", ""), 0);
+    EXPECT_EQ(platform::ini_read_string(folder + "2/config.ini", "lisdb", "password", ""), "secret");
+    const auto lines = log_texts(folder + "2/打印日志.LOG");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].rfind("配置文件写入失败:[lisdb] password 错误信息:", 0), 0u) << lines[0];
+    EXPECT_EQ(lines[0].find("secret"), std::string::npos) << lines[0];
+    EXPECT_EQ(lines[0].find("^"), std::string::npos) << lines[0];
 }
 
 TEST_F(ConnectionTest, AScrambledPasswordWithABadGroupFailsTheConnect) {

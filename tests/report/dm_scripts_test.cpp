@@ -74,6 +74,13 @@ TEST_F(ScriptsTest, AllFourSectionsRunOnceInOrder) {
     EXPECT_FALSE(std::filesystem::exists(log_path()));
 }
 
+TEST_F(ScriptsTest, AScriptFileCopiedFromWindowsIsFoundWhateverItsCase) {
+    write_file(host_dir + "/report_sql.qoxasql", platform::from_utf8(four_sections()));
+    EXPECT_EQ(dm->UpdateDatabaseScripts(4), 1);
+    EXPECT_EQ(ran(), "1,2,3,4");
+    EXPECT_EQ(version(), "4");
+}
+
 TEST_F(ScriptsTest, EveryConnectBringsTheScriptsUpToDate) {
     write_script(four_sections());
     connect();
