@@ -206,11 +206,26 @@ std::string BuildLogLine(std::string_view message, const std::tm& when) {
     return line;
 }
 
+std::string CutLogText(std::string_view message) {
+    if (message.size() <= kLogTextLimit) return std::string(message);
+    // The head names the operation and the tail usually holds the reason of
+    // a failure (after the statement or argument that made the line long).
+    const auto boundary = [&](std::size_t at) {
+        while (at > 0 && at < message.size() && (static_cast<unsigned char>(message[at]) & 0xC0) == 0x80) --at;
+        return at;
+    };
+    const std::size_t head = boundary(kLogTextLimit * 3 / 4);
+    const std::size_t tail = boundary(message.size() - kLogTextLimit / 4);
+    return std::string(message.substr(0, head)) + "……(日志内容过长,此处略去" + std::to_string(tail - head) +
+           "字节)……" + std::string(message.substr(tail));
+}
+
 void WriteLog(std::string_view message, std::string_view file_name) {
     std::time_t now = std::time(nullptr);
     std::tm local{};
     ::localtime_r(&now, &local);
-    const std::string bytes = platform::from_utf8(BuildLogLine(message, local));
+    // A caller's 1 MB argument in a failure line would make a 1 MB line.
+    const std::string bytes = platform::from_utf8(BuildLogLine(CutLogText(message), local));
     std::string_view name = trim(file_name);
     const std::string path = platform::native_path(name.empty() ? kDefaultLogFile : name);
 

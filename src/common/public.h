@@ -76,8 +76,16 @@ int RotateLogFile(std::string_view file_name, int limit);
 //! message + CR LF.
 std::string BuildLogLine(std::string_view message, const std::tm& when);
 
-//! Appends the log line of `message` stamped now to the file, written in the
-//! system code page. A blank file name means "C:\检验系统安装日志.log". The
+//! Longest message text a log line carries, in UTF-8 bytes.
+constexpr std::size_t kLogTextLimit = 4096;
+
+//! `message` as a log line carries it: beyond kLogTextLimit bytes only its
+//! first three quarters and its last quarter of that limit stay, joined by a
+//! marker that says how many bytes were left out; a character is never cut.
+std::string CutLogText(std::string_view message);
+
+//! Appends the log line of CutLogText(`message`) stamped now to the file,
+//! written in the system code page. A blank file name means "C:\检验系统安装日志.log". The
 //! folder must exist. Throws tarvex::Error (code: errno) when the file cannot
 //! be opened, written or closed.
 void WriteLog(std::string_view message, std::string_view file_name);

@@ -182,6 +182,10 @@ public:
 
     // ---- run-time settings and option text (dm_settings.cpp) ------------------------
     int SetSysParams(const std::string& tagged_text);
+    //! The LOGPATH tag: HostDir := folder, made when missing. A folder that
+    //! cannot be made leaves HostDir as it is, with one log line per folder.
+    void SetLogPath(const std::string& folder);
+    std::string RefusedLogPath;    //!< the LOGPATH last refused (logged once)
     int ChangeTitle(const std::string& title);
     int ApplyParamText(const std::string& text);
 

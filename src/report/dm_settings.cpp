@@ -21,13 +21,27 @@ int Tdmd_main::SetSysParams(const std::string& tagged_text) {
         {"EXPORTPICPATH", &ExportPicPath},
         {"EXPORTPDFPATH", &ExportPdfPath},
         {"LOGINUSRNA", &OperatorName},
-        {"LOGPATH", &HostDir},
     };
     for (const auto& [tag, field] : tags) {
         std::string value = common::GetTagValue(tagged_text, tag);
         if (!value.empty()) *field = std::move(value);
     }
+    if (std::string folder = common::GetTagValue(tagged_text, "LOGPATH"); !folder.empty()) SetLogPath(folder);
     return 0;
+}
+
+void Tdmd_main::SetLogPath(const std::string& folder) {
+    // The log never creates its folder: a LOGPATH that does not exist would
+    // lose every line without a word. It is made now; when it cannot be, the
+    // host folder keeps the lines and its log says so, once for that folder.
+    if (common::EnsureDirectory(folder) == 0) {
+        HostDir = folder;
+        RefusedLogPath.clear();
+        return;
+    }
+    if (RefusedLogPath == folder) return;
+    RefusedLogPath = folder;
+    WritePrintLog("日志目录:" + folder + " 不存在且无法创建,日志仍写在:" + HostDir);
 }
 
 int Tdmd_main::ChangeTitle(const std::string& title) {

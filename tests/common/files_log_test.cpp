@@ -263,6 +263,57 @@ TEST_F(FilesTest, WriteLogAppendsCodePageLines) {
     EXPECT_EQ(read_file(log).substr(0, 9), "\xBC\xC7\xC2\xBC\xCA\xB1\xBC\xE4:");
 }
 
+TEST_F(FilesTest, LongMessagesAreCutWithAMarker) {
+    const std::string mb(1 << 20, 'x');
+    const std::string cjk = [] {  // 3-byte characters across both cuts
+        std::string t;
+        for (int i = 0; i < 3000; ++i) t += "检";
+        return t;
+    }();
+    struct Case {
+        const char* what;
+        std::string message;
+        bool cut;
+    } cases[] = {
+        {"at the limit", std::string(kLogTextLimit, 'a'), false},
+        {"one byte over", std::string(kLogTextLimit + 1, 'a'), true},
+        {"1 MB argument", "查询错误,语句:" + mb + " 错误原因:no such table", true},
+        {"Chinese text", cjk, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string out = CutLogText(c.message);
+        if (!c.cut) {
+            EXPECT_EQ(out, c.message);
+            continue;
+        }
+        EXPECT_LT(out.size(), kLogTextLimit + 100);
+        const std::size_t marker = out.find("……(日志内容过长,此处略去");
+        ASSERT_NE(marker, std::string::npos);
+        // Head and tail are the message's own, and nothing else is lost.
+        const std::size_t close = out.find("字节)……", marker);
+        ASSERT_NE(close, std::string::npos);
+        const std::string tail = out.substr(close + std::string("字节)……").size());
+        const std::string dropped = out.substr(marker + std::string("……(日志内容过长,此处略去").size(),
+                                               close - marker - std::string("……(日志内容过长,此处略去").size());
+        EXPECT_EQ(c.message.substr(0, marker), out.substr(0, marker));
+        EXPECT_EQ(c.message.substr(c.message.size() - tail.size()), tail);
+        EXPECT_EQ(marker + std::stoul(dropped) + tail.size(), c.message.size());
+        // No character is cut: the text converts to the code page and back.
+        EXPECT_EQ(tarvex::platform::to_utf8(tarvex::platform::from_utf8(out)), out);
+    }
+    // The 1 MB case keeps the reason at its end.
+    EXPECT_NE(CutLogText(cases[2].message).find(" 错误原因:no such table"), std::string::npos);
+
+    // What reaches the file is the cut line.
+    const std::string log = dir / "打印日志.log";
+    WriteLog(cases[2].message, log);
+    const std::string text = tarvex::platform::to_utf8(read_file(log));
+    EXPECT_LT(text.size(), kLogTextLimit + 200);
+    EXPECT_NE(text.find("此处略去"), std::string::npos);
+    EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
+}
+
 TEST_F(FilesTest, WriteLogBlankNameUsesTheDefaultFile) {
     WriteLog("x", "   ");
     WriteLogW(u"宽", u"");

@@ -46,6 +46,17 @@ TEST_F(QueryHelperTest, AStatementErrorIsOneLineWithLabelStatementAndMessage) {
     EXPECT_EQ(lines[1].rfind("写入查询错误,语句:update no_such_table set a = 1 错误原因:", 0), 0u) << lines[1];
 }
 
+TEST_F(QueryHelperTest, AFailingStatementOfAMegabyteMakesAShortLine) {
+    const std::string sql = "select * from no_such_table where a = '" + std::string(1 << 20, 'x') + "'";
+    EXPECT_EQ(dm->OpenSql(dm->aq_temp1, "报告列表", sql), -1);
+    const auto lines = log_lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_LT(lines[0].size(), 5000u);
+    EXPECT_EQ(lines[0].rfind("报告列表查询错误,语句:select * from no_such_table", 0), 0u);
+    EXPECT_NE(lines[0].find("此处略去"), std::string::npos);
+    EXPECT_NE(lines[0].find("no such table"), std::string::npos);  // the reason, at the end
+}
+
 TEST_F(QueryHelperTest, ExecSqlRunsABatch) {
     EXPECT_EQ(dm->ExecSql(dm->aq_temp1, "建表", "create table t(a int); insert into t values (1); insert into t values (2)"), 0);
     EXPECT_EQ(scalar("select count(*) from t"), "2");

@@ -109,6 +109,28 @@ TEST_F(SettingsTest, LogPathHoldsUntilTheNextConnect) {
     EXPECT_EQ(log_texts(host_dir + "/logs/打印日志.LOG"), std::vector<std::string>{"here"});
 }
 
+TEST_F(SettingsTest, ALogPathThatDoesNotExistIsMadeOrRefusedOnce) {
+    // A missing folder is made, Windows form included; the lines land there.
+    dm->SetSysParams("<LOGPATH>D:\\lis\\logs</LOGPATH>");
+    EXPECT_EQ(dm->HostDir, "D:\\lis\\logs");
+    EXPECT_TRUE(std::filesystem::is_directory(root_dir + "/lis/logs"));
+    dm->HostDir += "\\";
+    dm->WritePrintLog("here");
+    EXPECT_EQ(log_texts(root_dir + "/lis/logs/打印日志.LOG"), std::vector<std::string>{"here"});
+
+    // One that cannot be made (under a file) leaves the host folder, which
+    // says so once however often the host sends it.
+    dm->HostDir = host_dir + "/";
+    write_file(host_dir + "/blocker", "a file");
+    const std::string refused = host_dir + "/blocker/logs";
+    for (int i = 0; i < 3; ++i) dm->SetSysParams("<LOGPATH>" + refused + "</LOGPATH>");
+    EXPECT_EQ(dm->HostDir, host_dir + "/");
+    dm->WritePrintLog("still here");
+    EXPECT_EQ(log_lines(), (std::vector<std::string>{"日志目录:" + refused + " 不存在且无法创建,日志仍写在:" +
+                                                       host_dir + "/",
+                                                   "still here"}));
+}
+
 TEST_F(SettingsTest, ChangeTitleAndBack) {
     connect();
     EXPECT_EQ(dm->ChangeTitle("体检中心"), 0);
