@@ -7,7 +7,9 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "../support/mounts.h"
 #include "../support/temp_dir.h"
 #include "lab_host.h"
 
@@ -97,6 +99,41 @@ TEST_F(ReportFileExports, FilesOfAPatientInAChineseFolderAsGbkXml) {
     // A second file request replaces the first answer.
     EXPECT_EQ(utf8(getreportfile(cp(connect_tag() + "<FILEPATH>" + out + "/x</FILEPATH>").c_str())),
               "无效的路径:" + out + "/x/");
+}
+
+// A request for the files of patient P0002 straight into `folder`.
+std::string files_request(const std::string& connect, const std::string& folder) {
+    return cp(connect + "<FILEPATH>" + folder + "</FILEPATH><MAINID>P0002</MAINID>"
+                        "<FILETYPE>PDF</FILETYPE><SYSNAME>公众号</SYSNAME>");
+}
+
+std::vector<std::string> names_in(const std::string& folder) {
+    std::vector<std::string> found;
+    for (const auto& e : fs::directory_iterator(folder)) found.push_back(e.path().filename().string());
+    return found;
+}
+
+TEST_F(ReportFileExports, AFullDiskAnswersTheFailureAndLeavesNoFile) {
+    SmallFileSystem disk(dir / "disk", 2 << 20);
+    if (!disk.why_not().empty()) GTEST_SKIP() << disk.why_not();
+    ASSERT_GT(disk.fill("filler"), 0u);
+    EXPECT_EQ(utf8(getreportfile(files_request(connect_tag(), disk.folder()).c_str())),
+              "2612010003报告单生成失败,返回值:-10");
+    // No empty 2612010003.pdf that a later reader would take for the report.
+    EXPECT_EQ(names_in(disk.folder()), std::vector<std::string>{"filler"});
+
+    fs::remove(disk.folder() + "/filler");
+    const std::string answer = utf8(getreportfile(files_request(connect_tag(), disk.folder()).c_str()));
+    EXPECT_NE(answer.find("<FILECOUNT>1</FILECOUNT>"), std::string::npos) << answer;
+    EXPECT_NE(run_command("pdftotext '" + disk.folder() + "/2612010003.pdf' -").find("苏映荷"), std::string::npos);
+}
+
+TEST_F(ReportFileExports, AnExportFolderThatTakesNoFilesAnswersTheFolderFailure) {
+    LockedFolder locked(dir / "locked", {});
+    if (!locked.why_not().empty()) GTEST_SKIP() << locked.why_not();
+    EXPECT_EQ(utf8(getreportfile(files_request(connect_tag(), dir / "locked").c_str())),
+              "2612010003报告单生成失败,返回值:-13");
+    EXPECT_TRUE(names_in(dir / "locked").empty());
 }
 
 TEST_F(ReportFileExports, LongListIsHandedBackWhole) {
