@@ -38,7 +38,8 @@ public:
     AtomicFile(const AtomicFile&) = delete;
     AtomicFile& operator=(const AtomicFile&) = delete;
 
-    //! Appends bytes. Throws Error (errno) when they cannot all be written.
+    //! Appends bytes. Throws Error (errno) when they cannot all be written,
+    //! or when an earlier append() failed (write(nullptr, 0) only asks).
     void write(const void* data, std::size_t size);
     void write(std::string_view bytes) { write(bytes.data(), bytes.size()); }
 
