@@ -222,7 +222,7 @@ struct PlainPage {
 struct Case {
     const char* name;
     std::function<void()> ours, plain;
-    std::vector<double> ours_ms, plain_ms, ratios;
+    std::vector<double> ours_ms = {}, plain_ms = {}, ratios = {};
 };
 
 double per_call_ms(const std::function<void()>& f, int calls) {

@@ -137,12 +137,9 @@ void AtomicFile::finish() {
         // the file becomes ours, as any rewrite would make it.
         [[maybe_unused]] int kept_owner = ::fchown(fd_, old_uid_, old_gid_);
     }
-    // Some file systems report a full disk only when the data is flushed.
-    if (::fsync(fd_) != 0 && errno != EINVAL) {
-        error_ = errno;
-        close_quietly();
-        fail("cannot write", path_, error_);
-    }
+    // No flush to disk: a full disk shows in write() on local file systems
+    // and in close() on network ones, and waiting for the disk on every
+    // export would cost hosts more than the whole report takes to draw.
     const int rc = ::close(fd_);
     fd_ = -1;
     if (rc != 0 && errno != EINTR) {
@@ -155,14 +152,6 @@ void AtomicFile::commit() {
     finish();
     if (::rename(temp_.c_str(), path_.c_str()) != 0) fail("cannot replace", path_, errno);
     temp_.clear();
-    const std::size_t slash = path_.rfind('/');
-    const std::string dir = slash == std::string::npos ? std::string(".") : path_.substr(0, slash + 1);
-    // The rename itself reaches the disk with the folder.
-    const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
-    }
 }
 
 void AtomicFile::close_quietly() noexcept {

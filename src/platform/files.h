@@ -3,8 +3,8 @@
 // files looked up in folders that were copied from Windows hosts.
 //
 // An output file never appears half-written under its name: the bytes go to a
-// temporary file in the same folder, every write, the flush to disk and the
-// close are checked, and only then is the temporary renamed over the name. A
+// temporary file in the same folder, every write and the close are
+// checked, and only then is the temporary renamed over the name. A
 // full disk or any other failure leaves the name as it was (absent, or the
 // previous complete file) and no temporary behind, and throws tarvex::Error
 // whose code is the errno of the failing call.
@@ -47,7 +47,7 @@ public:
     //! exception: 0 when written, else the errno (kept for finish()).
     int append(const void* data, std::size_t size) noexcept;
 
-    //! Flushes the bytes to disk and closes the temporary file; throws Error
+    //! Closes the temporary file; throws Error
     //! when that fails (or an earlier append() failed). Exporters of many
     //! files finish each file as it is done and commit them all at the end,
     //! so that a long report does not hold a descriptor per page.
