@@ -171,6 +171,18 @@ void write_file_atomically(const std::string& path, std::string_view bytes, unsi
     file.commit();
 }
 
+bool is_atomic_temporary_name(std::string_view name) {
+    // "." + base + ".tmp" + pid + "-" + counter
+    if (name.size() < 2 || name[0] != '.') return false;
+    const std::size_t dash = name.rfind('-');
+    const std::size_t tmp = name.rfind(".tmp", dash);
+    if (dash == std::string_view::npos || tmp == std::string_view::npos || tmp == 0) return false;
+    auto digits = [](std::string_view d) {
+        return !d.empty() && d.find_first_not_of("0123456789") == std::string_view::npos;
+    };
+    return digits(name.substr(tmp + 4, dash - tmp - 4)) && digits(name.substr(dash + 1));
+}
+
 std::string find_ignoring_case(std::string_view folder, std::string_view name) {
     const std::string exact = join_path(folder, name);
     struct stat st {};

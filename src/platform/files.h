@@ -79,6 +79,11 @@ private:
 //! `bytes` as the complete file `path`, through AtomicFile. Throws Error.
 void write_file_atomically(const std::string& path, std::string_view bytes, unsigned mode = 0666);
 
+//! True for the name (no folder) of an AtomicFile's temporary, so that a
+//! process emptying a shared folder can leave another process's file that is
+//! still being written alone.
+bool is_atomic_temporary_name(std::string_view name);
+
 //! The path of `name` in `folder`, found whatever the letter case of its
 //! ASCII letters, as a Windows host finds it: the exact name when it exists,
 //! else the first entry in byte order of the names that differ from it only

@@ -1,13 +1,8 @@
 // A report's pictures as picture slots, as files in the local picture folder
 // and as report variables holding those files' paths; the QR code of a
 // header row as a bitmap for templates.
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <atomic>
-#include <cerrno>
-#include <cstring>
 #include <ctime>
 #include <string>
 
@@ -15,6 +10,7 @@
 #include "engine/qr.h"
 #include "engine/report.h"
 #include "platform/error.h"
+#include "platform/files.h"
 #include "platform/paths.h"
 #include "report/dm_main.h"
 
@@ -29,38 +25,15 @@ bool is_picture(data::RowDataset& rows) {
     return !content.is_null() && content.as_blob().size() >= kSmallestPicture;
 }
 
-// Picture files are written under a temporary name beside their final one
-// and renamed when complete: a reader in another process sees the earlier
-// file or the whole new one, never a part of it. The emptying of the folder
-// leaves such files alone while they are young, since another process is
+// Picture files are written whole under a temporary name and renamed (the
+// platform's atomic writer): a reader in another process sees the earlier
+// file or the whole new one, never a part of it. Emptying the folder leaves
+// such temporaries alone while they are young, since another process is
 // then still writing them.
-constexpr const char* kPartPrefix = ".tvx-part-";
 constexpr std::time_t kPartLifetimeSeconds = 600;
 
-void write_picture_file(const std::string& native, const data::Blob& bytes) {
-    static std::atomic<unsigned> counter{0};
-    const std::size_t slash = native.find_last_of('/');
-    const std::string part = native.substr(0, slash + 1) + kPartPrefix + std::to_string(::getpid()) + "-" +
-                             std::to_string(counter++);
-    const int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0) throw Error("cannot write " + native + ": " + std::strerror(errno));
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        done += std::size_t(n);
-    }
-    const int err = done == bytes.size() ? 0 : (errno ? errno : ENOSPC);
-    if (::close(fd) != 0 || err != 0 || ::rename(part.c_str(), native.c_str()) != 0) {
-        const int why = err ? err : errno;
-        ::unlink(part.c_str());
-        throw Error("cannot write " + native + ": " + std::strerror(why));
-    }
-}
-
 bool is_part_being_written(const char* name, const struct stat& st) {
-    return std::strncmp(name, kPartPrefix, std::strlen(kPartPrefix)) == 0 && S_ISREG(st.st_mode) &&
+    return platform::is_atomic_temporary_name(name) && S_ISREG(st.st_mode) &&
            std::time(nullptr) - st.st_mtime < kPartLifetimeSeconds;
 }
 
@@ -123,7 +96,7 @@ void Tdmd_main::LoadReportPictures(data::RowDataset& rows) {
             const std::string file = platform::file_in_folder(
                 folder, rows.field("显示顺序").to_text() + "_" + name + "." + rows.field("图片类型").to_text());
             const data::Blob& bytes = rows.field("图片内容").as_blob();
-            write_picture_file(file, bytes);
+            platform::write_file_atomically(file, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), 0644);
             engine::JobPictureFiles::instance().add(file, bytes);
             engine::SetReportVariable("图片_" + std::to_string(k), file);
             engine::SetReportVariable("图片名称_" + std::to_string(k), name);

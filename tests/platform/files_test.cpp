@@ -70,9 +70,15 @@ TEST(AtomicFileTest, WritesCompleteFilesAndLeavesNoTemporary) {
     EXPECT_EQ(read_file(dir / "link.pdf"), "new");
     EXPECT_EQ(read_file(dir / "elsewhere"), "keep");
 
-    // Streaming in pieces; nothing under the name until the commit.
+    // Streaming in pieces; nothing under the name until the commit, and the
+    // temporary is known for one by its name alone (emptying a shared folder
+    // leaves it).
     {
         AtomicFile out(dir / "page.jpg");
+        const std::string temp = out.temp_path().substr(out.temp_path().rfind('/') + 1);
+        EXPECT_TRUE(is_atomic_temporary_name(temp)) << temp;
+        for (const char* other : {"page.jpg", ".page.jpg", ".page.jpg.tmp", ".tmp1-2", "x.tmp1-2", ".a.tmp1-"})
+            EXPECT_FALSE(is_atomic_temporary_name(other)) << other;
         out.write("ab");
         EXPECT_EQ(out.append("cd", 2), 0);
         EXPECT_FALSE(std::filesystem::exists(dir / "page.jpg"));

@@ -131,8 +131,8 @@ TEST_F(Pictures, FolderIsEmptiedEveryTime) {
 // and the folder itself stays for the writers inside it.
 TEST_F(Pictures, EmptyingLeavesFilesOtherProcessesAreWriting) {
     fs::create_directories(folder());
-    const std::string writing = folder() + "/.tvx-part-99999-0";
-    const std::string abandoned = folder() + "/.tvx-part-99999-1";
+    const std::string writing = folder() + "/.1_WBC散点图.png.tmp99999-0";
+    const std::string abandoned = folder() + "/.1_WBC散点图.png.tmp99999-1";
     test::write_file(writing, "half a picture");
     test::write_file(abandoned, "left by a process that died");
     test::write_file(folder() + "/1_old.png", "x");
