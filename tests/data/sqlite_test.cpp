@@ -438,3 +438,33 @@ TEST(SqliteConnection, WindowsPathsMapUnderTheDriveRoot) {
 }
 
 }  // namespace
+
+namespace {
+
+// A second connection of another process that writes while the first one
+// reads: with the write-ahead log the reader sees the last committed rows and
+// is never locked out by the open write.
+TEST(SqliteConnection, OpeningSwitchesTheFileToTheWriteAheadLog) {
+    TempDb db{kSchema};
+    EXPECT_EQ(db.scalar("pragma journal_mode"), "delete");
+    Connection writer;
+    writer.set_connection_string(db.connection_string());
+    writer.open();
+    EXPECT_EQ(db.scalar("pragma journal_mode"), "wal");
+
+    Connection reader;
+    reader.set_connection_string(db.connection_string());
+    reader.open();
+    writer.begin_transaction();
+    writer.execute("insert into lab_report (reportid, Print_Count) values (2001, 1)");
+    Query q("aq_read", &reader);
+    q.set_sql("select count(*) as n from lab_report");
+    q.open();
+    EXPECT_EQ(q.field("n").to_text(), "1");
+    q.close();
+    writer.commit();
+    q.open();
+    EXPECT_EQ(q.field("n").to_text(), "2");
+}
+
+}  // namespace
