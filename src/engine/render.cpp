@@ -651,6 +651,14 @@ void render_pdf(const PreparedReport& report, const PdfOptions& options, cairo_w
     cairo_t* cr = cairo_create(surface);
     for (const Page& page : report.pages) {
         cairo_pdf_surface_set_size(surface, page.width, page.height);
+        // The paper is white anyway. Filling it first makes cairo's record
+        // of the page's drawn area one rectangle at once, instead of one that
+        // grows by every box of the page's first drawing operations.
+        cairo_save(cr);
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_rectangle(cr, 0, 0, page.width, page.height);
+        cairo_fill(cr);
+        cairo_restore(cr);
         render_page(cr, page);
         cairo_show_page(cr);
     }
