@@ -1,6 +1,6 @@
 // The windows are a module of their own, loaded from beside the library when
 // the first window opens: a host that only exports never maps the toolkit
-// (nor the print server's library), and a library whose module is missing
+// (nor the print server's library, ODBC or the spreadsheet writer), and a library whose module is missing
 // fails each window at once with the job's code and log line, as a missing
 // display does.
 #include <gtest/gtest.h>
@@ -67,7 +67,8 @@ TEST_F(WindowModule, ExportsLoadNoWindowsAndTheFirstWindowLoadsThem) {
         Library lib;
         connect(lib, "<EXPORTPDFPATH>" + dir / "pdf" + "</EXPORTPDFPATH>");
         std::string r = "export " + std::to_string(TARVEX_EXPORT_FN(lib, f_tarvex)("2612010001", 1802)) + "\n";
-        r += "after export: " + mapped({"libtarvexgui", "libgtk-3", "libgdk-3", "libcups"}) + "\n";
+        r += "after export: " +
+             mapped({"libtarvexgui", "libgtk-3", "libgdk-3", "libcups", "libodbc", "libxlsxwriter"}) + "\n";
         r += "preview " + std::to_string(TARVEX_EXPORT_FN(lib, f_tarvex)("2612010001", 2)) + "\n";
         r += "after preview: " + mapped({"libtarvexgui", "libgtk-3"}) + "\n";
         return r;
