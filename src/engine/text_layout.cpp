@@ -147,17 +147,21 @@ public:
 
 private:
     TextEngine() {
+        // The first font map of a process starts a thread that loads
+        // fontconfig's default configuration, and the font map waits for it
+        // before it takes ours. Making the font map first lets that load run
+        // beside the load of our own configuration instead of after it.
+        fontmap_ = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
+        if (!fontmap_) throw Error("no FreeType font map for pango");
         // A private configuration: the host's own fontconfig state (a GTK
-        // host may hold one) stays as it is, and no rescan replaces our rules
-        // in the middle of a job.
+        // host may hold one, and may be using it on another thread) stays as
+        // it is, and no rescan replaces our rules in the middle of a job.
         config_ = FcInitLoadConfigAndFonts();
         if (!config_) throw Error("fontconfig could not be initialised");
         FcConfigSetRescanInterval(config_, 0);
         if (!FcConfigParseAndLoadFromMemory(config_, reinterpret_cast<const FcChar8*>(kAliasRules),
                                             FcTrue))
             throw Error("font alias rules were not accepted by fontconfig");
-        fontmap_ = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
-        if (!fontmap_) throw Error("no FreeType font map for pango");
         pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(fontmap_), config_);
         pango_cairo_font_map_set_resolution(PANGO_CAIRO_FONT_MAP(fontmap_), 72.0);
         context_ = pango_font_map_create_context(fontmap_);
