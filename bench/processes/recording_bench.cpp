@@ -2,8 +2,9 @@
 // recording each one as printed (f_kovexupdatereport), against the same eight
 // exporting without recording, and, given another build of the library (the
 // one before a change), against that build recording. Every run starts from a
-// fresh copy of the sample database; after each recording run the print
-// counters and print records are checked: none lost, none doubled.
+// fresh copy of the sample database, opened once by the library under test
+// before the timed run (as a file in use has been); after each recording run
+// the print counters and print records are checked: none lost, none doubled.
 //   bench_recording [REPORTS_PER_PROCESS [ROUNDS [OTHER_LIBRARY]]]   (25, 3)
 #include <sqlite3.h>
 #include <stdlib.h>
@@ -51,6 +52,18 @@ Run run(const fs::path& dir, const std::string& library, bool record, int per_pr
     const char* counted = "select sum(ifnull(Print_Count, 0)) || '/' || (select count(*) from lab_reportlog) "
                           "from lab_report";
     const std::string before = scalar(db, counted);
+    // The file as hosts find it after its first day: opened once before by
+    // the library under test (which settles its journal mode then).
+    if (const pid_t first = ::fork(); first == 0) {
+        try {
+            bench::HostLibrary(library).connect(db.string(), dir.string());
+        } catch (...) {
+            ::_exit(1);
+        }
+        ::_exit(0);
+    } else {
+        ::waitpid(first, nullptr, 0);
+    }
 
     const auto start = std::chrono::steady_clock::now();
     std::vector<pid_t> children;
