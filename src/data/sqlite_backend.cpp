@@ -91,7 +91,12 @@ public:
 
     void begin() override {
         step("begin");
-        exec_simple("BEGIN");
+        // The write lock is taken at the start, waiting for it as long as
+        // any lock: a transaction that read first and wrote later would
+        // fail at once, with no wait, when another process committed in
+        // between (its snapshot is then stale under the write-ahead log, and
+        // two such readers deadlock under the rollback journal).
+        exec_simple("BEGIN IMMEDIATE");
         in_tx_ = true;
     }
     void commit() override {

@@ -468,3 +468,29 @@ TEST(SqliteConnection, OpeningSwitchesTheFileToTheWriteAheadLog) {
 }
 
 }  // namespace
+
+namespace {
+
+// A print record reads the counters and then writes them inside one
+// transaction. Another process that commits in between must wait for it,
+// not make its write fail: the transaction holds the write lock from its
+// start. (The fixture's connection has no busy wait: it fails at once.)
+TEST(SqliteConnection, ATransactionThatReadsFirstKeepsItsWrite) {
+    TempDb db{kSchema};
+    Connection conn;
+    conn.set_connection_string(db.connection_string());
+    conn.open();
+    conn.begin_transaction();
+    Query q("aq_read", &conn);
+    q.set_sql("select ifnull(Print_Count, 0) as n from lab_report where reportid = 1001");
+    q.open();
+    EXPECT_EQ(q.field("n").to_text(), "0");
+    EXPECT_THROW(db.run("update lab_report set Print_Count = 7 where reportid = 1001"), std::runtime_error);
+    conn.execute("update lab_report set Print_Count = ifnull(Print_Count, 0) + 1 where reportid = 1001");
+    conn.commit();
+    EXPECT_EQ(db.scalar("select Print_Count from lab_report where reportid = 1001"), "1");
+    db.run("update lab_report set Print_Count = Print_Count + 1 where reportid = 1001");
+    EXPECT_EQ(db.scalar("select Print_Count from lab_report where reportid = 1001"), "2");
+}
+
+}  // namespace
