@@ -1,11 +1,14 @@
 // ODBC backend (unixODBC): SQL Server through FreeTDS or another driver, and
 // any data source a host names. Texts travel as UTF-8 through the narrow
 // interface; the SQL Server mapping asks FreeTDS for UTF-8 (see connection.cpp).
+#include <dlfcn.h>
 #include <sql.h>
 #include <sqlext.h>
 
 #include <cstring>
 #include <list>
+#include <string>
+#include <type_traits>
 #include <unordered_map>
 
 #include "data/backend_internal.h"
@@ -14,6 +17,71 @@
 namespace tarvex::data::detail {
 namespace {
 
+// The ODBC driver manager is loaded when the first ODBC connection opens: a
+// host on the embedded database never maps it.
+struct Odbc {
+    decltype(&::SQLAllocHandle) SQLAllocHandle = nullptr;
+    decltype(&::SQLBindParameter) SQLBindParameter = nullptr;
+    decltype(&::SQLDescribeCol) SQLDescribeCol = nullptr;
+    decltype(&::SQLDisconnect) SQLDisconnect = nullptr;
+    decltype(&::SQLDriverConnect) SQLDriverConnect = nullptr;
+    decltype(&::SQLEndTran) SQLEndTran = nullptr;
+    decltype(&::SQLExecDirect) SQLExecDirect = nullptr;
+    decltype(&::SQLExecute) SQLExecute = nullptr;
+    decltype(&::SQLFetch) SQLFetch = nullptr;
+    decltype(&::SQLFreeHandle) SQLFreeHandle = nullptr;
+    decltype(&::SQLFreeStmt) SQLFreeStmt = nullptr;
+    decltype(&::SQLGetData) SQLGetData = nullptr;
+    decltype(&::SQLGetDiagRec) SQLGetDiagRec = nullptr;
+    decltype(&::SQLMoreResults) SQLMoreResults = nullptr;
+    decltype(&::SQLNumResultCols) SQLNumResultCols = nullptr;
+    decltype(&::SQLPrepare) SQLPrepare = nullptr;
+    decltype(&::SQLRowCount) SQLRowCount = nullptr;
+    decltype(&::SQLSetConnectAttr) SQLSetConnectAttr = nullptr;
+    decltype(&::SQLSetEnvAttr) SQLSetEnvAttr = nullptr;
+    decltype(&::SQLSetStmtAttr) SQLSetStmtAttr = nullptr;
+    std::string error;
+};
+
+const Odbc& odbc() {
+    static const Odbc loaded = [] {
+        Odbc o;
+        void* lib = ::dlopen("libodbc.so.2", RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+        if (lib == nullptr) {
+            const char* why = ::dlerror();
+            o.error = why ? why : "libodbc.so.2";
+            return o;
+        }
+        const auto take = [&](auto& fn, const char* name) {
+            fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(::dlsym(lib, name));
+            if (fn == nullptr && o.error.empty()) o.error = std::string("libodbc.so.2 has no ") + name;
+        };
+        take(o.SQLAllocHandle, "SQLAllocHandle");
+        take(o.SQLBindParameter, "SQLBindParameter");
+        take(o.SQLDescribeCol, "SQLDescribeCol");
+        take(o.SQLDisconnect, "SQLDisconnect");
+        take(o.SQLDriverConnect, "SQLDriverConnect");
+        take(o.SQLEndTran, "SQLEndTran");
+        take(o.SQLExecDirect, "SQLExecDirect");
+        take(o.SQLExecute, "SQLExecute");
+        take(o.SQLFetch, "SQLFetch");
+        take(o.SQLFreeHandle, "SQLFreeHandle");
+        take(o.SQLFreeStmt, "SQLFreeStmt");
+        take(o.SQLGetData, "SQLGetData");
+        take(o.SQLGetDiagRec, "SQLGetDiagRec");
+        take(o.SQLMoreResults, "SQLMoreResults");
+        take(o.SQLNumResultCols, "SQLNumResultCols");
+        take(o.SQLPrepare, "SQLPrepare");
+        take(o.SQLRowCount, "SQLRowCount");
+        take(o.SQLSetConnectAttr, "SQLSetConnectAttr");
+        take(o.SQLSetEnvAttr, "SQLSetEnvAttr");
+        take(o.SQLSetStmtAttr, "SQLSetStmtAttr");
+        return o;
+    }();
+    if (!loaded.error.empty()) throw Error("the ODBC driver manager cannot be loaded: " + loaded.error);
+    return loaded;
+}
+
 std::string diagnostics(SQLSMALLINT type, SQLHANDLE handle) {
     std::string out;
     SQLCHAR state[6];
@@ -21,7 +89,7 @@ std::string diagnostics(SQLSMALLINT type, SQLHANDLE handle) {
     SQLINTEGER native = 0;
     SQLSMALLINT len = 0;
     for (SQLSMALLINT i = 1; i < 10; ++i) {
-        SQLRETURN rc = SQLGetDiagRec(type, handle, i, state, &native, text, sizeof text, &len);
+        SQLRETURN rc = odbc().SQLGetDiagRec(type, handle, i, state, &native, text, sizeof text, &len);
         if (!SQL_SUCCEEDED(rc)) break;
         if (!out.empty()) out += "; ";
         out += "[";
@@ -35,36 +103,36 @@ std::string diagnostics(SQLSMALLINT type, SQLHANDLE handle) {
 class OdbcBackend final : public Backend {
 public:
     explicit OdbcBackend(const std::string& conn) {
-        if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env_)))
+        if (!SQL_SUCCEEDED(odbc().SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env_)))
             throw Error("cannot start the ODBC driver manager");
-        SQLSetEnvAttr(env_, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
-        if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_DBC, env_, &dbc_))) {
+        odbc().SQLSetEnvAttr(env_, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+        if (!SQL_SUCCEEDED(odbc().SQLAllocHandle(SQL_HANDLE_DBC, env_, &dbc_))) {
             std::string msg = diagnostics(SQL_HANDLE_ENV, env_);
-            SQLFreeHandle(SQL_HANDLE_ENV, env_);
+            odbc().SQLFreeHandle(SQL_HANDLE_ENV, env_);
             throw Error(msg);
         }
         std::string text = conn;
         SQLCHAR out[1024];
         SQLSMALLINT outlen = 0;
-        SQLRETURN rc = SQLDriverConnect(dbc_, nullptr, reinterpret_cast<SQLCHAR*>(text.data()),
+        SQLRETURN rc = odbc().SQLDriverConnect(dbc_, nullptr, reinterpret_cast<SQLCHAR*>(text.data()),
                                         static_cast<SQLSMALLINT>(text.size()), out, sizeof out, &outlen,
                                         SQL_DRIVER_NOPROMPT);
         std::memset(text.data(), 0, text.size());  // holds the password
         std::memset(out, 0, sizeof out);
         if (!SQL_SUCCEEDED(rc)) {
             std::string msg = diagnostics(SQL_HANDLE_DBC, dbc_);
-            SQLFreeHandle(SQL_HANDLE_DBC, dbc_);
-            SQLFreeHandle(SQL_HANDLE_ENV, env_);
+            odbc().SQLFreeHandle(SQL_HANDLE_DBC, dbc_);
+            odbc().SQLFreeHandle(SQL_HANDLE_ENV, env_);
             throw Error(msg);
         }
     }
 
     ~OdbcBackend() override {
-        for (auto& e : lru_) SQLFreeHandle(SQL_HANDLE_STMT, e.second);
-        if (in_tx_) SQLEndTran(SQL_HANDLE_DBC, dbc_, SQL_ROLLBACK);
-        SQLDisconnect(dbc_);
-        SQLFreeHandle(SQL_HANDLE_DBC, dbc_);
-        SQLFreeHandle(SQL_HANDLE_ENV, env_);
+        for (auto& e : lru_) odbc().SQLFreeHandle(SQL_HANDLE_STMT, e.second);
+        if (in_tx_) odbc().SQLEndTran(SQL_HANDLE_DBC, dbc_, SQL_ROLLBACK);
+        odbc().SQLDisconnect(dbc_);
+        odbc().SQLFreeHandle(SQL_HANDLE_DBC, dbc_);
+        odbc().SQLFreeHandle(SQL_HANDLE_ENV, env_);
     }
 
     Result run(std::string_view sql, const std::vector<Value>& params, bool want_rows) override {
@@ -78,7 +146,7 @@ public:
             SQLHSTMT st;
             bool own;
             ~Release() {
-                if (own) SQLFreeHandle(SQL_HANDLE_STMT, st);
+                if (own) odbc().SQLFreeHandle(SQL_HANDLE_STMT, st);
             }
         } release{st, direct};
         Binder binder;
@@ -87,51 +155,51 @@ public:
         SQLRETURN rc;
         if (direct) {
             std::string text(sql);
-            rc = SQLExecDirect(st, reinterpret_cast<SQLCHAR*>(text.data()), static_cast<SQLINTEGER>(text.size()));
+            rc = odbc().SQLExecDirect(st, reinterpret_cast<SQLCHAR*>(text.data()), static_cast<SQLINTEGER>(text.size()));
         } else {
-            rc = SQLExecute(st);
+            rc = odbc().SQLExecute(st);
         }
         if (rc != SQL_SUCCESS && rc != SQL_SUCCESS_WITH_INFO && rc != SQL_NO_DATA) fail_stmt(st);
         Result res;
         try {
             SQLSMALLINT ncol = 0;
-            SQLNumResultCols(st, &ncol);
+            odbc().SQLNumResultCols(st, &ncol);
             // A procedure may send row counts before its rows.
             while (ncol == 0) {
                 SQLLEN count = 0;
-                if (SQL_SUCCEEDED(SQLRowCount(st, &count)) && count >= 0) res.rows_affected = count;
-                rc = SQLMoreResults(st);
+                if (SQL_SUCCEEDED(odbc().SQLRowCount(st, &count)) && count >= 0) res.rows_affected = count;
+                rc = odbc().SQLMoreResults(st);
                 if (rc == SQL_NO_DATA) break;
                 if (!SQL_SUCCEEDED(rc)) fail_stmt(st);
-                SQLNumResultCols(st, &ncol);
+                odbc().SQLNumResultCols(st, &ncol);
             }
             if (ncol > 0 && want_rows) read_rows(st, ncol, res);
         } catch (...) {
-            SQLFreeStmt(st, SQL_CLOSE);
-            SQLFreeStmt(st, SQL_RESET_PARAMS);
+            odbc().SQLFreeStmt(st, SQL_CLOSE);
+            odbc().SQLFreeStmt(st, SQL_RESET_PARAMS);
             throw;
         }
-        SQLFreeStmt(st, SQL_CLOSE);
-        SQLFreeStmt(st, SQL_RESET_PARAMS);
+        odbc().SQLFreeStmt(st, SQL_CLOSE);
+        odbc().SQLFreeStmt(st, SQL_RESET_PARAMS);
         return res;
     }
 
     void begin() override {
         step("begin");
-        check_dbc(SQLSetConnectAttr(dbc_, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0));
+        check_dbc(odbc().SQLSetConnectAttr(dbc_, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0));
         in_tx_ = true;
     }
     void commit() override {
         step("commit");
-        check_dbc(SQLEndTran(SQL_HANDLE_DBC, dbc_, SQL_COMMIT));
+        check_dbc(odbc().SQLEndTran(SQL_HANDLE_DBC, dbc_, SQL_COMMIT));
         in_tx_ = false;
-        check_dbc(SQLSetConnectAttr(dbc_, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0));
+        check_dbc(odbc().SQLSetConnectAttr(dbc_, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0));
     }
     void rollback() override {
         if (!in_tx_) return;
         in_tx_ = false;
-        SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, dbc_, SQL_ROLLBACK);
-        SQLSetConnectAttr(dbc_, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);
+        SQLRETURN rc = odbc().SQLEndTran(SQL_HANDLE_DBC, dbc_, SQL_ROLLBACK);
+        odbc().SQLSetConnectAttr(dbc_, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);
         check_dbc(rc);
     }
     bool in_transaction() const override { return in_tx_; }
@@ -158,24 +226,24 @@ private:
             switch (v.kind()) {
             case ValueKind::Null:
                 lens.push_back(SQL_NULL_DATA);
-                rc = SQLBindParameter(st, n, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 1, 0, nullptr, 0, &lens.back());
+                rc = odbc().SQLBindParameter(st, n, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 1, 0, nullptr, 0, &lens.back());
                 break;
             case ValueKind::Integer:
                 ints.push_back(*v.int_ptr());
                 lens.push_back(0);
-                rc = SQLBindParameter(st, n, SQL_PARAM_INPUT, SQL_C_SBIGINT, SQL_BIGINT, 0, 0, &ints.back(), 0,
+                rc = odbc().SQLBindParameter(st, n, SQL_PARAM_INPUT, SQL_C_SBIGINT, SQL_BIGINT, 0, 0, &ints.back(), 0,
                                       &lens.back());
                 break;
             case ValueKind::Float:
                 doubles.push_back(*v.float_ptr());
                 lens.push_back(0);
-                rc = SQLBindParameter(st, n, SQL_PARAM_INPUT, SQL_C_DOUBLE, SQL_DOUBLE, 0, 0, &doubles.back(), 0,
+                rc = odbc().SQLBindParameter(st, n, SQL_PARAM_INPUT, SQL_C_DOUBLE, SQL_DOUBLE, 0, 0, &doubles.back(), 0,
                                       &lens.back());
                 break;
             case ValueKind::Decimal: {
                 texts.push_back(v.decimal_ptr()->to_text());
                 lens.push_back(static_cast<SQLLEN>(texts.back().size()));
-                rc = SQLBindParameter(st, n, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_DECIMAL, 19, 4, texts.back().data(),
+                rc = odbc().SQLBindParameter(st, n, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_DECIMAL, 19, 4, texts.back().data(),
                                       lens.back(), &lens.back());
                 break;
             }
@@ -183,7 +251,7 @@ private:
                 texts.push_back(*v.text_ptr());
                 auto len = static_cast<SQLLEN>(texts.back().size());
                 lens.push_back(len);
-                rc = SQLBindParameter(st, n, SQL_PARAM_INPUT, SQL_C_CHAR, len > 4000 ? SQL_LONGVARCHAR : SQL_VARCHAR,
+                rc = odbc().SQLBindParameter(st, n, SQL_PARAM_INPUT, SQL_C_CHAR, len > 4000 ? SQL_LONGVARCHAR : SQL_VARCHAR,
                                       static_cast<SQLULEN>(std::max<SQLLEN>(len, 1)), 0, texts.back().data(), len,
                                       &lens.back());
                 break;
@@ -192,7 +260,7 @@ private:
                 blobs.push_back(v.as_blob());
                 auto len = static_cast<SQLLEN>(blobs.back().size());
                 lens.push_back(len);
-                rc = SQLBindParameter(st, n, SQL_PARAM_INPUT, SQL_C_BINARY, SQL_LONGVARBINARY,
+                rc = odbc().SQLBindParameter(st, n, SQL_PARAM_INPUT, SQL_C_BINARY, SQL_LONGVARBINARY,
                                       static_cast<SQLULEN>(std::max<SQLLEN>(len, 1)), 0, blobs.back().data(), len,
                                       &lens.back());
                 break;
@@ -209,7 +277,7 @@ private:
                 t.fraction = static_cast<SQLUINTEGER>(d.millisecond) * 1000000u;
                 stamps.push_back(t);
                 lens.push_back(sizeof(SQL_TIMESTAMP_STRUCT));
-                rc = SQLBindParameter(st, n, SQL_PARAM_INPUT, SQL_C_TYPE_TIMESTAMP, SQL_TYPE_TIMESTAMP, 23, 3,
+                rc = odbc().SQLBindParameter(st, n, SQL_PARAM_INPUT, SQL_C_TYPE_TIMESTAMP, SQL_TYPE_TIMESTAMP, 23, 3,
                                       &stamps.back(), 0, &lens.back());
                 break;
             }
@@ -223,17 +291,17 @@ private:
     }
     [[noreturn]] void fail_stmt(SQLHSTMT st) {
         std::string msg = diagnostics(SQL_HANDLE_STMT, st);
-        SQLFreeStmt(st, SQL_CLOSE);
-        SQLFreeStmt(st, SQL_RESET_PARAMS);
+        odbc().SQLFreeStmt(st, SQL_CLOSE);
+        odbc().SQLFreeStmt(st, SQL_RESET_PARAMS);
         throw Error(msg);
     }
 
     SQLHSTMT fresh_statement() {
         SQLHSTMT st = SQL_NULL_HSTMT;
-        if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, dbc_, &st))) throw Error(diagnostics(SQL_HANDLE_DBC, dbc_));
+        if (!SQL_SUCCEEDED(odbc().SQLAllocHandle(SQL_HANDLE_STMT, dbc_, &st))) throw Error(diagnostics(SQL_HANDLE_DBC, dbc_));
         // The command time-out of the library's queries; a driver that cannot
         // limit statements simply runs them without a limit.
-        SQLSetStmtAttr(st, SQL_ATTR_QUERY_TIMEOUT, reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(3600)), 0);
+        odbc().SQLSetStmtAttr(st, SQL_ATTR_QUERY_TIMEOUT, reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(3600)), 0);
         return st;
     }
 
@@ -244,16 +312,16 @@ private:
         }
         SQLHSTMT st = fresh_statement();
         std::string text = sql;
-        if (!SQL_SUCCEEDED(SQLPrepare(st, reinterpret_cast<SQLCHAR*>(text.data()), static_cast<SQLINTEGER>(text.size())))) {
+        if (!SQL_SUCCEEDED(odbc().SQLPrepare(st, reinterpret_cast<SQLCHAR*>(text.data()), static_cast<SQLINTEGER>(text.size())))) {
             std::string msg = diagnostics(SQL_HANDLE_STMT, st);
-            SQLFreeHandle(SQL_HANDLE_STMT, st);
+            odbc().SQLFreeHandle(SQL_HANDLE_STMT, st);
             throw Error(msg);
         }
         lru_.emplace_front(sql, st);
         cache_[sql] = lru_.begin();
         if (lru_.size() > kCacheSize) {
             cache_.erase(lru_.back().first);
-            SQLFreeHandle(SQL_HANDLE_STMT, lru_.back().second);
+            odbc().SQLFreeHandle(SQL_HANDLE_STMT, lru_.back().second);
             lru_.pop_back();
         }
         return st;
@@ -279,7 +347,7 @@ private:
         char buf[8192];
         for (;;) {
             SQLLEN ind = 0;
-            SQLRETURN rc = SQLGetData(st, c, ctype, buf, sizeof buf, &ind);
+            SQLRETURN rc = odbc().SQLGetData(st, c, ctype, buf, sizeof buf, &ind);
             if (rc == SQL_NO_DATA) return true;
             if (!SQL_SUCCEEDED(rc)) fail_stmt(st);
             if (ind == SQL_NULL_DATA) return false;
@@ -297,14 +365,14 @@ private:
             SQLCHAR name[512];
             SQLSMALLINT namelen = 0, type = 0, digits = 0, nullable = 0;
             SQLULEN size = 0;
-            if (!SQL_SUCCEEDED(SQLDescribeCol(st, c, name, sizeof name, &namelen, &type, &size, &digits, &nullable)))
+            if (!SQL_SUCCEEDED(odbc().SQLDescribeCol(st, c, name, sizeof name, &namelen, &type, &size, &digits, &nullable)))
                 fail_stmt(st);
             res.columns.push_back({std::string(reinterpret_cast<const char*>(name))});
             kinds.push_back(kind_of(type));
         }
         for (;;) {
             step("fetch");
-            SQLRETURN rc = SQLFetch(st);
+            SQLRETURN rc = odbc().SQLFetch(st);
             if (rc == SQL_NO_DATA) break;
             if (!SQL_SUCCEEDED(rc)) fail_stmt(st);
             std::vector<Value> row;
@@ -314,19 +382,19 @@ private:
                 switch (kinds[c - 1]) {
                 case Kind::Int: {
                     SQLBIGINT v = 0;
-                    if (!SQL_SUCCEEDED(SQLGetData(st, c, SQL_C_SBIGINT, &v, 0, &ind))) fail_stmt(st);
+                    if (!SQL_SUCCEEDED(odbc().SQLGetData(st, c, SQL_C_SBIGINT, &v, 0, &ind))) fail_stmt(st);
                     row.push_back(ind == SQL_NULL_DATA ? Value() : Value::integer(v));
                     break;
                 }
                 case Kind::Dbl: {
                     double v = 0;
-                    if (!SQL_SUCCEEDED(SQLGetData(st, c, SQL_C_DOUBLE, &v, 0, &ind))) fail_stmt(st);
+                    if (!SQL_SUCCEEDED(odbc().SQLGetData(st, c, SQL_C_DOUBLE, &v, 0, &ind))) fail_stmt(st);
                     row.push_back(ind == SQL_NULL_DATA ? Value() : Value::floating(v));
                     break;
                 }
                 case Kind::Stamp: {
                     SQL_TIMESTAMP_STRUCT t{};
-                    if (!SQL_SUCCEEDED(SQLGetData(st, c, SQL_C_TYPE_TIMESTAMP, &t, sizeof t, &ind))) fail_stmt(st);
+                    if (!SQL_SUCCEEDED(odbc().SQLGetData(st, c, SQL_C_TYPE_TIMESTAMP, &t, sizeof t, &ind))) fail_stmt(st);
                     if (ind == SQL_NULL_DATA) {
                         row.emplace_back();
                     } else {

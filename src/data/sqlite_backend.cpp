@@ -10,6 +10,7 @@
 #include "data/backend_internal.h"
 #include "data/tsql_internal.h"
 #include "platform/error.h"
+#include "platform/paths.h"
 
 namespace tarvex::data::detail {
 namespace {
@@ -66,6 +67,7 @@ public:
         // A file that is not a database is only noticed at the first read.
         try {
             run("select count(*) from sqlite_master", {}, true);
+            choose_journal(path);
         } catch (...) {
             close_all();
             throw;
@@ -89,7 +91,12 @@ public:
 
     void begin() override {
         step("begin");
-        exec_simple("BEGIN");
+        // The write lock is taken at the start, waiting for it as long as
+        // any lock: a transaction that read first and wrote later would
+        // fail at once, with no wait, when another process committed in
+        // between (its snapshot is then stale under the write-ahead log, and
+        // two such readers deadlock under the rollback journal).
+        exec_simple("BEGIN IMMEDIATE");
         in_tx_ = true;
     }
     void commit() override {
@@ -120,6 +127,35 @@ private:
     }
 
     [[noreturn]] void fail() const { throw Error(sqlite3_errmsg(db_)); }
+
+    // Many host processes print and record on one database file. With the
+    // rollback journal a writer locks readers out of the whole file, so the
+    // print records of several processes queue behind each other; the
+    // write-ahead log lets readers go on while one process writes. The mode
+    // is kept in the file, so the first open switches it for every later
+    // one. WAL shares its index through memory mapped by every process,
+    // which a network share does not provide: a file there keeps (or gets
+    // back) the rollback journal. A mode that cannot be changed now (another
+    // process holds the file) leaves the file as it is: only slower.
+    void choose_journal(const std::string& path) {
+        const bool network = platform::on_network_filesystem(path);
+        const std::string mode = journal_mode(nullptr);
+        if (!network && mode != "wal") journal_mode("wal");
+        else if (network && mode == "wal") journal_mode("delete");
+    }
+
+    std::string journal_mode(const char* wanted) {
+        const std::string sql = wanted ? std::string("PRAGMA journal_mode=") + wanted : "PRAGMA journal_mode";
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) return {};
+        std::string mode;
+        if (sqlite3_step(st) == SQLITE_ROW) {
+            auto p = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+            if (p) mode = lower_ascii(p);
+        }
+        sqlite3_finalize(st);
+        return mode;
+    }
 
     void exec_simple(const char* sql) {
         char* err = nullptr;

@@ -1,7 +1,10 @@
 #include "engine/printing.h"
 
 #include <cups/cups.h>
+#include <dlfcn.h>
 #include <strings.h>
+
+#include <type_traits>
 
 #include "engine/render.h"
 #include "platform/error.h"
@@ -9,17 +12,62 @@
 namespace tarvex::engine {
 namespace {
 
+// libcups is loaded when a printer is first asked for: a process that only
+// exports never maps it (nor what it brings: GnuTLS, Kerberos, Avahi).
+struct Cups {
+    decltype(&::cupsGetDests2) GetDests2 = nullptr;
+    decltype(&::cupsFreeDests) FreeDests = nullptr;
+    decltype(&::cupsLastErrorString) LastErrorString = nullptr;
+    decltype(&::cupsAddOption) AddOption = nullptr;
+    decltype(&::cupsFreeOptions) FreeOptions = nullptr;
+    decltype(&::cupsCreateJob) CreateJob = nullptr;
+    decltype(&::cupsCancelJob2) CancelJob2 = nullptr;
+    decltype(&::cupsStartDocument) StartDocument = nullptr;
+    decltype(&::cupsWriteRequestData) WriteRequestData = nullptr;
+    decltype(&::cupsFinishDocument) FinishDocument = nullptr;
+    std::string error;
+};
+
+const Cups& cups() {
+    static const Cups loaded = [] {
+        Cups c;
+        void* lib = ::dlopen("libcups.so.2", RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+        if (lib == nullptr) {
+            const char* why = ::dlerror();
+            c.error = why ? why : "libcups.so.2";
+            return c;
+        }
+        const auto take = [&](auto& fn, const char* name) {
+            fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(::dlsym(lib, name));
+            if (fn == nullptr && c.error.empty()) c.error = std::string("libcups.so.2 has no ") + name;
+        };
+        take(c.GetDests2, "cupsGetDests2");
+        take(c.FreeDests, "cupsFreeDests");
+        take(c.LastErrorString, "cupsLastErrorString");
+        take(c.AddOption, "cupsAddOption");
+        take(c.FreeOptions, "cupsFreeOptions");
+        take(c.CreateJob, "cupsCreateJob");
+        take(c.CancelJob2, "cupsCancelJob2");
+        take(c.StartDocument, "cupsStartDocument");
+        take(c.WriteRequestData, "cupsWriteRequestData");
+        take(c.FinishDocument, "cupsFinishDocument");
+        return c;
+    }();
+    if (!loaded.error.empty()) throw Error("the printing library cannot be loaded: " + loaded.error);
+    return loaded;
+}
+
 struct Dests {
     cups_dest_t* dests = nullptr;
     int count = 0;
-    Dests() { count = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests); }
-    ~Dests() { cupsFreeDests(count, dests); }
+    Dests() { count = cups().GetDests2(CUPS_HTTP_DEFAULT, &dests); }
+    ~Dests() { cups().FreeDests(count, dests); }
     Dests(const Dests&) = delete;
     Dests& operator=(const Dests&) = delete;
 };
 
 std::string server_message() {
-    const char* message = cupsLastErrorString();
+    const char* message = cups().LastErrorString();
     return message && *message ? message : "no answer from the print server";
 }
 
@@ -66,25 +114,25 @@ int print_report(const PreparedReport& report, const PrintOptions& options) {
         throw Error("printer " + printer + " is not known to the print server");
 
     cups_option_t* cups_options = nullptr;
-    int num_options = cupsAddOption("copies", std::to_string(options.copies).c_str(), 0, &cups_options);
-    const int job = cupsCreateJob(CUPS_HTTP_DEFAULT, printer.c_str(), title.c_str(), num_options,
+    int num_options = cups().AddOption("copies", std::to_string(options.copies).c_str(), 0, &cups_options);
+    const int job = cups().CreateJob(CUPS_HTTP_DEFAULT, printer.c_str(), title.c_str(), num_options,
                                   cups_options);
-    cupsFreeOptions(num_options, cups_options);
+    cups().FreeOptions(num_options, cups_options);
     if (job <= 0)
         throw Error("print job for printer " + printer + " was refused: " + server_message());
 
     const auto fail = [&](const std::string& what) {
         const std::string message = server_message();
-        cupsCancelJob2(CUPS_HTTP_DEFAULT, printer.c_str(), job, 0);
+        cups().CancelJob2(CUPS_HTTP_DEFAULT, printer.c_str(), job, 0);
         return Error(what + " (printer " + printer + "): " + message);
     };
-    if (cupsStartDocument(CUPS_HTTP_DEFAULT, printer.c_str(), job, title.c_str(), CUPS_FORMAT_PDF, 1) !=
+    if (cups().StartDocument(CUPS_HTTP_DEFAULT, printer.c_str(), job, title.c_str(), CUPS_FORMAT_PDF, 1) !=
         HTTP_STATUS_CONTINUE)
         throw fail("print document could not be started");
-    if (cupsWriteRequestData(CUPS_HTTP_DEFAULT, reinterpret_cast<const char*>(pdf.data()), pdf.size()) !=
+    if (cups().WriteRequestData(CUPS_HTTP_DEFAULT, reinterpret_cast<const char*>(pdf.data()), pdf.size()) !=
         HTTP_STATUS_CONTINUE)
         throw fail("print document could not be sent");
-    if (cupsFinishDocument(CUPS_HTTP_DEFAULT, printer.c_str()) > IPP_STATUS_OK_CONFLICTING)
+    if (cups().FinishDocument(CUPS_HTTP_DEFAULT, printer.c_str()) > IPP_STATUS_OK_CONFLICTING)
         throw fail("print document was not accepted");
     return job;
 }

@@ -2,6 +2,7 @@
 
 #include <cairo-pdf.h>
 #include <cairo.h>
+#include <dlfcn.h>
 #include <glib.h>
 #include <jpeglib.h>
 #include <xlsxwriter.h>
@@ -14,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <type_traits>
 
 #include "engine/bmp_writer.h"
 #include "engine/image_cache.h"
@@ -651,6 +653,14 @@ void render_pdf(const PreparedReport& report, const PdfOptions& options, cairo_w
     cairo_t* cr = cairo_create(surface);
     for (const Page& page : report.pages) {
         cairo_pdf_surface_set_size(surface, page.width, page.height);
+        // The paper is white anyway. Filling it first makes cairo's record
+        // of the page's drawn area one rectangle at once, instead of one that
+        // grows by every box of the page's first drawing operations.
+        cairo_save(cr);
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_rectangle(cr, 0, 0, page.width, page.height);
+        cairo_fill(cr);
+        cairo_restore(cr);
         render_page(cr, page);
         cairo_show_page(cr);
     }
@@ -788,12 +798,52 @@ void export_csv(const PreparedReport& report, const std::string& path) {
     write_file(path, out.data(), out.size());
 }
 
+namespace {
+
+// The spreadsheet writer is loaded at the first spreadsheet export: a
+// process that never writes one never maps it.
+struct SpreadsheetWriter {
+    decltype(&::workbook_new) new_workbook = nullptr;
+    decltype(&::workbook_add_worksheet) add_worksheet = nullptr;
+    decltype(&::worksheet_write_string) write_string = nullptr;
+    decltype(&::workbook_close) close = nullptr;
+    decltype(&::lxw_strerror) strerror = nullptr;
+    std::string error;
+};
+
+const SpreadsheetWriter& spreadsheet_writer() {
+    static const SpreadsheetWriter loaded = [] {
+        SpreadsheetWriter w;
+        void* lib = ::dlopen("libxlsxwriter.so.4", RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+        if (lib == nullptr) {
+            const char* why = ::dlerror();
+            w.error = why ? why : "libxlsxwriter.so.4";
+            return w;
+        }
+        const auto take = [&](auto& fn, const char* name) {
+            fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(::dlsym(lib, name));
+            if (fn == nullptr && w.error.empty()) w.error = std::string("libxlsxwriter.so.4 has no ") + name;
+        };
+        take(w.new_workbook, "workbook_new");
+        take(w.add_worksheet, "workbook_add_worksheet");
+        take(w.write_string, "worksheet_write_string");
+        take(w.close, "workbook_close");
+        take(w.strerror, "lxw_strerror");
+        return w;
+    }();
+    if (!loaded.error.empty()) throw Error("the spreadsheet writer cannot be loaded: " + loaded.error);
+    return loaded;
+}
+
+}  // namespace
+
 void export_xlsx(const PreparedReport& report, const std::string& path) {
     std::size_t rows = 0;
     std::vector<Cell> cells = text_table(report, rows);
+    const SpreadsheetWriter& xlsx = spreadsheet_writer();
     // The workbook writer opens its file by name: it is given the temporary.
     platform::AtomicFile file(path);
-    lxw_workbook* workbook = workbook_new(file.temp_path().c_str());
+    lxw_workbook* workbook = xlsx.new_workbook(file.temp_path().c_str());
     if (!workbook) throw Error("cannot create workbook " + path);
     // Sheet names: at most 31 characters, none of []:*?/\ .
     std::string name;
@@ -802,16 +852,16 @@ void export_xlsx(const PreparedReport& report, const std::string& path) {
         if (std::strchr("[]:*?/\\'", *p)) continue;
         name.append(p, g_utf8_next_char(p) - p);
     }
-    lxw_worksheet* sheet = workbook_add_worksheet(workbook, name.empty() ? nullptr : name.c_str());
-    if (!sheet) sheet = workbook_add_worksheet(workbook, nullptr);
+    lxw_worksheet* sheet = xlsx.add_worksheet(workbook, name.empty() ? nullptr : name.c_str());
+    if (!sheet) sheet = xlsx.add_worksheet(workbook, nullptr);
     for (const Cell& cell : cells) {
         if (cell.row >= LXW_ROW_MAX || cell.col >= LXW_COL_MAX) continue;
-        worksheet_write_string(sheet, lxw_row_t(cell.row), lxw_col_t(cell.col),
-                               valid_utf8(cell.text).c_str(), nullptr);
+        xlsx.write_string(sheet, lxw_row_t(cell.row), lxw_col_t(cell.col), valid_utf8(cell.text).c_str(),
+                          nullptr);
     }
-    const lxw_error err = workbook_close(workbook);
+    const lxw_error err = xlsx.close(workbook);
     if (err != LXW_NO_ERROR)
-        throw Error("cannot write workbook " + path + ": " + lxw_strerror(err));
+        throw Error("cannot write workbook " + path + ": " + xlsx.strerror(err));
     file.commit();
 }
 

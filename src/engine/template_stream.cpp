@@ -10,6 +10,8 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <list>
+#include <mutex>
 #include <nlohmann/json.hpp>
 
 #include "platform/error.h"
@@ -570,7 +572,9 @@ data::Blob template_to_stream(const Template& t) {
     return out;
 }
 
-Template template_from_stream(const std::uint8_t* bytes, std::size_t size) {
+namespace {
+
+Template parse_template_stream(const std::uint8_t* bytes, std::size_t size) {
     size_t i = 0;
     while (i < size && (bytes[i] == ' ' || bytes[i] == '\t' || bytes[i] == '\r' || bytes[i] == '\n')) ++i;
     if (i < size && bytes[i] == '{')
@@ -589,6 +593,65 @@ Template template_from_stream(const std::uint8_t* bytes, std::size_t size) {
                         static_cast<uLong>(size - 9));
     if (rc != Z_OK || out_len != n) throw Error("bad template: the stream is truncated or corrupt");
     return template_from_json(doc);
+}
+
+// Templates parsed from their stored bytes. Every report of a style loads the
+// same bytes, and inflating and reading the JSON costs more than copying the
+// model. The key is the content itself (a hash of the bytes, then the bytes
+// compared), so a style edited by anyone, in this process or another, is
+// read afresh and never confused with an older version stored under the same
+// id. Streams that fail are not kept: each load reports its error.
+class ParsedTemplates {
+public:
+    static ParsedTemplates& instance() {
+        static ParsedTemplates* cache = new ParsedTemplates();  // lives until exit
+        return *cache;
+    }
+
+    Template get(const std::uint8_t* bytes, std::size_t size) {
+        if (size > kMaxKeptStream) return parse_template_stream(bytes, size);
+        const std::uint64_t hash = fnv1a(bytes, size);
+        {
+            std::lock_guard lock(mutex_);
+            for (auto it = entries_.begin(); it != entries_.end(); ++it) {
+                if (it->hash == hash && it->bytes.size() == size &&
+                    (size == 0 || std::memcmp(it->bytes.data(), bytes, size) == 0)) {
+                    entries_.splice(entries_.begin(), entries_, it);
+                    return entries_.front().parsed;
+                }
+            }
+        }
+        Template parsed = parse_template_stream(bytes, size);
+        std::lock_guard lock(mutex_);
+        entries_.push_front(Entry{hash, data::Blob(bytes, bytes + size), parsed});
+        if (entries_.size() > kMaxEntries) entries_.pop_back();
+        return parsed;
+    }
+
+private:
+    static constexpr std::size_t kMaxEntries = 32;
+    static constexpr std::size_t kMaxKeptStream = 4u << 20;
+
+    struct Entry {
+        std::uint64_t hash;
+        data::Blob bytes;
+        Template parsed;
+    };
+
+    static std::uint64_t fnv1a(const std::uint8_t* p, std::size_t n) {
+        std::uint64_t h = 14695981039346656037ull;
+        for (std::size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
+        return h;
+    }
+
+    std::mutex mutex_;
+    std::list<Entry> entries_;  // most recently used first
+};
+
+}  // namespace
+
+Template template_from_stream(const std::uint8_t* bytes, std::size_t size) {
+    return ParsedTemplates::instance().get(bytes, size);
 }
 
 void save_template_file(const Template& t, const std::string& path) {

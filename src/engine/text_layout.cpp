@@ -83,6 +83,7 @@ public:
     std::mutex mutex;
 
     FcConfig* config() const { return config_; }
+    FcConfig* aliases() const { return aliases_; }
 
     // The layout of `item`'s text in its box; nullptr for an empty text.
     const CachedLayout* layout(const TextItem& item, bool wrap_to_box) {
@@ -147,17 +148,28 @@ public:
 
 private:
     TextEngine() {
-        // A private configuration: the host's own fontconfig state (a GTK
-        // host may hold one) stays as it is, and no rescan replaces our rules
-        // in the middle of a job.
-        config_ = FcInitLoadConfigAndFonts();
-        if (!config_) throw Error("fontconfig could not be initialised");
-        FcConfigSetRescanInterval(config_, 0);
-        if (!FcConfigParseAndLoadFromMemory(config_, reinterpret_cast<const FcChar8*>(kAliasRules),
-                                            FcTrue))
-            throw Error("font alias rules were not accepted by fontconfig");
         fontmap_ = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
         if (!fontmap_) throw Error("no FreeType font map for pango");
+        // The alias rules form a configuration of their own that holds
+        // nothing else (no font list, no system files: it costs nothing to
+        // load). The font map applies them to each pattern after the
+        // process's fontconfig configuration has applied the system rules,
+        // the order they had when both lived in one configuration. That
+        // configuration is loaded once per process (by pango's first font
+        // map, or already by the host's toolkit), shared and never changed
+        // here: a GTK host's own font setup stays as it is.
+        aliases_ = FcConfigCreate();
+        if (!aliases_ || !FcConfigParseAndLoadFromMemory(aliases_, reinterpret_cast<const FcChar8*>(kAliasRules),
+                                                         FcTrue))
+            throw Error("font alias rules were not accepted by fontconfig");
+        pango_fc_font_map_set_default_substitute(PANGO_FC_FONT_MAP(fontmap_), apply_aliases, aliases_, nullptr);
+        // Waits for the font map's own load of the process configuration, so
+        // that it is loaded once, then keeps that very configuration for the
+        // font map and for resolved_font_family: a rescan that a host asks
+        // for makes a new one and never changes fonts in the middle of a job.
+        pango_fc_font_map_get_config(PANGO_FC_FONT_MAP(fontmap_));
+        config_ = FcConfigReference(nullptr);
+        if (!config_) throw Error("fontconfig could not be initialised");
         pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(fontmap_), config_);
         pango_cairo_font_map_set_resolution(PANGO_CAIRO_FONT_MAP(fontmap_), 72.0);
         context_ = pango_font_map_create_context(fontmap_);
@@ -206,7 +218,12 @@ private:
         lru_.pop_back();
     }
 
+    static void apply_aliases(FcPattern* pattern, gpointer aliases) {
+        FcConfigSubstitute(static_cast<FcConfig*>(aliases), pattern, FcMatchPattern);
+    }
+
     FcConfig* config_ = nullptr;
+    FcConfig* aliases_ = nullptr;
     PangoFontMap* fontmap_ = nullptr;
     PangoContext* context_ = nullptr;
     std::unordered_map<FontKey, PangoFontDescription*, FontKeyHash> fonts_;
@@ -224,6 +241,7 @@ std::string resolved_font_family(const std::string& template_family) {
     FcPattern* pattern = FcPatternCreate();
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(template_family.c_str()));
     FcConfigSubstitute(engine.config(), pattern, FcMatchPattern);
+    FcConfigSubstitute(engine.aliases(), pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
     FcResult result;
     FcPattern* match = FcFontMatch(engine.config(), pattern, &result);

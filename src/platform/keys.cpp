@@ -2,6 +2,8 @@
 
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
+#include <dlfcn.h>
+
 #include <string>
 
 #include "platform/settings.h"
@@ -16,8 +18,33 @@ std::string lower(std::string_view s) {
     return out;
 }
 
-bool key_down(Display* dpy, const char keymap[32], KeySym sym) {
-    KeyCode code = XKeysymToKeycode(dpy, sym);
+// libX11 is loaded only when a display is asked for keys: a process that
+// exports without a display never maps it.
+struct X11 {
+    decltype(&::XOpenDisplay) open_display = nullptr;
+    decltype(&::XQueryKeymap) query_keymap = nullptr;
+    decltype(&::XKeysymToKeycode) keysym_to_keycode = nullptr;
+    decltype(&::XCloseDisplay) close_display = nullptr;
+
+    static const X11* get() {
+        static const X11 x11 = [] {
+            X11 x;
+            void* lib = ::dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+            if (lib == nullptr) return x;
+            x.open_display = reinterpret_cast<decltype(x.open_display)>(::dlsym(lib, "XOpenDisplay"));
+            x.query_keymap = reinterpret_cast<decltype(x.query_keymap)>(::dlsym(lib, "XQueryKeymap"));
+            x.keysym_to_keycode =
+                reinterpret_cast<decltype(x.keysym_to_keycode)>(::dlsym(lib, "XKeysymToKeycode"));
+            x.close_display = reinterpret_cast<decltype(x.close_display)>(::dlsym(lib, "XCloseDisplay"));
+            return x;
+        }();
+        const bool complete = x11.open_display && x11.query_keymap && x11.keysym_to_keycode && x11.close_display;
+        return complete ? &x11 : nullptr;
+    }
+};
+
+bool key_down(const X11& x11, Display* dpy, const char keymap[32], KeySym sym) {
+    KeyCode code = x11.keysym_to_keycode(dpy, sym);
     if (code == 0) return false;
     return (keymap[code / 8] & (1 << (code % 8))) != 0;
 }
@@ -25,15 +52,17 @@ bool key_down(Display* dpy, const char keymap[32], KeySym sym) {
 ModifierKeys keys_from_display() {
     ModifierKeys keys;
     if (setting("DISPLAY").empty()) return keys;
-    Display* dpy = XOpenDisplay(nullptr);
+    const X11* x11 = X11::get();
+    if (x11 == nullptr) return keys;
+    Display* dpy = x11->open_display(nullptr);
     if (dpy == nullptr) return keys;
     char keymap[32] = {};
-    XQueryKeymap(dpy, keymap);
-    keys.shift = key_down(dpy, keymap, XK_Shift_L) || key_down(dpy, keymap, XK_Shift_R);
-    keys.ctrl = key_down(dpy, keymap, XK_Control_L) || key_down(dpy, keymap, XK_Control_R);
-    keys.alt = key_down(dpy, keymap, XK_Alt_L) || key_down(dpy, keymap, XK_Alt_R) ||
-               key_down(dpy, keymap, XK_Meta_L) || key_down(dpy, keymap, XK_Meta_R);
-    XCloseDisplay(dpy);
+    x11->query_keymap(dpy, keymap);
+    const auto down = [&](KeySym sym) { return key_down(*x11, dpy, keymap, sym); };
+    keys.shift = down(XK_Shift_L) || down(XK_Shift_R);
+    keys.ctrl = down(XK_Control_L) || down(XK_Control_R);
+    keys.alt = down(XK_Alt_L) || down(XK_Alt_R) || down(XK_Meta_L) || down(XK_Meta_R);
+    x11->close_display(dpy);
     return keys;
 }
 

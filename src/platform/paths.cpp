@@ -1,5 +1,7 @@
 #include "platform/paths.h"
 
+#include <sys/vfs.h>
+
 #include <cctype>
 #include <cerrno>
 #include <climits>
@@ -165,6 +167,31 @@ std::string join_path(std::string_view dir, std::string_view name) {
     while (!name.empty() && is_separator(name[0])) name.remove_prefix(1);
     out.append(name);
     return out;
+}
+
+bool is_network_filesystem_type(long f_type) {
+    switch (static_cast<unsigned long>(f_type) & 0xFFFFFFFFul) {
+    case 0x6969ul:      // NFS
+    case 0x517Bul:      // SMB
+    case 0xFF534D42ul:  // CIFS
+    case 0xFE534D42ul:  // SMB2
+    case 0x5346414Ful:  // AFS
+    case 0x6B414653ul:  // kAFS
+    case 0x00C36400ul:  // Ceph
+    case 0x01021997ul:  // 9P
+    case 0x73757245ul:  // Coda
+    case 0x564Cul:      // NCP
+    case 0x65735546ul:  // FUSE
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool on_network_filesystem(const std::string& native) {
+    struct statfs info {};
+    if (::statfs(native.c_str(), &info) != 0) return false;
+    return is_network_filesystem_type(static_cast<long>(info.f_type));
 }
 
 }  // namespace tarvex::platform

@@ -57,4 +57,13 @@ std::string with_trailing_separator(std::string_view dir);
 //! True when the path ends with '/' or '\'.
 bool ends_with_separator(std::string_view path);
 
+//! True when the file system type (statfs f_type) is a network share: NFS,
+//! SMB/CIFS, AFS, Ceph, 9P, Coda, NCP, or a FUSE mount (sshfs and most
+//! network clients on Linux).
+bool is_network_filesystem_type(long f_type);
+
+//! True when the existing file or folder lies on a network share; false when
+//! it is local or its file system cannot be asked.
+bool on_network_filesystem(const std::string& native);
+
 }  // namespace tarvex::platform

@@ -62,6 +62,8 @@ private:
 
 int Tdmd_main::PrintLabReport(const std::string& report_no, int output_mode, std::int32_t style_override,
                               const std::string& source_text) {
+    // The style choice and each run of a group ask the unit's options again.
+    JobOptionsScope options(*this);
     // A print is recorded before it is printed (a crash in between leaves the
     // record); one that then fails is taken back, so a kiosk that allows one
     // print per report does not refuse a report nobody received.

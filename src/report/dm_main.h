@@ -15,6 +15,7 @@
 // (run-time settings, option text).
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -172,6 +173,22 @@ public:
     //! Empty when the object has no such option.
     std::string GetUnitOption(const std::string& object_id, const std::string& option_code,
                               const std::string& object_type);
+
+    //! While one lives (the lab-report job opens one), each option above is
+    //! read from the database once and answered from memory after that;
+    //! the outermost scope forgets them, so the next job reads afresh.
+    class JobOptionsScope {
+    public:
+        explicit JobOptionsScope(Tdmd_main& dm) : dm_(dm) { ++dm_.job_options_depth_; }
+        ~JobOptionsScope() {
+            if (--dm_.job_options_depth_ == 0) dm_.job_options_.clear();
+        }
+        JobOptionsScope(const JobOptionsScope&) = delete;
+        JobOptionsScope& operator=(const JobOptionsScope&) = delete;
+
+    private:
+        Tdmd_main& dm_;
+    };
 
     // ---- database scripts (dm_scripts.cpp) -----------------------------------------
     //! Runs the sections of HostDir + "REPORT_SQL.QOXASQL" after the recorded
@@ -398,6 +415,12 @@ public:
 private:
     void CreateComponents();
     bool begin_script_transaction();
+
+    // Options read during the current job (JobOptionsScope), by kind, keys
+    // and code; a system option without a row is kept as nullopt.
+    std::map<std::string, std::optional<std::string>> job_options_;
+    int job_options_depth_ = 0;
+    std::optional<std::string> ReadSysOption(const std::string& sys_no, const std::string& option_code);
 };
 
 //! The body of script section `n` of `text` as the script runner takes it

@@ -1,5 +1,6 @@
 // System options (secoption) and object options (lab_option), read at every
-// use: a changed option takes effect at the next lookup. Database errors are
+// use outside a job; inside one (JobOptionsScope) each is read once, and a
+// changed option takes effect at the next job. Database errors are
 // left to the calling job, which answers its own failure code.
 #include "report/dm_main.h"
 
@@ -9,33 +10,45 @@ namespace tarvex::report {
 
 using data::Value;
 
-std::string Tdmd_main::GetSysOption(const std::string& sys_no, const std::string& option_code) {
-    std::string result = "NULLVALUE";
+namespace {
+
+std::string option_key(char kind, std::initializer_list<const std::string*> parts) {
+    std::string key(1, kind);
+    for (const std::string* p : parts) key.append(1, '\0').append(*p);
+    return key;
+}
+
+}  // namespace
+
+std::optional<std::string> Tdmd_main::ReadSysOption(const std::string& sys_no, const std::string& option_code) {
+    const std::string key = option_key('S', {&sys_no, &option_code});
+    if (job_options_depth_ > 0) {
+        if (auto it = job_options_.find(key); it != job_options_.end()) return it->second;
+    }
+    std::optional<std::string> result;
     aq_sysopt.close();
     aq_sysopt.set_connection(&con_main);
     aq_sysopt.set_param("sys", Value::text(sys_no));
     aq_sysopt.set_param("code", Value::text(option_code));
     aq_sysopt.open();
     if (!aq_sysopt.is_empty()) result = aq_sysopt.field("optionvalue").to_text();
+    if (job_options_depth_ > 0) job_options_[key] = result;
     return result;
+}
+
+std::string Tdmd_main::GetSysOption(const std::string& sys_no, const std::string& option_code) {
+    return ReadSysOption(sys_no, option_code).value_or("NULLVALUE");
 }
 
 std::string Tdmd_main::GetSysOptionOrDefault(const std::string& sys_no, const std::string& option_code,
                                              const std::string& option_name,
                                              const std::string& default_value) {
-    std::string result = default_value;
+    std::optional<std::string> stored = ReadSysOption(sys_no, option_code);
     aq_sysopt.close();
-    aq_sysopt.set_connection(&con_main);
-    aq_sysopt.set_param("sys", Value::text(sys_no));
-    aq_sysopt.set_param("code", Value::text(option_code));
-    aq_sysopt.open();
-    if (!aq_sysopt.is_empty()) {
-        result = aq_sysopt.field("optionvalue").to_text();
-    } else {
-        SaveSysOption(sys_no, option_code, option_name, "全局", default_value, default_value, option_name);
-    }
-    aq_sysopt.close();
-    return result;
+    if (stored) return *stored;
+    SaveSysOption(sys_no, option_code, option_name, "全局", default_value, default_value, option_name);
+    if (job_options_depth_ > 0) job_options_[option_key('S', {&sys_no, &option_code})] = default_value;
+    return default_value;
 }
 
 std::string Tdmd_main::SaveSysOption(const std::string& sys_no, const std::string& option_code,
@@ -78,6 +91,10 @@ std::string Tdmd_main::SaveSysOption(const std::string& sys_no, const std::strin
 
 std::string Tdmd_main::GetUnitOption(const std::string& object_id, const std::string& option_code,
                                      const std::string& object_type) {
+    const std::string key = option_key('U', {&object_id, &object_type, &option_code});
+    if (job_options_depth_ > 0) {
+        if (auto it = job_options_.find(key); it != job_options_.end()) return it->second.value_or("");
+    }
     std::string result;
     aq_opt.close();
     aq_opt.set_connection(&con_main);
@@ -89,6 +106,7 @@ std::string Tdmd_main::GetUnitOption(const std::string& object_id, const std::st
         aq_opt.first();
         result = aq_opt.field("optionvalue").to_text();
     }
+    if (job_options_depth_ > 0) job_options_[key] = result;
     return result;
 }
 

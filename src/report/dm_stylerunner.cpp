@@ -9,7 +9,7 @@
 #include "common/public.h"
 #include "data/field.h"
 #include "engine/report.h"
-#include "gui/gui.h"
+#include "gui/window_module.h"
 #include "platform/error.h"
 #include "platform/files.h"
 #include "platform/keys.h"
@@ -30,10 +30,10 @@ void Tdmd_main::AttachDesignerHandlers() {
     // The module's windows: preview and designer for the report component,
     // the name prompt and the about dialogs for the designer's handlers, and
     // message boxes (a line on standard error while there is no display).
-    gui::install();
+    gui::module::install();
     common::set_message_box_handler([](const std::string& text) {
-        if (gui::display_available()) {
-            gui::show_message(text);
+        if (gui::module::display_available()) {
+            gui::module::show_message(text);
             return;
         }
         const std::time_t now = std::time(nullptr);
@@ -43,13 +43,13 @@ void Tdmd_main::AttachDesignerHandlers() {
         std::fwrite(line.data(), 1, line.size(), stderr);
     });
     InputQuery = [](const std::string& caption, const std::string& prompt, const std::string& initial) {
-        return gui::input_query(caption, prompt, initial);
+        return gui::module::input_query(caption, prompt, initial);
     };
     ShowAboutDialog = [](bool extended, const std::string& release_date) {
         if (extended)
-            gui::show_about_advc(release_date);
+            gui::module::show_about_advc(release_date);
         else
-            gui::show_about_box(release_date);
+            gui::module::show_about_box(release_date);
     };
     // The designer window calls these from its own event loop: no error may
     // leave them there. A failed save is shown; the designer stays open.

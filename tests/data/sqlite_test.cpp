@@ -438,3 +438,59 @@ TEST(SqliteConnection, WindowsPathsMapUnderTheDriveRoot) {
 }
 
 }  // namespace
+
+namespace {
+
+// A second connection of another process that writes while the first one
+// reads: with the write-ahead log the reader sees the last committed rows and
+// is never locked out by the open write.
+TEST(SqliteConnection, OpeningSwitchesTheFileToTheWriteAheadLog) {
+    TempDb db{kSchema};
+    EXPECT_EQ(db.scalar("pragma journal_mode"), "delete");
+    Connection writer;
+    writer.set_connection_string(db.connection_string());
+    writer.open();
+    EXPECT_EQ(db.scalar("pragma journal_mode"), "wal");
+
+    Connection reader;
+    reader.set_connection_string(db.connection_string());
+    reader.open();
+    writer.begin_transaction();
+    writer.execute("insert into lab_report (reportid, Print_Count) values (2001, 1)");
+    Query q("aq_read", &reader);
+    q.set_sql("select count(*) as n from lab_report");
+    q.open();
+    EXPECT_EQ(q.field("n").to_text(), "1");
+    q.close();
+    writer.commit();
+    q.open();
+    EXPECT_EQ(q.field("n").to_text(), "2");
+}
+
+}  // namespace
+
+namespace {
+
+// A print record reads the counters and then writes them inside one
+// transaction. Another process that commits in between must wait for it,
+// not make its write fail: the transaction holds the write lock from its
+// start. (The fixture's connection has no busy wait: it fails at once.)
+TEST(SqliteConnection, ATransactionThatReadsFirstKeepsItsWrite) {
+    TempDb db{kSchema};
+    Connection conn;
+    conn.set_connection_string(db.connection_string());
+    conn.open();
+    conn.begin_transaction();
+    Query q("aq_read", &conn);
+    q.set_sql("select ifnull(Print_Count, 0) as n from lab_report where reportid = 1001");
+    q.open();
+    EXPECT_EQ(q.field("n").to_text(), "0");
+    EXPECT_THROW(db.run("update lab_report set Print_Count = 7 where reportid = 1001"), std::runtime_error);
+    conn.execute("update lab_report set Print_Count = ifnull(Print_Count, 0) + 1 where reportid = 1001");
+    conn.commit();
+    EXPECT_EQ(db.scalar("select Print_Count from lab_report where reportid = 1001"), "1");
+    db.run("update lab_report set Print_Count = Print_Count + 1 where reportid = 1001");
+    EXPECT_EQ(db.scalar("select Print_Count from lab_report where reportid = 1001"), "2");
+}
+
+}  // namespace

@@ -13,8 +13,11 @@ namespace tarvex::test {
 
 class Library {
 public:
-    Library() {
-        handle_ = ::dlopen(TARVEX_BINARY_DIR "/lib/libtarvexdll.so", RTLD_NOW | RTLD_LOCAL);
+    Library() : Library(TARVEX_BINARY_DIR "/lib/libtarvexdll.so") {}
+    //! The library file at `path` (a copy elsewhere, for tests of what it
+    //! finds beside itself).
+    explicit Library(const std::string& path) {
+        handle_ = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
         if (handle_ == nullptr) ADD_FAILURE() << ::dlerror();
     }
     ~Library() {

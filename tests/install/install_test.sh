@@ -20,6 +20,8 @@ libdir=$(pkg-config --variable=libdir tarvexdll)
 soname=$(readelf -d "$libdir/libtarvexdll.so" | sed -n 's/.*Library soname: \[\(.*\)\]/\1/p')
 [[ $soname == libtarvexdll.so.1 ]] || { echo "SONAME is '$soname'"; exit 1; }
 [[ -L $libdir/libtarvexdll.so && -e $libdir/$soname ]] || { echo "link names missing in $libdir"; exit 1; }
+# The windows are a module the library loads from its own folder.
+[[ -f $libdir/libtarvexgui.so ]] || { echo "window module missing in $libdir"; exit 1; }
 
 # The header compiles as C on its own (strict) and as C++.
 cc -std=c99 -Wall -Wextra -Werror -o "$work/host" "$source/tests/install/installed_host.c" \

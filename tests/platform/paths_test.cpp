@@ -135,3 +135,22 @@ TEST(Paths, Join) {
     EXPECT_EQ(with_trailing_separator(""), "");
     EXPECT_EQ(with_trailing_separator("/x"), "/x/");
 }
+
+TEST(Paths, NetworkFileSystemTypes) {
+    struct Case { unsigned long type; bool network; const char* name; } cases[] = {
+        {0x6969, true, "NFS"},        {0xFF534D42, true, "CIFS"},  {0xFE534D42, true, "SMB2"},
+        {0x517B, true, "SMB"},        {0x01021997, true, "9P"},    {0x65735546, true, "FUSE"},
+        {0x00C36400, true, "Ceph"},   {0xEF53, false, "ext4"},     {0x58465342, false, "XFS"},
+        {0x01021994, false, "tmpfs"}, {0x794C7630, false, "overlay"}, {0x9123683E, false, "Btrfs"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(is_network_filesystem_type(static_cast<long>(c.type)), c.network) << c.name;
+    // statfs hands the magic of CIFS sign-extended on some ABIs.
+    EXPECT_TRUE(is_network_filesystem_type(static_cast<long>(static_cast<int>(0xFF534D42u))));
+}
+
+TEST(Paths, LocalFoldersAreNotNetworkShares) {
+    EXPECT_FALSE(on_network_filesystem("/proc"));
+    EXPECT_FALSE(on_network_filesystem("/tmp"));
+    EXPECT_FALSE(on_network_filesystem("/no/such/folder/here"));
+}

@@ -85,3 +85,41 @@ TEST_F(OptionsTest, ADatabaseErrorReachesTheCaller) {
 
 }  // namespace
 }  // namespace tarvex::test
+
+namespace tarvex::test {
+namespace {
+
+// Inside one job each option is read once: a change made while the job runs
+// reaches the next job, never half of this one. Outside a job every look-up
+// reads the database.
+TEST_F(OptionsTest, AJobReadsEachOptionOnce) {
+    exec("insert into lab_option (objectid, objecttype, optioncode, optionvalue) values ('77', 'RU', 'rptdivbygroup', '1')");
+    {
+        report::Tdmd_main::JobOptionsScope job(*dm);
+        EXPECT_EQ(dm->GetUnitOption("77", "rptdivbygroup", "RU"), "1");
+        EXPECT_EQ(dm->GetSysOption("RPT", "SQLVERS"), "4");
+        EXPECT_EQ(dm->GetSysOption("LIS", "NO_SUCH_OPTION"), "NULLVALUE");
+        EXPECT_EQ(dm->GetSysOptionOrDefault("LIS", "NEWOPT", "新参数", "7"), "7");
+        exec("update lab_option set optionvalue = '0' where objectid = '77'");
+        exec("update secoption set optionvalue = '5' where optioncode = 'SQLVERS'");
+        exec("update secoption set optionvalue = '8' where optioncode = 'NEWOPT'");
+        {
+            report::Tdmd_main::JobOptionsScope inner(*dm);  // a job started by a job
+            EXPECT_EQ(dm->GetUnitOption("77", "rptdivbygroup", "RU"), "1");
+        }
+        EXPECT_EQ(dm->GetSysOption("RPT", "SQLVERS"), "4");
+        EXPECT_EQ(dm->GetSysOptionOrDefault("LIS", "NEWOPT", "新参数", "7"), "7");
+        // Another object, another type: their own rows.
+        EXPECT_EQ(dm->GetUnitOption("77", "rptdivbygroup", "XX"), "");
+        EXPECT_EQ(dm->GetUnitOption("78", "rptdivbygroup", "RU"), "");
+        EXPECT_EQ(count("NEWOPT"), "1");
+    }
+    EXPECT_EQ(dm->GetUnitOption("77", "rptdivbygroup", "RU"), "0");
+    EXPECT_EQ(dm->GetSysOption("RPT", "SQLVERS"), "5");
+    EXPECT_EQ(dm->GetSysOptionOrDefault("LIS", "NEWOPT", "新参数", "7"), "8");
+    exec("update secoption set optionvalue = '9' where optioncode = 'NEWOPT'");
+    EXPECT_EQ(dm->GetSysOption("LIS", "NEWOPT"), "9");
+}
+
+}  // namespace
+}  // namespace tarvex::test

@@ -362,3 +362,33 @@ TEST(TemplateStream, DamagedStreamsNeverCrash) {
 }
 
 }  // namespace
+
+// Loads of the same bytes share one parse; what a report does to its loaded
+// template never reaches the next load, and a style whose stored bytes change
+// (edited in the designer of this or another process) is read afresh, also
+// when it changes back.
+TEST(TemplateStream, RepeatedLoadsFollowTheBytesNotAnEarlierLoad) {
+    Template original = sample_template();
+    Template edited = original;
+    edited.pages[0].bands[0].objects[0].text = "修改后的标题";
+    const data::Blob a = template_to_stream(original);
+    const data::Blob b = template_to_stream(edited);
+    ASSERT_NE(a, b);
+
+    Template first = template_from_stream(a);
+    first.pages[0].bands[0].objects[0].text = "报告中途改动";
+    first.pages.clear();
+    const struct {
+        const data::Blob* stream;
+        const char* title;
+    } loads[] = {{&a, "[单位名称]检验报告单 第[PAGE#]页"}, {&b, "修改后的标题"}, {&a, "[单位名称]检验报告单 第[PAGE#]页"}};
+    for (const auto& load : loads) {
+        const Template t = template_from_stream(*load.stream);
+        ASSERT_EQ(t.pages.size(), 2u);
+        EXPECT_EQ(t.pages[0].bands[0].objects[0].text, load.title);
+        EXPECT_EQ(template_to_json(t), template_to_json(load.stream == &a ? original : edited));
+    }
+    // A stream cut short fails at every load, not only the first.
+    const data::Blob cut(a.begin(), a.begin() + static_cast<std::ptrdiff_t>(a.size() / 2));
+    for (int i = 0; i < 2; ++i) EXPECT_THROW(template_from_stream(cut), Error);
+}

@@ -1,9 +1,12 @@
 #include "engine/text_layout.h"
 
+#include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "engine/render.h"
 #include "output_test_support.h"
@@ -28,6 +31,34 @@ TEST(Fonts, TemplateNamesFindInstalledFonts) {
         {"Times New Roman", "Liberation Serif"}, {"Courier New", "Liberation Mono"},
     };
     for (const Case& c : cases) EXPECT_EQ(resolved_font_family(c.name), c.family) << c.name;
+}
+
+// The alias rules are the engine's own: the process's fontconfig
+// configuration, which a host's toolkit shares, still resolves the Windows
+// names as the system does after the engine has started.
+TEST(Fonts, TheProcessConfigurationKeepsTheSystemAnswers) {
+    const auto system_family = [](const char* name) {
+        FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(name));
+        FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+        FcDefaultSubstitute(pattern);
+        FcResult result;
+        FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+        FcChar8* family = nullptr;
+        std::string out;
+        if (match && FcPatternGetString(match, FC_FAMILY, 0, &family) == FcResultMatch)
+            out = reinterpret_cast<const char*>(family);
+        if (match) FcPatternDestroy(match);
+        FcPatternDestroy(pattern);
+        return out;
+    };
+    const char* names[] = {"宋体", "黑体", "Tahoma", "MS Sans Serif"};
+    std::vector<std::string> before;
+    for (const char* name : names) before.push_back(system_family(name));
+    ensure_font_aliases();
+    for (std::size_t i = 0; i < std::size(names); ++i) {
+        EXPECT_EQ(system_family(names[i]), before[i]) << names[i];
+        EXPECT_NE(resolved_font_family(names[i]), before[i]) << names[i];
+    }
 }
 
 TEST(TextMeasure, WrapsWithinTheBoxWidthLessPadding) {
