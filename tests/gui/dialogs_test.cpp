@@ -6,15 +6,14 @@
 
 #include "gui/gui.h"
 #include "gui/test_seam.h"
+#include "support/window_deadline.h"
 
 using namespace tarvex::gui;
 
 namespace {
 
-struct HookGuard {
-    explicit HookGuard(ShownHook hook) { set_shown_hook(std::move(hook)); }
-    ~HookGuard() { set_shown_hook({}); }
-};
+using HookGuard = tarvex::test::WindowHook;
+using tarvex::test::serve_until;
 
 GtkWidget* find_widget(GtkWidget* w, const char* name) {
     if (std::string(gtk_widget_get_name(w)) == name) return w;
@@ -63,7 +62,7 @@ TEST(AboutDialogs, ShowReleaseDateModelessCentredAndCloseWithTheirButton) {
         c.show("2017-04-26");
         // Modeless: the call returned before anyone looked at the window.
         EXPECT_FALSE(shown);
-        run_until([&] { return closed; });
+        serve_until([&] { return closed; }, std::string(c.kind) + " closed by its button");
         EXPECT_EQ(label, "发布日期:2017-04-26");
         EXPECT_EQ(caption, c.caption);
         EXPECT_FALSE(resizable);
@@ -85,7 +84,7 @@ TEST(AboutDialogs, EmptyReleaseDateShowsTheBareLabel) {
         close_window(win.window);
     });
     show_about_box("");
-    run_until([&] { return closed; });
+    serve_until([&] { return closed; }, "the about box closed");
     EXPECT_EQ(label, "发布日期:");
 }
 

@@ -19,6 +19,7 @@
 #include "gui/test_seam.h"
 #include "platform/error.h"
 #include "report_fixture.h"
+#include "support/window_deadline.h"
 
 using namespace tarvex;
 using engine::Band;
@@ -28,10 +29,28 @@ using engine::TemplateObject;
 
 namespace {
 
-struct HookGuard {
-    explicit HookGuard(gui::ShownHook hook) { gui::set_shown_hook(std::move(hook)); }
-    ~HookGuard() { gui::set_shown_hook({}); }
-};
+using HookGuard = test::WindowHook;
+
+// Saves under `name` in `folder` through the file chooser, as a user does.
+// The chooser takes a folder on a worker thread and silently drops an
+// accept that comes before it has one, so the name is given only once the
+// folder is there.
+void save_through_chooser(GtkWindow* window, const std::filesystem::path& folder, const std::string& name) {
+    auto* chooser = GTK_FILE_CHOOSER(window);
+    gtk_file_chooser_set_current_folder(chooser, folder.c_str());
+    const bool ready = test::serve_until(
+        [&] {
+            gchar* now = gtk_file_chooser_get_current_folder(chooser);
+            std::error_code ec;
+            const bool there = now != nullptr && std::filesystem::equivalent(now, folder, ec);
+            g_free(now);
+            return there;
+        },
+        "the file chooser showing " + folder.string());
+    if (!ready) return gtk_dialog_response(GTK_DIALOG(window), GTK_RESPONSE_CANCEL);
+    gtk_file_chooser_set_current_name(chooser, name.c_str());
+    gtk_dialog_response(GTK_DIALOG(window), GTK_RESPONSE_ACCEPT);
+}
 
 GtkWidget* find_widget(GtkWidget* w, const std::string& name) {
     if (name == gtk_widget_get_name(w)) return w;
@@ -345,9 +364,7 @@ TEST_F(ReportWindows, DesignerWritesAFileOnlyWhenTheHandlerClearsSaved) {
                 gui::click_button(win.window, c.save_as ? "save_as" : "save");
                 gui::close_window(win.window);
             } else if (win.kind == "file_chooser") {
-                gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(win.window), temp_.c_str());
-                gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(win.window), file.filename().c_str());
-                gtk_dialog_response(GTK_DIALOG(win.window), GTK_RESPONSE_ACCEPT);
+                save_through_chooser(win.window, temp_, file.filename().string());
             } else {
                 gui::close_window(win.window);
             }
@@ -400,7 +417,7 @@ TEST_F(ReportWindows, DesignerBuildsAReportStyleFromAnEmptyPage) {
             for (const auto& o : b.objects) result.names.push_back(o.name);
         result.bands = static_cast<int>(d->templ().pages[0].bands.size());
         gtk_widget_queue_draw(d->canvas());
-        gui::run_until([] { return !gtk_events_pending(); });
+        test::serve_until([] { return !gtk_events_pending(); }, "the designer's canvas redrawn");
         result.dark = dark_pixels_of(win.window, d->canvas(), keep(gui::take_screenshot(win.window), "designer_new"));
         d->save(false);
         gui::close_window(win.window);
@@ -445,9 +462,7 @@ TEST_F(ReportWindows, PreviewExportButtonsWriteTheKindOfTheChosenName) {
                 EXPECT_TRUE(gui::click_button(win.window, c.button));
                 gui::close_window(win.window);
             } else if (win.kind == "file_chooser") {
-                gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(win.window), folder.c_str());
-                gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(win.window), c.name);
-                gtk_dialog_response(GTK_DIALOG(win.window), GTK_RESPONSE_ACCEPT);
+                save_through_chooser(win.window, folder, c.name);
             } else {
                 gui::close_window(win.window);
             }

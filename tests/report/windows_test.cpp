@@ -12,15 +12,12 @@
 #include "gui/test_seam.h"
 #include "lab_fixture.h"
 #include "report/codes.h"
+#include "support/window_deadline.h"
 
 namespace tarvex::report {
 namespace {
 
-class HookGuard {
-public:
-    explicit HookGuard(gui::ShownHook hook) { gui::set_shown_hook(std::move(hook)); }
-    ~HookGuard() { gui::set_shown_hook({}); }
-};
+using HookGuard = tarvex::test::WindowHook;
 
 class LabWindows : public test::LabDb {
 protected:
