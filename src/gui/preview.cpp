@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cctype>
 #include <exception>
+#include <utility>
 
 #include "engine/render.h"
 #include "engine/template.h"
@@ -65,6 +66,8 @@ PreviewWindow::PreviewWindow(engine::Report& report) : report_(report) {
 }
 
 PreviewWindow::~PreviewWindow() {
+    if (start_idle_ != 0) g_source_remove(start_idle_);
+    if (layout_idle_ != 0) g_source_remove(layout_idle_);
     if (window_ != nullptr) gtk_widget_destroy(GTK_WIDGET(window_));
 }
 
@@ -108,8 +111,11 @@ void PreviewWindow::build() {
                          if (p->zoom_mode_ == ZoomMode::Percent || w == p->last_view_width_) return;
                          p->last_view_width_ = w;
                          // Sizes may not change inside an allocation pass.
-                         g_idle_add(+[](gpointer self) -> gboolean {
-                             static_cast<PreviewWindow*>(self)->update_layout();
+                         if (p->layout_idle_ != 0) return;
+                         p->layout_idle_ = g_idle_add(+[](gpointer self) -> gboolean {
+                             auto* window = static_cast<PreviewWindow*>(self);
+                             window->layout_idle_ = 0;
+                             window->update_layout();
                              return G_SOURCE_REMOVE;
                          }, p);
                      }),
@@ -215,8 +221,9 @@ void PreviewWindow::run() {
     // thread before its first paint.
     struct Start { PreviewWindow* self; std::exception_ptr* failure; };
     auto* start = new Start{this, &failure};
-    g_idle_add_full(G_PRIORITY_DEFAULT, +[](gpointer data) -> gboolean {
+    start_idle_ = g_idle_add_full(G_PRIORITY_DEFAULT, +[](gpointer data) -> gboolean {
         auto* s = static_cast<Start*>(data);
+        s->self->start_idle_ = 0;
         try {
             s->self->report_.prepare();
             s->self->prepared_ = true;
@@ -225,13 +232,15 @@ void PreviewWindow::run() {
             *s->failure = std::current_exception();
             s->self->close();
         }
-        delete s;
         return G_SOURCE_REMOVE;
-    }, start, nullptr);
+    }, start, +[](gpointer data) { delete static_cast<Start*>(data); });
     update_layout();
     ShownWindow shown{"preview"};
     shown.preview = this;
     detail::run_modal(window_, shown);
+    // Closed before the pages were prepared: the idle must not run later
+    // with this call's failure slot gone.
+    if (start_idle_ != 0) g_source_remove(std::exchange(start_idle_, 0u));
     if (failure) std::rethrow_exception(failure);
 }
 

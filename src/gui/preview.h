@@ -74,6 +74,10 @@ private:
     std::string last_find_;
     bool prepared_ = false;
     int last_view_width_ = -1;
+    // Idle callbacks hold this window; they are removed with it, so one still
+    // pending when the window goes never runs on a freed window.
+    guint start_idle_ = 0;
+    guint layout_idle_ = 0;
 };
 
 }  // namespace tarvex::gui
