@@ -302,9 +302,11 @@ void Tdmd_main::DataModuleCreate() {
 int Tdmd_main::Uninitialize() { return 0; }
 
 int Tdmd_main::HideAllReportDataSets() {
-    // db_qr is left alone: the QR step shows or hides it itself.
-    for (const std::string& name : ReportDataSetNames())
-        if (name != "db_qr") rm_report.set_dataset_visible(name, false);
+    // db_qr goes too, with its picture: a job whose QR step shows it again
+    // runs that step after this one, and a job without a QR step must not
+    // print the code of an earlier job's patient.
+    for (const std::string& name : ReportDataSetNames()) rm_report.set_dataset_visible(name, false);
+    ads_qr.close();
     rm_report.set_print_dialog(false);
     return 0;
 }

@@ -53,18 +53,14 @@ TEST_F(SettingsTest, CreationDefaults) {
         EXPECT_TRUE(fresh.rm_report.dataset_visible(name)) << name;
 }
 
-TEST_F(SettingsTest, HideAllReportDataSetsLeavesTheQrDatasetAlone) {
+TEST_F(SettingsTest, HideAllReportDataSetsHidesEveryDataset) {
     dm->rm_report.set_print_dialog(true);
-    dm->rm_report.set_dataset_visible("db_qr", false);
+    for (const std::string& name : report::Tdmd_main::ReportDataSetNames())
+        dm->rm_report.set_dataset_visible(name, true);
     EXPECT_EQ(dm->HideAllReportDataSets(), 0);
     for (const std::string& name : report::Tdmd_main::ReportDataSetNames())
         EXPECT_FALSE(dm->rm_report.dataset_visible(name)) << name;
     EXPECT_FALSE(dm->rm_report.print_dialog());
-
-    dm->rm_report.set_dataset_visible("db_qr", true);
-    dm->HideAllReportDataSets();
-    EXPECT_TRUE(dm->rm_report.dataset_visible("db_qr"));
-    EXPECT_FALSE(dm->rm_report.dataset_visible("db_pat"));
 }
 
 TEST_F(SettingsTest, CalcReportExpression) {
