@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <csetjmp>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -107,6 +108,62 @@ cairo_surface_t* picture_for_use(cairo_surface_t* picture, int use) {
     return copy;
 }
 
+// A code bitmap (two colours) on a vector target, in picture pixels: its
+// background and then its ink as one path of runs. PDF viewers and printer
+// drivers smooth an enlarged picture whatever the document asks (one common
+// viewer does below four times its size), and the modules of a smoothed code
+// run together into grey; filled rectangles stay sharp at any resolution.
+// False, drawing nothing, for a picture whose pixels cannot be read here.
+constexpr double kLargestCodeSide = 256;
+
+bool draw_code_as_rectangles(cairo_t* cr, cairo_surface_t* surface, const InkBox& ink) {
+    const cairo_format_t format = cairo_image_surface_get_format(surface);
+    if (format != CAIRO_FORMAT_ARGB32 && format != CAIRO_FORMAT_RGB24) return false;
+    cairo_surface_flush(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    const int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    if (!data || w <= 0 || h <= 0 || ink.x1 > w || ink.y1 > h) return false;
+    auto pixel = [&](int x, int y) {
+        std::uint32_t p = reinterpret_cast<const std::uint32_t*>(data + std::size_t(y) * stride)[x];
+        return format == CAIRO_FORMAT_RGB24 ? (p | 0xFF000000u) : p;
+    };
+    // Pixels are premultiplied; a fully transparent colour draws nothing.
+    auto set_colour = [&](std::uint32_t p) {
+        const double a = (p >> 24) / 255.0;
+        if (a <= 0) return false;
+        cairo_set_source_rgba(cr, ((p >> 16) & 0xFF) / 255.0 / a, ((p >> 8) & 0xFF) / 255.0 / a,
+                              (p & 0xFF) / 255.0 / a, a);
+        return true;
+    };
+    const std::uint32_t background = pixel(0, 0);
+    std::optional<std::uint32_t> ink_colour;
+    cairo_new_path(cr);
+    for (int y = ink.y0; y < ink.y1; ++y)
+        for (int x = ink.x0; x < ink.x1;) {
+            if (pixel(x, y) == background) {
+                ++x;
+                continue;
+            }
+            if (!ink_colour) ink_colour = pixel(x, y);
+            const int start = x;
+            while (x < ink.x1 && pixel(x, y) != background) ++x;
+            cairo_rectangle(cr, start, y, x - start, 1);
+        }
+    cairo_path_t* runs = cairo_copy_path(cr);
+    cairo_new_path(cr);
+    if (set_colour(background)) {
+        cairo_rectangle(cr, 0, 0, w, h);
+        cairo_fill(cr);
+    }
+    if (ink_colour && set_colour(*ink_colour)) {
+        cairo_append_path(cr, runs);
+        cairo_fill(cr);
+    }
+    cairo_path_destroy(runs);
+    return true;
+}
+
 void draw_image(cairo_t* cr, const ImageItem& item, DrawnPictures& drawn) {
     if (!item.image || item.box.w <= 0 || item.box.h <= 0) {
         detail::draw_frame(cr, item.box, item.frame);
@@ -188,6 +245,21 @@ void draw_image(cairo_t* cr, const ImageItem& item, DrawnPictures& drawn) {
                 detail::draw_frame(cr, item.box, item.frame);
                 return;
             }
+        }
+    }
+    // Codes are small (a QR symbol is at most 185 modules a side); a large
+    // two-colour picture (a scanned signature) stays a picture.
+    if (!raster && ink && iw <= kLargestCodeSide && ih <= kLargestCodeSide) {
+        cairo_save(cr);
+        cairo_translate(cr, item.box.x, item.box.y);
+        cairo_scale(cr, sx, sy);
+        const bool done = draw_code_as_rectangles(cr, surface, *ink);
+        cairo_restore(cr);
+        if (done) {
+            cairo_restore(cr);
+            cairo_surface_destroy(surface);
+            detail::draw_frame(cr, item.box, item.frame);
+            return;
         }
     }
     if (!raster) {

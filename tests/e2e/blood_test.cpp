@@ -74,8 +74,9 @@ TEST_F(BloodExports, IssueFormPdfShowsBagsGroupsSignaturesAndQrCode) {
         ASSERT_NE(at, std::string::npos);
         EXPECT_NE(text.substr(at, text.find('\n', at) - at).find("A型 RhD阳性"), std::string::npos);
     }
-    // Five signatures (the padded cross-matcher's number found too) and the QR code.
-    EXPECT_EQ(picture_count(pdf), 5 + 1);
+    // Five signatures (the padded cross-matcher's number found too) as
+    // pictures, and the QR code, drawn as sharp rectangles, read back.
+    EXPECT_EQ(picture_count(pdf), 5);
     EXPECT_EQ(qr_of(pdf), scalar("select QRText from bld_issue where issueno = 'FX2612010001'"));
 }
 
@@ -90,7 +91,7 @@ TEST_F(BloodExports, CrossmatchFormPdfShowsBagsConclusionsSignaturesAndQrCode) {
                                  "0226120100123", "0226120100789", "无凝集无溶血", "相合", "血型检验:0201",
                                  "审核者:0202", "配血人:0203"})
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
-    EXPECT_EQ(picture_count(pdf), 3 + 1);
+    EXPECT_EQ(picture_count(pdf), 3);
     EXPECT_EQ(qr_of(pdf), scalar("select QRText from bld_match where matchno = 'PX2612010001'"));
 }
 

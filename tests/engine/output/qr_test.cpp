@@ -160,25 +160,69 @@ TEST(CodesOnPages, ReadBackFromJpegPagesAndPdfRasters) {
     }
 }
 
-// A code bitmap goes into the PDF as its own pixels, drawn without smoothing.
-TEST(CodesOnPages, PdfCarriesCodeBitmapsUninterpolated) {
-    const QrSymbol qr = QrSymbol::encode("ABC", 4);
-    ImageItem im;
-    im.box = {40, 40, 80, 80};
-    im.image = std::make_shared<ImageData>(ImageData{qr.to_bmp(), {}});
+// PNG bytes of a side x side picture of many greys (no code).
+std::vector<std::uint8_t> grey_ramp_png(int side) {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, side, side);
+    cairo_t* cr = cairo_create(surface);
+    cairo_pattern_t* ramp = cairo_pattern_create_linear(0, 0, side, side);
+    cairo_pattern_add_color_stop_rgb(ramp, 0, 0, 0, 0);
+    cairo_pattern_add_color_stop_rgb(ramp, 1, 1, 1, 1);
+    cairo_set_source(cr, ramp);
+    cairo_paint(cr);
+    cairo_pattern_destroy(ramp);
+    cairo_destroy(cr);
+    std::vector<std::uint8_t> png;
+    cairo_surface_write_to_png_stream(
+        surface,
+        [](void* out, const unsigned char* data, unsigned int length) {
+            auto* bytes = static_cast<std::vector<std::uint8_t>*>(out);
+            bytes->insert(bytes->end(), data, data + length);
+            return CAIRO_STATUS_SUCCESS;
+        },
+        &png);
+    cairo_surface_destroy(surface);
+    return png;
+}
+
+// In a PDF a code bitmap becomes filled rectangles, so that no viewer or
+// printer can smooth its modules into grey: the page carries no picture for
+// it and its rasters read back. An enlarged photo stays a picture, drawn
+// without smoothing.
+TEST(CodesOnPages, PdfDrawsCodeBitmapsAsRectangles) {
+    const std::string data = "https://lab.example/r/770005?k=测试";
+    const QrSymbol qr = QrSymbol::encode(data, 4);
     PreparedReport report;
     report.pages.emplace_back();
-    report.pages[0].items.push_back(im);
-    const std::vector<std::uint8_t> pdf = pdf_bytes(report, {});
-    const std::string text(pdf.begin(), pdf.end());
-    EXPECT_NE(text.find("/Interpolate false"), std::string::npos);
-    EXPECT_EQ(text.find("/Interpolate true"), std::string::npos);
+    ImageItem code;
+    code.box = {420, 30, 40, 40};  // 14 mm, as the sample styles draw it
+    code.image = std::make_shared<ImageData>(ImageData{qr.to_bmp(), {}});
+    report.pages[0].items.push_back(code);
+    for (int line = 0; line < 50; ++line)  // a page full of text around it
+        report.pages[0].items.push_back(test::text(40, 90 + line * 14.0, 500, 12,
+                                             "WBC 6.5 10^9/L  RBC 4.5  HGB 135 g/L  PLT 230  参考值 3.5-9.5 ↑"));
     test::TempDir dir;
     const std::string file = dir.file("qr.pdf");
     export_pdf(report, file, {});
-    const std::string list = run("pdfimages -list " + quote(file)).output;
-    const std::string side = std::to_string(qr.size());
-    EXPECT_TRUE(std::regex_search(list, std::regex("image +" + side + " +" + side + " "))) << list;
+    EXPECT_EQ(run("pdfimages -list " + quote(file)).output.find("image "), std::string::npos);
+    // The whole page at 200 dpi; at 150 dpi (about 2.2 pixels a module) the
+    // corner that holds the code, as a scanner looking at it would see it.
+    for (const char* raster : {"-r 200", "-r 150 -x 820 -y 0 -W 300 -H 250"}) {
+        run(std::string("pdftoppm ") + raster + " -png -singlefile " + quote(file) + " " + quote(dir.file("page")));
+        std::string read = run("zbarimg --raw -q -Sdisable -Sqrcode.enable " + quote(dir.file("page.png"))).output;
+        while (!read.empty() && (read.back() == '\n' || read.back() == '\r')) read.pop_back();
+        EXPECT_EQ(read, data) << raster;
+    }
+
+    ImageItem photo;
+    photo.box = {40, 40, 80, 80};
+    photo.image = std::make_shared<ImageData>(ImageData{grey_ramp_png(20), {}});
+    PreparedReport enlarged;
+    enlarged.pages.emplace_back();
+    enlarged.pages[0].items.push_back(photo);
+    const std::vector<std::uint8_t> pdf = pdf_bytes(enlarged, {});
+    const std::string bytes(pdf.begin(), pdf.end());
+    EXPECT_NE(bytes.find("/Interpolate false"), std::string::npos);
+    EXPECT_EQ(bytes.find("/Interpolate true"), std::string::npos);
 }
 
 }  // namespace
