@@ -54,7 +54,10 @@ void sql_getdate(sqlite3_context* ctx, int, sqlite3_value**) {
 class SqliteBackend final : public Backend {
 public:
     explicit SqliteBackend(const std::string& path) {
-        int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+        // The library's exports run one at a time under the export lock; the
+        // connection keeps its own lock as well, for users of the data layer
+        // that share one without it.
+        int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr);
         if (rc != SQLITE_OK) {
             std::string msg = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
             sqlite3_close_v2(db_);

@@ -1,12 +1,58 @@
 #include "host/export_guard.h"
 
+#include <mutex>
+#include <new>
+
 #include "platform/codepage.h"
 
 namespace tarvex::host {
+namespace {
+
+std::recursive_mutex& export_mutex() {
+    // Never destroyed: a host thread may still be inside an export while the
+    // process exits.
+    static auto* mutex = new std::recursive_mutex;
+    return *mutex;
+}
+
+void free_text(void* text) { delete static_cast<std::string*>(text); }
+
+}  // namespace
+
+ExportLock::ExportLock() { export_mutex().lock(); }
+ExportLock::~ExportLock() { export_mutex().unlock(); }
+
+ResultBuffer::ResultBuffer() {
+    have_key_ = ::pthread_key_create(&key_, free_text) == 0;
+}
+
+ResultBuffer::~ResultBuffer() {
+    if (!have_key_) return;
+    // The texts of threads still running are left: their destructor would
+    // run after the library is gone.
+    free_text(::pthread_getspecific(key_));
+    ::pthread_key_delete(key_);
+}
 
 const char* ResultBuffer::store(std::string bytes) noexcept {
-    text_ = std::move(bytes);  // a move assignment of std::string never throws
-    return text_.c_str();
+    static const char empty[] = "";
+    if (!have_key_) return empty;
+    auto* text = static_cast<std::string*>(::pthread_getspecific(key_));
+    if (text == nullptr) {
+        text = new (std::nothrow) std::string;
+        if (text == nullptr) return empty;
+        if (::pthread_setspecific(key_, text) != 0) {
+            delete text;
+            return empty;
+        }
+    }
+    *text = std::move(bytes);  // a move assignment of std::string never throws
+    return text->c_str();
+}
+
+const char* ResultBuffer::c_str() const noexcept {
+    const auto* text = have_key_ ? static_cast<const std::string*>(::pthread_getspecific(key_)) : nullptr;
+    return text != nullptr ? text->c_str() : "";
 }
 
 std::string text_arg(const char* text) {

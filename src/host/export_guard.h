@@ -2,6 +2,8 @@
 // The one shape of every export: convert the arguments, run the body inside a
 // guard that catches everything, and hand text back through a buffer that
 // belongs to that export. No exception ever reaches the host.
+#include <pthread.h>
+
 #include <exception>
 #include <string>
 #include <string_view>
@@ -9,21 +11,44 @@
 
 namespace tarvex::host {
 
-//! The last text one export handed to the host. Each export that returns text
-//! owns one (a static object in its source file); storing replaces the previous
-//! text, so a pointer stays valid until the same export stores again or the
-//! library is unloaded, and never depends on calls of other exports.
+//! The last text one export handed to the host on one thread. Each export that
+//! returns text owns one (a static object in its source file); storing
+//! replaces the calling thread's previous text, so a pointer stays valid until
+//! the same export is called again on the same thread or the library is
+//! unloaded, and never depends on calls of other exports or other threads.
 class ResultBuffer {
 public:
+    ResultBuffer();
+    ~ResultBuffer();
+    ResultBuffer(const ResultBuffer&) = delete;
+    ResultBuffer& operator=(const ResultBuffer&) = delete;
+
     //! Keeps `bytes` (already in the host's code page) and returns a pointer to
     //! its zero-terminated copy. Never throws: when the text cannot be kept the
-    //! buffer holds the empty text.
+    //! buffer answers the empty text.
     const char* store(std::string bytes) noexcept;
-    //! The text kept last (the empty text before the first store).
-    const char* c_str() const noexcept { return text_.c_str(); }
+    //! The text the calling thread kept last (the empty text before its first
+    //! store).
+    const char* c_str() const noexcept;
 
 private:
-    std::string text_;
+    // One text per thread, freed when its thread ends (a thread-specific key
+    // rather than thread_local: a thread_local object with a destructor would
+    // keep the library from being unloaded).
+    pthread_key_t key_{};
+    bool have_key_ = false;
+};
+
+//! Every export runs under this one process-wide lock, so that calls from
+//! several threads of the host run one at a time. It is recursive: exports
+//! that call other exports (f_getreportfile, f_kovexreport_*) take it again.
+//! Throws std::system_error when the lock cannot be taken.
+class ExportLock {
+public:
+    ExportLock();
+    ~ExportLock();
+    ExportLock(const ExportLock&) = delete;
+    ExportLock& operator=(const ExportLock&) = delete;
 };
 
 //! A text argument of an export: code-page bytes to UTF-8; null counts as empty.
@@ -33,13 +58,23 @@ std::string text_arg(const char* text);
 //! exceptions that are not std::exception. Call only inside a catch block.
 std::string current_exception_message() noexcept;
 
-//! Runs `body` and returns its result; whatever it throws becomes `failure`.
-//! `on_error(message)` is told why (for the export's log line); an exception
-//! from `on_error` itself is swallowed.
+//! Runs `body` under the export lock and returns its result; whatever it
+//! throws becomes `failure`. `on_error(message)` is told why (for the export's
+//! log line, still under the lock); an exception from `on_error` itself is
+//! swallowed.
 template <class Result, class Body, class OnError>
 Result guarded(Result failure, Body&& body, OnError&& on_error) noexcept {
     try {
-        return std::forward<Body>(body)();
+        const ExportLock lock;
+        try {
+            return std::forward<Body>(body)();
+        } catch (...) {
+            try {
+                on_error(current_exception_message());
+            } catch (...) {
+            }
+            return failure;
+        }
     } catch (...) {
         try {
             on_error(current_exception_message());
@@ -54,9 +89,9 @@ Result guarded(Result failure, Body&& body) noexcept {
     return guarded(failure, std::forward<Body>(body), [](const std::string&) {});
 }
 
-//! An export with a text result: `body` returns UTF-8, which is converted to
-//! the host's code page and kept in `buffer`; on any exception `failure_utf8`
-//! is kept instead.
+//! An export with a text result: `body` returns UTF-8 (run under the export
+//! lock), which is converted to the host's code page and kept in `buffer`; on
+//! any exception `failure_utf8` is kept instead.
 template <class Body, class OnError>
 const char* guarded_text(ResultBuffer& buffer, std::string_view failure_utf8, Body&& body,
                          OnError&& on_error) noexcept;
@@ -75,12 +110,16 @@ template <class Body, class OnError>
 const char* guarded_text(ResultBuffer& buffer, std::string_view failure_utf8, Body&& body,
                          OnError&& on_error) noexcept {
     try {
-        return buffer.store(text_result(std::forward<Body>(body)()));
-    } catch (...) {
+        const ExportLock lock;
         try {
-            on_error(current_exception_message());
+            return buffer.store(text_result(std::forward<Body>(body)()));
         } catch (...) {
+            try {
+                on_error(current_exception_message());
+            } catch (...) {
+            }
         }
+    } catch (...) {
     }
     try {
         return buffer.store(text_result(failure_utf8));

@@ -8,8 +8,19 @@
  * Conventions: text arguments are zero-terminated 8-bit strings in the system
  * code page (TARVEX_CODEPAGE, default GBK); a null pointer counts as an empty
  * text. Text results point into a buffer the library keeps for that export: the
- * text stays valid until the same export is called again or the library is
- * unloaded; the host never frees it. No export lets an exception escape. */
+ * text stays valid until the same export is called again on the same thread or
+ * the library is unloaded; the host never frees it. No export lets an
+ * exception escape.
+ *
+ * Threads: every export may be called from any thread. Calls run one at a
+ * time under one process-wide lock (a call waits while another thread's call
+ * runs, a preview or designer window included). Windows belong to one
+ * thread: the thread that opened the library's first window. A preview,
+ * designer, print dialog or label window asked for from any other thread
+ * fails at once with the result code the same call answers without a display
+ * (for example -10 from f_tarvex, -100 from f_designrpt) and a print-log line
+ * saying "wrong thread"; a message box asked for there becomes a line on
+ * standard error. */
 
 #ifdef __cplusplus
 #define TARVEX_API extern "C" __attribute__((visibility("default")))
