@@ -17,6 +17,7 @@
 #include "report/codes.h"
 #include "report/dm_main.h"
 #include "report/text_util.h"
+#include "report/window_thread.h"
 
 namespace tarvex::report {
 namespace {
@@ -29,10 +30,12 @@ constexpr std::int32_t kFirstUserStyle = 1000;
 void Tdmd_main::AttachDesignerHandlers() {
     // The module's windows: preview and designer for the report component,
     // the name prompt and the about dialogs for the designer's handlers, and
-    // message boxes (a line on standard error while there is no display).
+    // message boxes (a line on standard error while there is no display, or
+    // when asked for from another thread than the windows').
     gui::module::install();
+    GuardWindowHooks();
     common::set_message_box_handler([](const std::string& text) {
-        if (gui::module::display_available()) {
+        if (OnWindowThread() && gui::module::display_available()) {
             gui::module::show_message(text);
             return;
         }

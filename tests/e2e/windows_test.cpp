@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <future>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -230,6 +231,54 @@ TEST_F(HostWindows, DesignerClosedWithoutSavingChangesNoStyle) {
             EXPECT_NE(print_log().find(c.log_line), std::string::npos) << print_log();
         }
     }
+}
+
+// Windows belong to the host thread that opened the first one: asked for from
+// another thread, a window fails at once with the code and print-log line of
+// a window that cannot be shown, and opens nothing.
+TEST_F(HostWindows, WindowsFromAnotherThreadFailAtOnceWithTheirCodeAndLogLine) {
+    auto tarvex = TARVEX_EXPORT_FN(lib(), f_tarvex);
+    {
+        // The first window of the process, on the test's (the host's) thread.
+        WindowUser user("报告单 [2612010001] 报告单元 [血液常规] 样本号 [0018]", CloseBy::EscapeKey,
+                        dir / "first.png");
+        ASSERT_GE(tarvex("2612010001", 2), 1) << print_log();
+        EXPECT_EQ(user.finish().trouble, "");
+    }
+    const std::string wrong_thread = "wrong thread: windows belong to the host thread";
+    struct Case {
+        const char* what;
+        int (*call)(Library&);
+        int result;
+        const char* log_line;
+    };
+    const Case cases[] = {
+        {"preview", [](Library& l) { return TARVEX_EXPORT_FN(l, f_tarvex)("2612010002", 2); }, -10,
+         "2612010002报告单操作失败,错误信息:"},
+        {"designer", [](Library& l) { return TARVEX_EXPORT_FN(l, f_designrpt)(3, 0); }, -100, "操作错误:"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string records = print_records();
+        const std::string styles_before = styles();
+        const std::size_t log_before = print_log().size();
+        auto answer = std::async(std::launch::async, [&] { return c.call(lib()); });
+        if (answer.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+            // A window opened after all: nobody will close it.
+            std::fprintf(stderr, "%s from another thread did not return\n", c.what);
+            std::abort();
+        }
+        EXPECT_EQ(answer.get(), c.result);
+        const std::string log = print_log().substr(log_before);
+        EXPECT_NE(log.find(std::string(c.log_line) + wrong_thread), std::string::npos) << log;
+        EXPECT_EQ(print_records(), records);
+        EXPECT_EQ(styles(), styles_before);
+    }
+    // The host's own thread still has its windows.
+    WindowUser user("报告单 [2612010002] 报告单元 [生化检验] 样本号 [0231]", CloseBy::CloseRequest,
+                    dir / "again.png");
+    EXPECT_GE(tarvex("2612010002", 2), 1) << print_log();
+    EXPECT_EQ(user.finish().trouble, "");
 }
 
 }  // namespace
