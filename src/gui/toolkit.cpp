@@ -55,11 +55,23 @@ gboolean on_first_draw(GtkWidget* widget, cairo_t*, gpointer data) {
     return FALSE;
 }
 
+// The draw handler goes when it has fired (the record then belongs to the
+// idle call) or when the window is destroyed before its first paint: the
+// record is freed here in the second case.
+void drop_unfired(gpointer data, GClosure*) {
+    auto* pending = static_cast<PendingShown*>(data);
+    if (pending->fired) return;
+    if (pending->widget != nullptr)
+        g_object_remove_weak_pointer(G_OBJECT(pending->widget),
+                                     reinterpret_cast<gpointer*>(&pending->widget));
+    delete pending;
+}
+
 void announce_when_painted(GtkWindow* window, ShownWindow shown) {
     if (!shown_hook()) return;
     auto* pending = new PendingShown{std::move(shown), GTK_WIDGET(window), false};
     g_object_add_weak_pointer(G_OBJECT(window), reinterpret_cast<gpointer*>(&pending->widget));
-    g_signal_connect_after(window, "draw", G_CALLBACK(on_first_draw), pending);
+    g_signal_connect_data(window, "draw", G_CALLBACK(on_first_draw), pending, drop_unfired, G_CONNECT_AFTER);
 }
 
 void quit_loop(GtkWidget*, gpointer data) {

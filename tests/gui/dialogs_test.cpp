@@ -88,6 +88,29 @@ TEST(AboutDialogs, EmptyReleaseDateShowsTheBareLabel) {
     EXPECT_EQ(label, "发布日期:");
 }
 
+// A window closed before it was ever drawn is not announced, and what was
+// kept to announce it goes with it (the sanitised build's leak check sees
+// a record left behind).
+TEST(AboutDialogs, ClosedBeforeItsFirstPaintIsNeverAnnounced) {
+    bool announced = false;
+    HookGuard hook([&](const ShownWindow&) { announced = true; });
+    show_about_box("2017-04-26");
+    GtkWidget* about = nullptr;
+    GList* windows = gtk_window_list_toplevels();
+    for (GList* w = windows; w != nullptr; w = w->next)
+        if (gtk_widget_get_visible(GTK_WIDGET(w->data)) && find_widget(GTK_WIDGET(w->data), "lbl_ver") != nullptr)
+            about = GTK_WIDGET(w->data);
+    g_list_free(windows);
+    ASSERT_NE(about, nullptr);
+    bool closed = false;
+    g_signal_connect(about, "destroy",
+                     G_CALLBACK(+[](GtkWidget*, gpointer f) { *static_cast<bool*>(f) = true; }), &closed);
+    gtk_widget_destroy(about);
+    EXPECT_TRUE(closed);
+    while (gtk_events_pending()) gtk_main_iteration();
+    EXPECT_FALSE(announced);
+}
+
 TEST(MessageBox, ShowsTheTextAndReturnsWhenOkIsClicked) {
     std::string kind;
     Screenshot shot;
