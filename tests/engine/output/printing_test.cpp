@@ -4,6 +4,8 @@
 
 #include <cups/cups.h>
 #include <signal.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -27,8 +29,10 @@ using test::run;
 
 // A CUPS server of the test's own: its configuration, spool, logs and socket
 // in a private folder, and a cups-pdf printer whose jobs land there as PDF
-// files. cups-pdf reads its settings from /etc/cups only, so the printer uses
-// a configuration of its own there under a name no other run shares.
+// files. cups-pdf reads its settings from /etc/cups only: the server runs in
+// a mount namespace of its own where /etc/cups is a private copy holding the
+// printer's configuration, so nothing is ever written to the machine's
+// /etc/cups (and nothing is left there when the test is killed).
 class CupsServer {
 public:
     CupsServer() {
@@ -62,8 +66,10 @@ public:
             << "/log/access_log\nErrorLog " << d << "/log/error_log\nPageLog " << d
             << "/log/page_log\nPrintcap " << d << "/printcap\nUser lp\nGroup lp\n";
         instance_ = "tarvextest" + std::to_string(getpid());
-        pdf_conf_ = "/etc/cups/cups-pdf-" + instance_ + ".conf";
-        std::ofstream(pdf_conf_) << "Out " << d << "/out\nAnonDirName " << d << "/out\nLabel 0\n"
+        const std::string etc_cups = d + "/etc-cups";
+        run("cp -a /etc/cups/. " + quote(etc_cups) + " 2>/dev/null");
+        std::filesystem::create_directories(etc_cups);
+        std::ofstream(etc_cups + "/cups-pdf-" + instance_ + ".conf") << "Out " << d << "/out\nAnonDirName " << d << "/out\nLabel 0\n"
                                  << "TitlePref 1\nLog " << d << "/log\nSpool " << d
                                  << "/pdf-spool\nGrp lp\n";
 
@@ -75,6 +81,12 @@ public:
             const std::string log = d + "/log/cupsd.out";
             freopen(log.c_str(), "w", stdout);
             freopen(log.c_str(), "a", stderr);
+            // The private /etc/cups, seen by the server and its backends only.
+            if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+                mount(etc_cups.c_str(), "/etc/cups", nullptr, MS_BIND, nullptr) != 0) {
+                std::perror("a private /etc/cups for the print server");
+                _exit(126);
+            }
             const std::string conf = d + "/cupsd.conf", files = d + "/cups-files.conf";
             execl("/usr/sbin/cupsd", "cupsd", "-f", "-c", conf.c_str(), "-s", files.c_str(), nullptr);
             _exit(127);
@@ -101,7 +113,6 @@ public:
             int status;
             waitpid(pid_, &status, 0);
         }
-        if (!pdf_conf_.empty()) std::filesystem::remove(pdf_conf_);
     }
 
     const std::string& why_not() const { return why_not_; }
@@ -181,7 +192,7 @@ private:
     }
 
     std::unique_ptr<test::TempDir> dir_;
-    std::string socket_, instance_, pdf_conf_, why_not_, setup_error_;
+    std::string socket_, instance_, why_not_, setup_error_;
     pid_t pid_ = -1;
 };
 
