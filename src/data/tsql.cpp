@@ -133,6 +133,7 @@ std::optional<std::string> read_name(std::string_view s, std::size_t& i) {
             std::size_t e = skip_quoted(s, i);
             if (e > s.size() || s[e - 1] != (s[i] == '[' ? ']' : '"')) return std::nullopt;
             last = std::string(s.substr(i + 1, e - i - 2));
+            if (last.empty()) return std::nullopt;  // "" and [] name nothing
             i = e;
         } else if (ident_start(s[i])) {
             std::size_t b = i;
@@ -177,6 +178,7 @@ std::optional<std::vector<ProcArg>> parse_args(std::string_view s, std::size_t i
             while (j < s.size() && ident_char(s[j])) ++j;
             std::size_t k = skip_space_and_comments(s, j);
             if (k < s.size() && s[k] == '=') i = skip_space_and_comments(s, k + 1);
+            if (i >= s.size()) return std::nullopt;  // "@name =" with no value
         }
         ProcArg arg;
         if ((s[i] == 'N' || s[i] == 'n') && i + 1 < s.size() && s[i + 1] == '\'') ++i;

@@ -91,7 +91,8 @@ TEST(TsqlProcCall, OrdinaryStatementsAreNotCalls) {
 }
 
 TEST(TsqlProcCall, BadExplicitArgumentsFailClearly) {
-    for (const char* sql : {"EXEC SP_X 'unterminated", "EXEC SP_X 1 2", "EXEC", "EXEC SP_X (1)"}) {
+    for (const char* sql : {"EXEC SP_X 'unterminated", "EXEC SP_X 1 2", "EXEC", "EXEC SP_X (1)", "EXEC \"\"",
+                            "EXEC dbo.[] 1"}) {
         EXPECT_THROW(parse_proc_call(sql), tarvex::Error) << sql;
     }
 }
