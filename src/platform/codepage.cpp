@@ -94,8 +94,36 @@ std::string convert(const std::string& to, const std::string& from, std::string_
     return out;
 }
 
+// Length of the well-formed UTF-8 sequence at in[i], or 0 when none starts
+// there: no overlong forms, no surrogates, nothing above U+10FFFF (iconv's
+// UTF-8 reader lets those last ones through).
+std::size_t valid_utf8_seq(std::string_view in, std::size_t i) {
+    const auto b = [&](std::size_t k) { return static_cast<unsigned char>(in[i + k]); };
+    const unsigned char c = b(0);
+    const std::size_t n = c < 0x80 ? 1 : (c >= 0xC2 && c <= 0xDF) ? 2 : (c >= 0xE0 && c <= 0xEF) ? 3
+                                     : (c >= 0xF0 && c <= 0xF4) ? 4 : 0;
+    if (n == 0 || i + n > in.size()) return 0;
+    for (std::size_t k = 1; k < n; ++k)
+        if ((b(k) & 0xC0) != 0x80) return 0;
+    if (n == 3 && ((c == 0xE0 && b(1) < 0xA0) || (c == 0xED && b(1) >= 0xA0))) return 0;
+    if (n == 4 && ((c == 0xF0 && b(1) < 0x90) || (c == 0xF4 && b(1) >= 0x90))) return 0;
+    return n;
+}
+
 std::string sanitize_utf8(std::string_view in) {
-    return convert("UTF-8", "UTF-8", in, kReplacement, [](std::size_t) { return 1; });
+    std::string out;
+    out.reserve(in.size());
+    for (std::size_t i = 0; i < in.size();) {
+        const std::size_t n = valid_utf8_seq(in, i);
+        if (n == 0) {
+            out.append(kReplacement);
+            ++i;
+        } else {
+            out.append(in.substr(i, n));
+            i += n;
+        }
+    }
+    return out;
 }
 
 }  // namespace

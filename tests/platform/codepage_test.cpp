@@ -38,6 +38,21 @@ TEST_F(CodepageTest, SettingSelectsCodepage) {
     setenv("TARVEX_CODEPAGE", "65001", 1);
     EXPECT_EQ(from_utf8(kUtf8ZhongWen), kUtf8ZhongWen);
     EXPECT_EQ(codepage_length(kUtf8ZhongWen), 6u);
+    // Bytes that are no UTF-8 become U+FFFD, one for each byte: code points
+    // above U+10FFFF, surrogates, overlong forms, a cut sequence.
+    const std::string r = "\xEF\xBF\xBD";
+    const std::pair<const char*, std::string> broken[] = {
+        {"a\xF4\x90\x80\x80", "a" + r + r + r + r},
+        {"\xF5\x81\x81\x81", r + r + r + r},
+        {"\xED\xA0\x80", r + r + r},
+        {"\xC0\xAF", r + r},
+        {"\xE4\xB8", r + r},
+        {"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},
+    };
+    for (const auto& [in, out] : broken) {
+        EXPECT_EQ(to_utf8(in), out) << in;
+        EXPECT_EQ(from_utf8(in), out) << in;
+    }
     setenv("TARVEX_CODEPAGE", "1252", 1);
     EXPECT_EQ(to_utf8("\xE9"), "é");
 }
