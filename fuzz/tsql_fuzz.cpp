@@ -1,0 +1,17 @@
+// libFuzzer target for the T-SQL rewriter and the procedure-call reader of
+// the embedded backend. Build as in tag_value_fuzz.cpp, then:
+//   build-fuzz/bin/tsql_fuzz fuzz/corpus/tsql
+// Inputs worth keeping go into fuzz/corpus/tsql; test_data replays them.
+#include <cstdio>
+#include <cstdlib>
+
+#include "data/tsql_check.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string problem = tarvex::test::check_tsql(data, size);
+    if (!problem.empty()) {
+        std::fprintf(stderr, "T-SQL: %s\n", problem.c_str());
+        std::abort();
+    }
+    return 0;
+}
