@@ -9,10 +9,11 @@ namespace tarvex::host {
 namespace {
 
 std::recursive_mutex& export_mutex() {
-    // Never destroyed: a host thread may still be inside an export while the
-    // process exits.
-    static auto* mutex = new std::recursive_mutex;
-    return *mutex;
+    // Statically initialised with nothing to destroy: it stays usable for a
+    // host thread still inside an export while the process exits, and leaves
+    // nothing behind when the library is unloaded.
+    static std::recursive_mutex mutex;
+    return mutex;
 }
 
 void free_text(void* text) { delete static_cast<std::string*>(text); }
