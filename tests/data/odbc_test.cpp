@@ -121,7 +121,9 @@ TEST(OdbcConnect, DataSourceFromAPrivateOdbcIni) {
     TempDb db{kSchema};
     std::string driver = driver_path("libsqlite3odbc.so");
     ASSERT_FALSE(driver.empty());
-    std::ofstream(db.dir() / "odbcinst.ini") << "[TarvexSQLite]\nDriver=" << driver << "\n";
+    // The driver stays loaded, so that the sanitised build's leak report can
+    // name it (its DSN reading keeps memory it never frees).
+    std::ofstream(db.dir() / "odbcinst.ini") << "[TarvexSQLite]\nDriver=" << driver << "\nDontDLClose=1\n";
     std::ofstream(db.dir() / "odbc.ini") << "[lisdsn]\nDriver=TarvexSQLite\nDatabase=" << db.path() << "\n";
     setenv("ODBCSYSINI", db.dir().c_str(), 1);
     setenv("ODBCINI", (db.dir() / "odbc.ini").c_str(), 1);
