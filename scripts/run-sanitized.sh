@@ -4,8 +4,9 @@
 #   build-asan  AddressSanitizer + UndefinedBehaviorSanitizer: the whole suite
 #               (the saved fuzz inputs included);
 #   build-tsan  ThreadSanitizer: the test of several host threads at once.
-# Any report of a sanitizer fails its test. Leaks inside third-party
-# libraries are suppressed by scripts/sanitizers/lsan.supp (and only those).
+# Any report of a sanitizer fails its test. Leaks and races inside
+# third-party libraries are suppressed by scripts/sanitizers/lsan.supp and
+# tsan.supp (and only those).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs="$(nproc)"
@@ -16,7 +17,7 @@ supp="$PWD/scripts/sanitizers"
 export ASAN_OPTIONS="detect_leaks=1:fast_unwind_on_malloc=0:detect_stack_use_after_return=0"
 export LSAN_OPTIONS="suppressions=$supp/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:exitcode=66"
+export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$supp/tsan.supp"
 
 # The build itself runs its generators (sample database, style files) and the
 # test discovery under the sanitizers too.
