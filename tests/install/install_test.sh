@@ -24,11 +24,13 @@ soname=$(readelf -d "$libdir/libtarvexdll.so" | sed -n 's/.*Library soname: \[\(
 [[ -f $libdir/libtarvexgui.so ]] || { echo "window module missing in $libdir"; exit 1; }
 
 # The header compiles as C on its own (strict) and as C++.
-cc -std=c99 -Wall -Wextra -Werror -o "$work/host" "$source/tests/install/installed_host.c" \
+# A library built with a sanitizer needs hosts built with its runtime
+# (TARVEX_HOST_FLAGS, set by the sanitised builds).
+cc -std=c99 -Wall -Wextra -Werror ${TARVEX_HOST_FLAGS:-} -o "$work/host" "$source/tests/install/installed_host.c" \
     $(pkg-config --cflags --libs tarvexdll)
 echo '#include <tarvexdll.h>
 int main() { return func_evaluate2val("1") == 1.0 ? 0 : 1; }' > "$work/cxx_host.cpp"
-c++ -Wall -Werror -o "$work/cxx_host" "$work/cxx_host.cpp" $(pkg-config --cflags --libs tarvexdll)
+c++ -Wall -Werror ${TARVEX_HOST_FLAGS:-} -o "$work/cxx_host" "$work/cxx_host.cpp" $(pkg-config --cflags --libs tarvexdll)
 
 # The host finds its library as the loader would after ldconfig: by SONAME.
 readelf -d "$work/host" | grep -q "Shared library: \[libtarvexdll.so.1\]" ||

@@ -11,7 +11,16 @@
 
 namespace tarvex::test {
 
+// AddressSanitizer puts guard zones around the locals of every frame, which
+// makes frames many times larger: its build gives the thread that much more.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr std::size_t kSanitizerStackFactor = 16;
+#else
+inline constexpr std::size_t kSanitizerStackFactor = 1;
+#endif
+
 inline void run_on_small_stack(std::size_t stack_bytes, const std::function<void()>& body) {
+    stack_bytes *= kSanitizerStackFactor;
     struct Call {
         const std::function<void()>* body;
         std::exception_ptr error;
