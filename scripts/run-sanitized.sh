@@ -26,5 +26,7 @@ cmake --build build-asan -j"$jobs"
 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVEX_SANITIZE=thread >/dev/null
 cmake --build build-tsan -j"$jobs" --target tarvexdll tarvex_sample_db test_e2e_threads
 
-ctest --test-dir build-asan --output-on-failure -j"$jobs"
+# Half as many at once: every sanitised process takes several times the
+# memory of a plain one.
+ctest --test-dir build-asan --output-on-failure -j"$(( (jobs + 1) / 2 ))"
 ctest --test-dir build-tsan --output-on-failure -R '^ThreadedHost\.'
