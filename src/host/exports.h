@@ -15,12 +15,12 @@
  * Threads: every export may be called from any thread. Calls run one at a
  * time under one process-wide lock (a call waits while another thread's call
  * runs, a preview or designer window included). Windows belong to one
- * thread: the thread that opened the library's first window. A preview,
- * designer, print dialog or label window asked for from any other thread
- * fails at once with the result code the same call answers without a display
- * (for example -10 from f_tarvex, -100 from f_designrpt) and a print-log line
- * saying "wrong thread"; a message box asked for there becomes a line on
- * standard error. */
+ * thread: the thread that opened the library's first window. A preview or
+ * designer (of any job) asked for from any other thread fails at once with the
+ * result code the same call answers without a display (for example -10 from
+ * f_tarvex, -100 from f_designrpt) and a print-log line saying "wrong
+ * thread"; there a print goes on without its print dialog and a message box
+ * becomes a line on standard error, as without a display. */
 
 #ifdef __cplusplus
 #define TARVEX_API extern "C" __attribute__((visibility("default")))
