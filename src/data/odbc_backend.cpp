@@ -1,7 +1,6 @@
 // ODBC backend (unixODBC): SQL Server through FreeTDS or another driver, and
 // any data source a host names. Texts travel as UTF-8 through the narrow
 // interface; the SQL Server mapping asks FreeTDS for UTF-8 (see connection.cpp).
-#include <dlfcn.h>
 #include <sql.h>
 #include <sqlext.h>
 
@@ -13,6 +12,7 @@
 
 #include "data/backend_internal.h"
 #include "platform/error.h"
+#include "platform/late_library.h"
 
 namespace tarvex::data::detail {
 namespace {
@@ -46,36 +46,28 @@ struct Odbc {
 const Odbc& odbc() {
     static const Odbc loaded = [] {
         Odbc o;
-        void* lib = ::dlopen("libodbc.so.2", RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
-        if (lib == nullptr) {
-            const char* why = ::dlerror();
-            o.error = why ? why : "libodbc.so.2";
-            return o;
-        }
-        const auto take = [&](auto& fn, const char* name) {
-            fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(::dlsym(lib, name));
-            if (fn == nullptr && o.error.empty()) o.error = std::string("libodbc.so.2 has no ") + name;
-        };
-        take(o.SQLAllocHandle, "SQLAllocHandle");
-        take(o.SQLBindParameter, "SQLBindParameter");
-        take(o.SQLDescribeCol, "SQLDescribeCol");
-        take(o.SQLDisconnect, "SQLDisconnect");
-        take(o.SQLDriverConnect, "SQLDriverConnect");
-        take(o.SQLEndTran, "SQLEndTran");
-        take(o.SQLExecDirect, "SQLExecDirect");
-        take(o.SQLExecute, "SQLExecute");
-        take(o.SQLFetch, "SQLFetch");
-        take(o.SQLFreeHandle, "SQLFreeHandle");
-        take(o.SQLFreeStmt, "SQLFreeStmt");
-        take(o.SQLGetData, "SQLGetData");
-        take(o.SQLGetDiagRec, "SQLGetDiagRec");
-        take(o.SQLMoreResults, "SQLMoreResults");
-        take(o.SQLNumResultCols, "SQLNumResultCols");
-        take(o.SQLPrepare, "SQLPrepare");
-        take(o.SQLRowCount, "SQLRowCount");
-        take(o.SQLSetConnectAttr, "SQLSetConnectAttr");
-        take(o.SQLSetEnvAttr, "SQLSetEnvAttr");
-        take(o.SQLSetStmtAttr, "SQLSetStmtAttr");
+        platform::LateLibrary lib("libodbc.so.2");
+        lib.take(o.SQLAllocHandle, "SQLAllocHandle");
+        lib.take(o.SQLBindParameter, "SQLBindParameter");
+        lib.take(o.SQLDescribeCol, "SQLDescribeCol");
+        lib.take(o.SQLDisconnect, "SQLDisconnect");
+        lib.take(o.SQLDriverConnect, "SQLDriverConnect");
+        lib.take(o.SQLEndTran, "SQLEndTran");
+        lib.take(o.SQLExecDirect, "SQLExecDirect");
+        lib.take(o.SQLExecute, "SQLExecute");
+        lib.take(o.SQLFetch, "SQLFetch");
+        lib.take(o.SQLFreeHandle, "SQLFreeHandle");
+        lib.take(o.SQLFreeStmt, "SQLFreeStmt");
+        lib.take(o.SQLGetData, "SQLGetData");
+        lib.take(o.SQLGetDiagRec, "SQLGetDiagRec");
+        lib.take(o.SQLMoreResults, "SQLMoreResults");
+        lib.take(o.SQLNumResultCols, "SQLNumResultCols");
+        lib.take(o.SQLPrepare, "SQLPrepare");
+        lib.take(o.SQLRowCount, "SQLRowCount");
+        lib.take(o.SQLSetConnectAttr, "SQLSetConnectAttr");
+        lib.take(o.SQLSetEnvAttr, "SQLSetEnvAttr");
+        lib.take(o.SQLSetStmtAttr, "SQLSetStmtAttr");
+        o.error = lib.error();
         return o;
     }();
     if (!loaded.error.empty()) throw Error("the ODBC driver manager cannot be loaded: " + loaded.error);

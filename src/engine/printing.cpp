@@ -1,13 +1,13 @@
 #include "engine/printing.h"
 
 #include <cups/cups.h>
-#include <dlfcn.h>
 #include <strings.h>
 
 #include <type_traits>
 
 #include "engine/render.h"
 #include "platform/error.h"
+#include "platform/late_library.h"
 
 namespace tarvex::engine {
 namespace {
@@ -31,26 +31,18 @@ struct Cups {
 const Cups& cups() {
     static const Cups loaded = [] {
         Cups c;
-        void* lib = ::dlopen("libcups.so.2", RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
-        if (lib == nullptr) {
-            const char* why = ::dlerror();
-            c.error = why ? why : "libcups.so.2";
-            return c;
-        }
-        const auto take = [&](auto& fn, const char* name) {
-            fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(::dlsym(lib, name));
-            if (fn == nullptr && c.error.empty()) c.error = std::string("libcups.so.2 has no ") + name;
-        };
-        take(c.GetDests2, "cupsGetDests2");
-        take(c.FreeDests, "cupsFreeDests");
-        take(c.LastErrorString, "cupsLastErrorString");
-        take(c.AddOption, "cupsAddOption");
-        take(c.FreeOptions, "cupsFreeOptions");
-        take(c.CreateJob, "cupsCreateJob");
-        take(c.CancelJob2, "cupsCancelJob2");
-        take(c.StartDocument, "cupsStartDocument");
-        take(c.WriteRequestData, "cupsWriteRequestData");
-        take(c.FinishDocument, "cupsFinishDocument");
+        platform::LateLibrary lib("libcups.so.2");
+        lib.take(c.GetDests2, "cupsGetDests2");
+        lib.take(c.FreeDests, "cupsFreeDests");
+        lib.take(c.LastErrorString, "cupsLastErrorString");
+        lib.take(c.AddOption, "cupsAddOption");
+        lib.take(c.FreeOptions, "cupsFreeOptions");
+        lib.take(c.CreateJob, "cupsCreateJob");
+        lib.take(c.CancelJob2, "cupsCancelJob2");
+        lib.take(c.StartDocument, "cupsStartDocument");
+        lib.take(c.WriteRequestData, "cupsWriteRequestData");
+        lib.take(c.FinishDocument, "cupsFinishDocument");
+        c.error = lib.error();
         return c;
     }();
     if (!loaded.error.empty()) throw Error("the printing library cannot be loaded: " + loaded.error);

@@ -2,7 +2,6 @@
 
 #include <cairo-pdf.h>
 #include <cairo.h>
-#include <dlfcn.h>
 #include <glib.h>
 #include <jpeglib.h>
 #include <xlsxwriter.h>
@@ -24,6 +23,7 @@
 #include "engine/jpeg_internal.h"
 #include "engine/text_layout.h"
 #include "platform/error.h"
+#include "platform/late_library.h"
 #include "platform/files.h"
 
 namespace tarvex::engine {
@@ -886,21 +886,13 @@ struct SpreadsheetWriter {
 const SpreadsheetWriter& spreadsheet_writer() {
     static const SpreadsheetWriter loaded = [] {
         SpreadsheetWriter w;
-        void* lib = ::dlopen("libxlsxwriter.so.4", RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
-        if (lib == nullptr) {
-            const char* why = ::dlerror();
-            w.error = why ? why : "libxlsxwriter.so.4";
-            return w;
-        }
-        const auto take = [&](auto& fn, const char* name) {
-            fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(::dlsym(lib, name));
-            if (fn == nullptr && w.error.empty()) w.error = std::string("libxlsxwriter.so.4 has no ") + name;
-        };
-        take(w.new_workbook, "workbook_new");
-        take(w.add_worksheet, "workbook_add_worksheet");
-        take(w.write_string, "worksheet_write_string");
-        take(w.close, "workbook_close");
-        take(w.strerror, "lxw_strerror");
+        platform::LateLibrary lib("libxlsxwriter.so.4");
+        lib.take(w.new_workbook, "workbook_new");
+        lib.take(w.add_worksheet, "workbook_add_worksheet");
+        lib.take(w.write_string, "worksheet_write_string");
+        lib.take(w.close, "workbook_close");
+        lib.take(w.strerror, "lxw_strerror");
+        w.error = lib.error();
         return w;
     }();
     if (!loaded.error.empty()) throw Error("the spreadsheet writer cannot be loaded: " + loaded.error);

@@ -2,10 +2,10 @@
 
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
-#include <dlfcn.h>
 
 #include <string>
 
+#include "platform/late_library.h"
 #include "platform/settings.h"
 
 namespace tarvex::platform {
@@ -29,13 +29,11 @@ struct X11 {
     static const X11* get() {
         static const X11 x11 = [] {
             X11 x;
-            void* lib = ::dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
-            if (lib == nullptr) return x;
-            x.open_display = reinterpret_cast<decltype(x.open_display)>(::dlsym(lib, "XOpenDisplay"));
-            x.query_keymap = reinterpret_cast<decltype(x.query_keymap)>(::dlsym(lib, "XQueryKeymap"));
-            x.keysym_to_keycode =
-                reinterpret_cast<decltype(x.keysym_to_keycode)>(::dlsym(lib, "XKeysymToKeycode"));
-            x.close_display = reinterpret_cast<decltype(x.close_display)>(::dlsym(lib, "XCloseDisplay"));
+            LateLibrary lib("libX11.so.6");
+            lib.take(x.open_display, "XOpenDisplay");
+            lib.take(x.query_keymap, "XQueryKeymap");
+            lib.take(x.keysym_to_keycode, "XKeysymToKeycode");
+            lib.take(x.close_display, "XCloseDisplay");
             return x;
         }();
         const bool complete = x11.open_display && x11.query_keymap && x11.keysym_to_keycode && x11.close_display;

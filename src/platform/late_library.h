@@ -1,0 +1,45 @@
+#pragma once
+// System libraries that only some jobs need (the print system, ODBC, the
+// spreadsheet writer, X11) are opened when first needed, so that a host that
+// never prints, never uses ODBC and never writes a spreadsheet never maps
+// them, nor what they bring with them.
+#include <dlfcn.h>
+
+#include <string>
+#include <type_traits>
+
+namespace tarvex::platform {
+
+//! A system library opened by its SONAME. It stays loaded for the life of the
+//! process (the functions taken from it are kept in statics). The first
+//! failure, opening the library or finding a function, is kept in error().
+class LateLibrary {
+public:
+    explicit LateLibrary(const char* soname) : soname_(soname) {
+        handle_ = ::dlopen(soname, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+        if (handle_ == nullptr) {
+            const char* why = ::dlerror();
+            error_ = why ? why : soname;
+        }
+    }
+
+    //! Sets `fn` to the library's function `name`, or leaves it null.
+    template <class Fn>
+    void take(Fn& fn, const char* name) {
+        static_assert(std::is_pointer_v<Fn>);
+        fn = nullptr;
+        if (handle_ == nullptr) return;
+        fn = reinterpret_cast<Fn>(::dlsym(handle_, name));
+        if (fn == nullptr && error_.empty()) error_ = soname_ + " has no " + name;
+    }
+
+    //! Empty when the library and every function taken were found.
+    const std::string& error() const { return error_; }
+
+private:
+    std::string soname_;
+    void* handle_ = nullptr;
+    std::string error_;
+};
+
+}  // namespace tarvex::platform
