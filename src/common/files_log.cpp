@@ -143,19 +143,30 @@ std::string FolderEmptyingRefusal(std::string_view folder, std::string_view host
     }
 }
 
+namespace {
+
+// Empties `folder` once the folder actually opened, the one emptied, has
+// passed the check; its native path then, nothing when it was refused or is
+// not there.
+std::optional<std::string> empty_checked(std::string_view folder, std::string_view host_folder,
+                                         const EntryFilter* keep) {
+    std::string path;
+    const int fd = open_folder(folder, path);
+    if (fd < 0) return std::nullopt;
+    if (!emptying_refusal(fd, host_folder).empty()) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    empty_folder(fd, keep);
+    return path;
+}
+
+}  // namespace
+
 bool DeleteDirectoryTree(std::string_view folder, std::string_view host_folder) {
     // An empty name would become the drive root once the separator is added.
     try {
-        std::string path;
-        const int fd = open_folder(folder, path);
-        if (fd < 0) return true;
-        // The check is made on the opened folder, which is the one emptied.
-        if (!emptying_refusal(fd, host_folder).empty()) {
-            ::close(fd);
-            return true;
-        }
-        empty_folder(fd);
-        ::rmdir(path.c_str());
+        if (const auto path = empty_checked(folder, host_folder, nullptr)) ::rmdir(path->c_str());
     } catch (const std::exception&) {
         // Deleting reports nothing; a path that cannot be mapped names nothing.
     }
@@ -164,15 +175,7 @@ bool DeleteDirectoryTree(std::string_view folder, std::string_view host_folder) 
 
 bool EmptyDirectory(std::string_view folder, const EntryFilter& keep, std::string_view host_folder) {
     try {
-        std::string path;
-        const int fd = open_folder(folder, path);
-        if (fd < 0) return true;
-        // The check is made on the opened folder, which is the one emptied.
-        if (!emptying_refusal(fd, host_folder).empty()) {
-            ::close(fd);
-            return true;
-        }
-        empty_folder(fd, &keep);
+        empty_checked(folder, host_folder, &keep);
     } catch (const std::exception&) {
         // Emptying reports nothing; a path that cannot be mapped names nothing.
     }
