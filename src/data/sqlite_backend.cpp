@@ -2,6 +2,9 @@
 // tsql_internal.h rewritten in one place before anything is prepared.
 #include <sqlite3.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <list>
@@ -52,6 +55,18 @@ void sql_getdate(sqlite3_context* ctx, int, sqlite3_value**) {
 }
 
 class SqliteBackend final : public Backend {
+    // Another process holds the lock: wait for it in short steps, about ten
+    // seconds in all. SQLite's own timed wait sleeps 1, 2, 5, 10 ms and more
+    // between tries, so a lock freed after a print record of a fraction of a
+    // millisecond stayed idle while eight printing processes slept.
+    static int wait_for_lock(void*, int tries) {
+        constexpr int kLongestStepUs = 2000;
+        constexpr int kTries = 5000;  // 10 s of the longest step
+        if (tries >= kTries) return 0;
+        ::usleep(static_cast<useconds_t>(std::min(50 << std::min(tries, 5), kLongestStepUs)));
+        return 1;
+    }
+
 public:
     explicit SqliteBackend(const std::string& path) {
         // The library's exports run one at a time under the export lock; the
@@ -65,7 +80,7 @@ public:
             throw Error("cannot open database file " + path + ": " + msg);
         }
         sqlite3_extended_result_codes(db_, 1);
-        sqlite3_busy_timeout(db_, 10000);
+        sqlite3_busy_handler(db_, wait_for_lock, nullptr);
         sqlite3_create_function_v2(db_, "getdate", 0, SQLITE_UTF8, nullptr, sql_getdate, nullptr, nullptr, nullptr);
         // A file that is not a database is only noticed at the first read.
         try {
