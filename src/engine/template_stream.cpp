@@ -9,9 +9,11 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <list>
 #include <mutex>
+#include <string_view>
 #include <nlohmann/json.hpp>
 
 #include "platform/error.h"
@@ -610,7 +612,8 @@ public:
 
     Template get(const std::uint8_t* bytes, std::size_t size) {
         if (size > kMaxKeptStream) return parse_template_stream(bytes, size);
-        const std::uint64_t hash = fnv1a(bytes, size);
+        const std::size_t hash =
+            std::hash<std::string_view>{}(std::string_view(reinterpret_cast<const char*>(bytes), size));
         {
             std::lock_guard lock(mutex_);
             for (auto it = entries_.begin(); it != entries_.end(); ++it) {
@@ -633,16 +636,10 @@ private:
     static constexpr std::size_t kMaxKeptStream = 4u << 20;
 
     struct Entry {
-        std::uint64_t hash;
+        std::size_t hash;
         data::Blob bytes;
         Template parsed;
     };
-
-    static std::uint64_t fnv1a(const std::uint8_t* p, std::size_t n) {
-        std::uint64_t h = 14695981039346656037ull;
-        for (std::size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
-        return h;
-    }
 
     std::mutex mutex_;
     std::list<Entry> entries_;  // most recently used first

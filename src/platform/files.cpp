@@ -148,6 +148,14 @@ void AtomicFile::finish() {
     }
 }
 
+void AtomicFile::sync() {
+    if (error_ != 0) fail("cannot write", path_, error_);
+    if (fd_ >= 0 && ::fsync(fd_) != 0 && errno != EINVAL) {
+        error_ = errno;
+        fail("cannot write", path_, error_);
+    }
+}
+
 void AtomicFile::commit() {
     finish();
     if (::rename(temp_.c_str(), path_.c_str()) != 0) fail("cannot replace", path_, errno);

@@ -53,6 +53,11 @@ public:
     //! so that a long report does not hold a descriptor per page.
     void finish();
 
+    //! Flushes what was written to the disk itself, for a file that must
+    //! outlive a power cut once it is renamed (config.ini); exports skip it.
+    //! Throws Error.
+    void sync();
+
     //! finish(), then renames the temporary over `path`. Throws Error.
     void commit();
 

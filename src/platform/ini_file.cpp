@@ -206,6 +206,7 @@ void save(const std::string& path, const Document& doc) {
         throw;
     }
     file->write(out);
+    file->sync();
     file->commit();
 }
 
