@@ -8,6 +8,7 @@
 #include "engine/render.h"
 #include "gui/window_module.h"
 #include "platform/error.h"
+#include "platform/late_library.h"
 
 namespace tarvex::gui::module {
 namespace {
@@ -57,18 +58,13 @@ const WindowCalls& windows() {
     std::lock_guard lock(g_mutex);
     if (g_windows) return *g_windows;
     const std::string path = module_path();
-    void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
-    if (!handle) {
-        const char* why = ::dlerror();
-        throw Error("the window module cannot be loaded: " + std::string(why ? why : path));
-    }
-    using Entry = const WindowCalls* (*)(const EngineCalls*);
-    auto entry = reinterpret_cast<Entry>(::dlsym(handle, kWindowModuleEntry));
+    platform::LateLibrary module(path.c_str());
+    if (!module.opened()) throw Error("the window module cannot be loaded: " + module.error());
+    const WindowCalls* (*entry)(const EngineCalls*) = nullptr;
+    module.take(entry, kWindowModuleEntry);
     const WindowCalls* calls = entry ? entry(&engine_calls()) : nullptr;
-    if (!calls || calls->version != kWindowModuleVersion) {
-        ::dlclose(handle);
+    if (!calls || calls->version != kWindowModuleVersion)
         throw Error("the window module " + path + " belongs to another build of the library");
-    }
     g_windows = calls;
     return *g_windows;
 }

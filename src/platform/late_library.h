@@ -33,6 +33,9 @@ public:
         if (fn == nullptr && error_.empty()) error_ = soname_ + " has no " + name;
     }
 
+    //! True when the library itself was found and opened.
+    bool opened() const { return handle_ != nullptr; }
+
     //! Empty when the library and every function taken were found.
     const std::string& error() const { return error_; }
 
