@@ -11,15 +11,16 @@
 #include <utility>
 #include <vector>
 
-#include "engine/qr.h"
+#include "engine/objects/object_kind.h"
 #include "engine/report.h"
+#include "engine/text_measure.h"
 
 typedef struct _cairo cairo_t;
 
 namespace tarvex::gui {
 
 //! Raised whenever either table changes; a module of another build is refused.
-constexpr int kWindowModuleVersion = 1;
+constexpr int kWindowModuleVersion = 2;
 //! The module's file name, looked up in the folder of the library itself.
 constexpr const char* kWindowModuleFile = "libtarvexgui.so";
 //! Its one exported function: `const WindowCalls* (const EngineCalls*)`.
@@ -47,8 +48,10 @@ struct EngineCalls {
     std::vector<std::pair<std::string, data::Dataset*>> (*visible_datasets)(const engine::Report&);
     engine::ReportVariables& (*variables)();
     std::vector<std::string> (*variable_names)(const engine::ReportVariables&);
-    engine::QrSymbol (*qr_encode)(const std::string&, int);
-    engine::BarcodeItem (*qr_to_item)(const engine::QrSymbol&, const engine::Rect&, engine::Color);
+    //! The registry of object kinds: each kind's code (reading, drawing,
+    //! properties) runs in the library, the designer only calls it.
+    const std::vector<const engine::ObjectKind*>& (*object_kinds)();
+    engine::TextMeasurer& (*text_measurer)();
     void (*render_page)(cairo_t*, const engine::Page&);
 };
 

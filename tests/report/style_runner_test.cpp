@@ -10,6 +10,7 @@
 
 #include "common/message_box.h"
 #include "engine/report.h"
+#include "engine/objects/text.h"
 #include "engine/template.h"
 #include "engine/template_stream.h"
 #include "lab_fixture.h"
@@ -28,10 +29,9 @@ engine::Template pages_template(int pages, const std::string& text = "form") {
         engine::TemplatePage page;
         engine::Band band;
         band.kind = engine::BandKind::ReportTitle;
-        engine::TemplateObject o;
-        o.kind = engine::ObjectKind::Text;
+        engine::TemplateObject o = engine::make_object("text");
         o.name = "t";
-        o.text = text + " " + std::to_string(p + 1);
+        o.as<engine::TextObject>().text = text + " " + std::to_string(p + 1);
         o.w = 80;
         o.h = 6;
         band.objects.push_back(o);

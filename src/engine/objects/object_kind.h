@@ -170,10 +170,7 @@ public:
     std::unique_ptr<ObjectBody> clone() const override {
         return std::make_unique<Kind>(static_cast<const Kind&>(*this));
     }
-    bool equals(const ObjectBody& other) const override {
-        return other.kind().name == kind().name &&
-               static_cast<const Kind&>(*this) == static_cast<const Kind&>(other);
-    }
+    bool equals(const ObjectBody& other) const override;
 };
 
 // --- property descriptors ---------------------------------------------------
@@ -188,6 +185,7 @@ enum class PropertyType {
     Choice,      //!< one of `choices`, by word
     FontFamily,  //!< a family name; `choices` are suggestions
     Picture,     //!< picture file bytes (the designer loads a file)
+    Dataset,     //!< a report dataset's name; the designer offers the report's datasets
     Conditions,  //!< a text object's conditional appearance (std::vector<TextCondition>)
 };
 
@@ -201,22 +199,27 @@ struct PropertyChoice {
     std::string label;  //!< as the designer shows it
 };
 
-//! One property of a template object, band or page: the designer's panel
-//! shows one editor per property, in order, and sets values through it.
-template <class Target>
-struct Property {
-    //! "font.size": names the property for property_value/set_property and
-    //! its editor in the panel (dots become underscores: "font_size").
+//! What the designer's panel shows of a property: one editor per property,
+//! in order.
+struct PropertyInfo {
+    //! "font.size": names the property for find_object_property and the
+    //! editor's set_property, and its widget in the panel (dots become
+    //! underscores: "font_size").
     std::string name;
     std::string label;  //!< "字号"
     PropertyType type = PropertyType::Text;
     double min = 0, max = 0, step = 1;    //!< Number
-    bool allow_none = false;              //!< Colour: may be transparent
+    bool allow_none = false;              //!< Colour: the panel offers transparency
     std::vector<PropertyChoice> choices;  //!< Choice, FontFamily
     //! The name Report::set_object_property knows it by ("font.color",
     //! "fillcolor"); empty: not settable from outside.
     std::string host_name;
     bool in_panel = true;  //!< false: kept for hosts only (a line's fill)
+};
+
+//! A property of a template object (or, in the designer, of a band or page).
+template <class Target>
+struct Property : PropertyInfo {
     std::function<PropertyValue(const Target&)> get;
     //! Throws Error for a value of the wrong type or out of range.
     std::function<void(Target&, const PropertyValue&)> set;
@@ -270,10 +273,18 @@ TemplateObject make_object(std::string_view kind);
 //! The property of the name; nullptr when the object's kind has none.
 const ObjectProperty* find_object_property(const TemplateObject& object, std::string_view name);
 
+//! True for the bytes of a PNG, JPEG or BMP file (what pictures draw).
+bool is_picture_bytes(const data::Blob& bytes);
+
 //! Frames compared side by side (the display list's Frame has no operator==).
 bool same_frame(const Frame& a, const Frame& b);
 
 //! print() then draw() in the object's box: what the designer shows.
 void draw_object(const TemplateObject& object, DrawContext& context, const Rect& box, std::vector<Item>& out);
+
+template <class Kind>
+bool ObjectBodyOf<Kind>::equals(const ObjectBody& other) const {
+    return other.kind().name == kind().name && static_cast<const Kind&>(*this) == static_cast<const Kind&>(other);
+}
 
 }  // namespace tarvex::engine

@@ -1,0 +1,14 @@
+#include "gui/design_context.h"
+
+#include "engine/text_measure.h"
+
+namespace tarvex::gui {
+
+std::shared_ptr<const engine::ImageData> DesignContext::embedded_picture(const void*, const data::Blob& bytes,
+                                                                         const std::string& key) {
+    return std::make_shared<const engine::ImageData>(engine::ImageData{bytes, key});
+}
+
+engine::TextMeasurer& DesignContext::measurer() { return engine::default_text_measurer(); }
+
+}  // namespace tarvex::gui
