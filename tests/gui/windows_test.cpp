@@ -11,6 +11,7 @@
 #include <tuple>
 
 #include "engine/report.h"
+#include "engine/objects/object_kind.h"
 #include "engine/objects/text.h"
 #include "engine/template.h"
 #include "engine/template_stream.h"
@@ -437,6 +438,31 @@ TEST_F(ReportWindows, DesignerBuildsAReportStyleFromAnEmptyPage) {
     EXPECT_NE(find_text(report_.prepared(), "检验报告单"), nullptr);
     EXPECT_NE(find_text(report_.prepared(), "张三"), nullptr);
     EXPECT_NE(find_text(report_.prepared(), "项目80"), nullptr);
+}
+
+// The add menu holds a button for each tool of each registered object kind;
+// each adds an object of its kind, shown in the property panel.
+TEST_F(ReportWindows, DesignerAddMenuOffersEveryObjectKind) {
+    std::vector<std::string> added, expected, headings;
+    for (const engine::ObjectKind* kind : engine::object_kinds())
+        for (const auto& tool : kind->tools) expected.push_back(tool.id + ":" + kind->name);
+    HookGuard hook([&](const gui::ShownWindow& win) {
+        auto* d = win.designer;
+        ASSERT_NE(d, nullptr);
+        for (const engine::ObjectKind* kind : engine::object_kinds())
+            for (const auto& tool : kind->tools) {
+                ASSERT_TRUE(gui::click_button(win.window, "add_" + tool.id)) << tool.id;
+                ASSERT_NE(d->selected_object(), nullptr);
+                added.push_back(tool.id + ":" + d->selected_object()->kind_name());
+                // The panel shows the new object's properties.
+                EXPECT_NE(find_widget(GTK_WIDGET(win.window), "name"), nullptr);
+            }
+        d->save(false);
+        gui::close_window(win.window);
+    });
+    report_.on_designer_save = [](bool, bool&) {};
+    report_.design();
+    EXPECT_EQ(added, expected);
 }
 
 TEST_F(ReportWindows, PreviewExportButtonsWriteTheKindOfTheChosenName) {
