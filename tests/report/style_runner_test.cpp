@@ -168,6 +168,14 @@ TEST_F(StyleRunner, ExistingPdfFolderThatCannotBeWritten) {
     EXPECT_NE(print_log().find("创建目录:" + dir / "pdf" + " 失败,可能分区不存在或不可写!"), std::string::npos);
 }
 
+// What a report's objects note while the pages are made (a value that is
+// no number) reaches the print log of the job.
+TEST_F(StyleRunner, NotesOfTheReportsObjectsGoToThePrintLog) {
+    ASSERT_TRUE(dm->rm_report.on_note);
+    dm->rm_report.on_note("object amount_1: \"abc\" is no number");
+    EXPECT_NE(print_log().find("object amount_1: \"abc\" is no number"), std::string::npos) << print_log();
+}
+
 TEST_F(StyleRunner, ModesWithoutOutput) {
     store_style(20, pages_template(1));
     std::string files = "old";
