@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/objects/properties.h"
 #include "engine/objects/text.h"
@@ -48,7 +49,7 @@ EditorProp band_prop(const char* name, const char* label, PropertyType type,
     p.name = name;
     p.label = label;
     p.type = type;
-    p.get = [get](const TemplateEditor& e) { return get(*const_cast<TemplateEditor&>(e).selected_band()); };
+    p.get = [get](const TemplateEditor& e) { return get(*e.selected_band()); };
     p.set = [set](TemplateEditor& e, const PropertyValue& v) { set(*e.selected_band(), v); };
     return p;
 }
@@ -263,17 +264,23 @@ void TemplateEditor::select_band(int band) {
     sel_ = {band, -1};
 }
 
-TemplateObject* TemplateEditor::selected_object() {
-    Band* band = selected_band();
+const TemplateObject* TemplateEditor::selected_object() const {
+    const Band* band = selected_band();
     if (band == nullptr || sel_.object < 0 || sel_.object >= static_cast<int>(band->objects.size())) return nullptr;
     return &band->objects[sel_.object];
 }
 
-Band* TemplateEditor::selected_band() {
-    auto& bands = current_page().bands;
+TemplateObject* TemplateEditor::selected_object() {
+    return const_cast<TemplateObject*>(std::as_const(*this).selected_object());
+}
+
+const Band* TemplateEditor::selected_band() const {
+    const auto& bands = current_page().bands;
     if (sel_.band < 0 || sel_.band >= static_cast<int>(bands.size())) return nullptr;
     return &bands[sel_.band];
 }
+
+Band* TemplateEditor::selected_band() { return const_cast<Band*>(std::as_const(*this).selected_band()); }
 
 void TemplateEditor::fix_selection() {
     if (templ_.pages.empty()) templ_.pages.push_back(engine::Template::make_new().pages.front());
@@ -286,8 +293,7 @@ void TemplateEditor::fix_selection() {
 
 TemplateEditor::Hit TemplateEditor::hit(double x, double y, double tol) const {
     const auto& page = current_page();
-    auto* self = const_cast<TemplateEditor*>(this);
-    if (const TemplateObject* o = self->selected_object()) {
+    if (const TemplateObject* o = selected_object()) {
         const auto r = object_rect(sel_.band, *o);
         for (int h = 0; h < 9; ++h) {
             if (h == 4) continue;

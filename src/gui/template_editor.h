@@ -59,8 +59,10 @@ public:
     bool select_object(const std::string& name);
     void select_band(int band);
     engine::TemplateObject* selected_object();
+    const engine::TemplateObject* selected_object() const;
     //! The selected band or the selected object's band.
     engine::Band* selected_band();
+    const engine::Band* selected_band() const;
 
     // --- hit-testing and the mouse ---
     enum class Target { None, Handle, Object, BandEdge, Band };

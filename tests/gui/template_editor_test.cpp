@@ -265,9 +265,44 @@ TEST(TemplateEditor, ConditionsOfATextObject) {
     EXPECT_EQ(e.selected_object()->kind_name(), "line");
 }
 
+// An item as the golden dumps write it, with what they leave out.
+std::string describe(const engine::Item& item) {
+    engine::PreparedReport one{"", {engine::Page{}}};
+    one.pages[0].items.push_back(item);
+    std::string out = engine::dump_display_list(one);
+    std::visit(
+        [&](const auto& it) {
+            using T = std::decay_t<decltype(it)>;
+            auto font = [&](const engine::Font& f) {
+                out += " font=" + f.family + "/" + std::to_string(f.size) + "/" + std::to_string(f.bold) +
+                       std::to_string(f.italic) + std::to_string(f.underline) + std::to_string(f.strikeout) + "/" +
+                       std::to_string(f.color);
+            };
+            if constexpr (std::is_same_v<T, engine::BarcodeItem>) {
+                font(it.font);
+                out += " color=" + std::to_string(it.color);
+                for (auto m : it.modules) out += m ? '1' : '0';
+            } else if constexpr (std::is_same_v<T, engine::ImageItem>) {
+                if (it.image) out += " bytes=" + std::string(it.image->bytes.begin(), it.image->bytes.end());
+            } else if constexpr (std::is_same_v<T, engine::TextItem>) {
+                font(it.font);
+                out += " padding=" + std::to_string(it.padding);
+            }
+        },
+        item);
+    return out;
+}
+
+std::vector<std::string> describe(const engine::Page& page) {
+    std::vector<std::string> out;
+    for (const auto& item : page.items) out.push_back(describe(item));
+    return out;
+}
+
 // The canvas draws each kind with the kind's own drawing: for an object
 // whose values are all written out (no expressions), what the designer shows
-// is what the report prints, item for item.
+// is what the report prints, item for item. Every colour and switch of the
+// object is turned from its default, so a look the designer leaves out shows.
 TEST(TemplateEditor, TheDesignerShowsWhatPrints) {
     for (const engine::ObjectKind* kind : engine::object_kinds())
         for (const auto& tool : kind->tools) {
@@ -279,7 +314,14 @@ TEST(TemplateEditor, TheDesignerShowsWhatPrints) {
             o.w = tool.w;
             o.h = tool.h;
             if (tool.setup) tool.setup(o);
-            if (auto* picture = o.get_if<engine::PictureObject>()) picture->bytes = kPng;  // literal: embedded
+            for (const auto& p : kind->properties) {
+                if (p.type == engine::PropertyType::Colour) p.set(o, engine::Color(0x123456));
+                if (p.type == engine::PropertyType::Bool) p.set(o, !std::get<bool>(p.get(o)));
+            }
+            // Literal values of their own where a tool's default would do
+            // for a sample too.
+            if (auto* picture = o.get_if<engine::PictureObject>()) picture->bytes = kPng;
+            if (auto* barcode = o.get_if<engine::BarcodeObject>()) barcode->data = "2612010001";
             Template t = Template::make_new();
             engine::Band band;
             band.kind = BandKind::ReportTitle;
@@ -291,10 +333,9 @@ TEST(TemplateEditor, TheDesignerShowsWhatPrints) {
             in.templ = &t;
             const engine::PreparedReport printed = engine::layout_report(in, engine::default_text_measurer());
             ASSERT_EQ(printed.pages.size(), 1u);
+            EXPECT_FALSE(printed.pages[0].items.empty());
             TemplateEditor e(t);
-            engine::PreparedReport shown{"", {e.display()}};
-            EXPECT_FALSE(printed.pages[0].items.empty() && kind->name != "line");
-            EXPECT_EQ(engine::dump_display_list(shown), engine::dump_display_list(printed));
+            EXPECT_EQ(describe(e.display()), describe(printed.pages[0]));
         }
 }
 
