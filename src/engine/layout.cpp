@@ -298,7 +298,8 @@ private:
 
     void place(BuiltBand bb, bool clip) {
         double room = (clip ? limit_ : p_height()) - y_;
-        if (bb.height > room + kEps) {
+        const auto asked = asked_end(bb.pieces, 0);
+        if (bb.height > room + kEps || (clip && room > kEps && asked && *asked < bb.height - kEps)) {
             if (clip && room > kEps) {
                 split(std::move(bb));
                 return;
@@ -323,15 +324,19 @@ private:
     // A band taller than a page runs on over as many pages as it needs: an
     // object crossing a page's end is split where its kind breaks (text
     // between lines), else its items are divided (frames and lines
-    // continue, pictures and barcodes are cut).
+    // continue, pictures and barcodes are cut). An object may end a page
+    // early where its next part must start a page (page_end).
     void split(BuiltBand bb) {
         std::vector<Piece> rest = std::move(bb.pieces);
         double height = bb.height;  // band-relative bottom of the rest
         double offset = 0;          // band-relative top of this page's part
         for (int guard = 0; guard < 10000; ++guard) {
             const double room = limit_ - y_;
-            if (height - offset <= room + kEps || room <= kEps) break;
-            const double cut = offset + room;
+            if (room <= kEps) break;
+            const auto asked = asked_end(rest, offset);
+            const bool ends_early = asked && *asked < offset + room - kEps && *asked < height - kEps;
+            if (!ends_early && height - offset <= room + kEps) break;
+            const double cut = ends_early ? *asked : offset + room;
             const bool empty_page = y_ <= body_top_ + kEps;
             std::vector<Item> now;
             std::vector<Piece> later;
@@ -356,6 +361,18 @@ private:
             page_items.push_back(std::move(it));
         }
         y_ += std::min(room, height - offset);
+    }
+
+    // Where an object asks the page to end below `offset` (band-relative)
+    // although more would fit there: the end of a wide cross-tab's column set.
+    static std::optional<double> asked_end(const std::vector<Piece>& pieces, double offset) {
+        std::optional<double> end;
+        for (const auto& p : pieces)
+            if (auto e = p.print->page_end(p.box)) {
+                const double at = p.box.y + *e;
+                if (at > offset + kEps && (!end || at < *end)) end = at;
+            }
+        return end;
     }
 
     // What of a piece goes on the page ending at `cut` (now) and what

@@ -69,6 +69,16 @@ public:
         (void)room;
         return std::nullopt;
     }
+
+    //! Points below the top of `box` where the object wants the page to end
+    //! although more of it would fit there: a cross-tab wider than the page
+    //! ends the page after its first column set, whose rest (split at this
+    //! point) starts the next page with the next set. Only data bands and
+    //! report summaries honour it. Default: nullopt.
+    virtual std::optional<double> page_end(const Rect& box) {
+        (void)box;
+        return std::nullopt;
+    }
 };
 
 //! What an object sees while ObjectBody::print runs. The layout answers with

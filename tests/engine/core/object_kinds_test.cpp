@@ -335,4 +335,151 @@ TEST_F(RowContextTest, NotesNameTheirObject) {
     EXPECT_EQ(context.notes(), (std::vector<std::string>{"object amount_1: \"abc\" is no number", "without an object"}));
 }
 
+// --- the layout's hooks for kinds that break between rows ---
+
+// Rows 20 pt high in sets of `set_rows` (0: one set), each part of a set
+// under its header row, as a grid or cross-tab lays out: the split hook
+// breaks between rows with the header repeated, page_end starts each set on
+// a page of its own. Rows are numbered through the sets.
+class RowsPrint final : public ObjectPrint {
+public:
+    static constexpr double kRow = 20;
+    RowsPrint(int from, int to, int set_rows) : from_(from), to_(to), set_rows_(set_rows) {}
+
+    double height(const Rect& box) override { return std::max(box.h, lines(from_, to_) * kRow); }
+    void draw(const Rect& box, std::vector<Item>& out) override {
+        double y = box.y;
+        for (int r = from_; r <= to_; ++r) {
+            if (header_before(r)) out.push_back(text({box.x, y, box.w, kRow}, "H" + std::to_string(set_of(r)))), y += kRow;
+            out.push_back(text({box.x, y, box.w, kRow}, "R" + std::to_string(r)));
+            y += kRow;
+        }
+    }
+    std::optional<Split> split(const Rect& box, double room) override {
+        int last = from_ - 1;
+        while (last < to_ && lines(from_, last + 1) * kRow <= room + 0.01) ++last;
+        Split parts;
+        if (last < from_) {  // not even a header and a row: all of it on the next page
+            parts.rest = std::make_unique<RowsPrint>(from_, to_, set_rows_);
+            parts.rest_height = lines(from_, to_) * kRow;
+            return parts;
+        }
+        RowsPrint(from_, last, set_rows_).draw(box, parts.head);
+        if (last < to_) {
+            parts.rest = std::make_unique<RowsPrint>(last + 1, to_, set_rows_);
+            parts.rest_height = lines(last + 1, to_) * kRow;
+        }
+        return parts;
+    }
+    std::optional<double> page_end(const Rect&) override {
+        if (set_rows_ == 0 || set_of(from_) == set_of(to_)) return std::nullopt;
+        return lines(from_, set_of(from_) * set_rows_) * kRow;
+    }
+
+private:
+    int set_of(int row) const { return set_rows_ ? (row - 1) / set_rows_ + 1 : 1; }
+    bool header_before(int row) const { return row == from_ || (set_rows_ && (row - 1) % set_rows_ == 0); }
+    int lines(int from, int to) const {
+        int n = 0;
+        for (int r = from; r <= to; ++r) n += (r == from || (set_rows_ && (r - 1) % set_rows_ == 0)) ? 2 : 1;
+        return n;
+    }
+    static Item text(const Rect& box, const std::string& s) {
+        TextItem t;
+        t.box = box;
+        t.text = s;
+        return t;
+    }
+
+    int from_, to_, set_rows_;
+};
+
+class RowsBody final : public ObjectBodyOf<RowsBody> {
+public:
+    static constexpr std::string_view kKind = "rows";
+    RowsBody(int rows, int set_rows) : rows(rows), set_rows(set_rows) {}
+    int rows, set_rows;
+    bool operator==(const RowsBody& o) const { return rows == o.rows && set_rows == o.set_rows; }
+    const ObjectKind& kind() const override {
+        static const ObjectKind k = [] {
+            ObjectKind kind;
+            kind.name = "rows";
+            return kind;
+        }();
+        return k;
+    }
+    void read(const FieldReader&) override {}
+    void write(FieldWriter&) const override {}
+    std::unique_ptr<ObjectPrint> print(const TemplateObject&, DrawContext&) const override {
+        return std::make_unique<RowsPrint>(1, rows, set_rows);
+    }
+};
+
+// The texts of each page, in order.
+std::vector<std::vector<std::string>> page_texts(int rows, int set_rows, const std::string& before = {}) {
+    Template t = Template::make_new();
+    TemplatePage& page = t.pages[0];
+    page.paper_code = 256;
+    page.paper_width = 100;
+    page.paper_height = 254;  // 720 pt: 36 rows
+    page.margin_left = page.margin_top = page.margin_right = page.margin_bottom = 0;
+    if (!before.empty()) {
+        Band first;
+        first.height = RowsPrint::kRow / kPointsPerMm;
+        TemplateObject o = make_object("text");
+        o.w = 50;
+        o.h = first.height;
+        o.as<TextObject>().text = before;
+        first.objects.push_back(o);
+        page.bands.push_back(first);
+    }
+    Band band;
+    band.stretch = true;
+    band.height = 10;
+    TemplateObject table(std::make_unique<RowsBody>(rows, set_rows));
+    table.w = 50;
+    table.h = 10;
+    band.objects.push_back(table);
+    page.bands.push_back(band);
+    LayoutInput in;
+    in.templ = &t;
+    test::FixedMeasurer measurer;
+    std::vector<std::vector<std::string>> out;
+    for (const auto& p : layout_report(in, measurer).pages) {
+        out.emplace_back();
+        for (const auto& item : p.items)
+            if (auto text = std::get_if<TextItem>(&item)) out.back().push_back(text->text);
+    }
+    return out;
+}
+
+std::vector<std::string> rows_with_header(const std::string& header, int from, int to) {
+    std::vector<std::string> out{header};
+    for (int r = from; r <= to; ++r) out.push_back("R" + std::to_string(r));
+    return out;
+}
+
+// A kind that splits itself continues on the next page with its header row
+// repeated, between rows, however many pages it takes.
+TEST(ObjectKinds, AKindSplitsBetweenItsRowsWithItsHeaderRepeated) {
+    EXPECT_EQ(page_texts(100, 0), (std::vector<std::vector<std::string>>{
+                                      rows_with_header("H1", 1, 35), rows_with_header("H1", 36, 70),
+                                      rows_with_header("H1", 71, 100)}));
+    // Below another band it moves to a page of its own first, as any band
+    // that does not fit does.
+    EXPECT_EQ(page_texts(40, 0, "上方"), (std::vector<std::vector<std::string>>{
+                                             {"上方"}, rows_with_header("H1", 1, 35), rows_with_header("H1", 36, 40)}));
+}
+
+// A kind that asks for a page end (a cross-tab's column sets) starts each
+// part on a page of its own although it would fit on one.
+TEST(ObjectKinds, AKindEndsThePageWhereItsNextPartMustStartOne) {
+    EXPECT_EQ(page_texts(6, 3), (std::vector<std::vector<std::string>>{rows_with_header("H1", 1, 3),
+                                                                        rows_with_header("H2", 4, 6)}));
+    // A set taller than a page breaks between rows as well.
+    EXPECT_EQ(page_texts(80, 40), (std::vector<std::vector<std::string>>{
+                                      rows_with_header("H1", 1, 35), rows_with_header("H1", 36, 40),
+                                      rows_with_header("H2", 41, 75), rows_with_header("H2", 76, 80)}));
+}
+
 }  // namespace
