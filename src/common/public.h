@@ -69,7 +69,10 @@ using EntryFilter = std::function<bool(const char* name, const struct stat& st)>
 bool EmptyDirectory(std::string_view folder, const EntryFilter& keep, std::string_view host_folder = {});
 
 //! When the file is larger than limit x 1000 bytes, moves it to name + ".bak"
-//! (replacing an older one). Reports nothing; always 0.
+//! (replacing an older one). Reports nothing; always 0. Done under the
+//! advisory lock (flock) on the log file that WriteLog takes too, so that
+//! processes sharing the log rotate it once per crossing of the limit and
+//! every line written is in the log or its .bak.
 int RotateLogFile(std::string_view file_name, int limit);
 
 //! "记录时间:" + date and time (short date, blank, long time) + two blanks +
@@ -86,8 +89,9 @@ std::string CutLogText(std::string_view message);
 
 //! Appends the log line of CutLogText(`message`) stamped now to the file,
 //! written in the system code page. A blank file name means "C:\检验系统安装日志.log". The
-//! folder must exist. Throws tarvex::Error (code: errno) when the file cannot
-//! be opened, written or closed.
+//! folder must exist. The line is written under the log file's lock, to the
+//! file its name names then. Throws tarvex::Error (code: errno) when the file
+//! cannot be opened, written or closed.
 void WriteLog(std::string_view message, std::string_view file_name);
 
 //! WriteLog of wide texts.
