@@ -62,6 +62,7 @@ public:
 
     // ---- job state -----------------------------------------------------------
     std::string HostDir;           //!< base folder of config.ini, logs, scripts, exports
+    std::string HostFolder;        //!< the host folder f_lisinit found; relative LOGPATHs start there
     std::string RptClass;          //!< class text of the current job or style
     std::string OtherTransType;    //!< transfer type of the loaded style
     std::string StyleObject;       //!< style object text of the loaded style
@@ -199,9 +200,12 @@ public:
 
     // ---- run-time settings and option text (dm_settings.cpp) ------------------------
     int SetSysParams(const std::string& tagged_text);
-    //! The LOGPATH tag: HostDir := folder, made when missing. A folder that
-    //! cannot be made leaves HostDir as it is, with one log line per folder.
-    void SetLogPath(const std::string& folder);
+    //! The LOGPATH tag: HostDir := the folder it names, with its trailing
+    //! separator, made when missing. A relative value is taken from
+    //! HostFolder (without f_lisinit: from c:\orvanelog\, the log's folder
+    //! then). A folder that cannot be made leaves HostDir as it is, with one
+    //! log line per folder.
+    void SetLogPath(const std::string& value);
     std::string RefusedLogPath;    //!< the LOGPATH last refused (logged once)
     int ChangeTitle(const std::string& title);
     int ApplyParamText(const std::string& text);
