@@ -230,13 +230,35 @@ int RotateLogFile(std::string_view file_name, int limit) {
     return 0;
 }
 
-std::string BuildLogLine(std::string_view message, const std::tm& when) {
+namespace {
+
+std::string stamped(std::string_view text, const std::tm& when) {
     std::string line = "记录时间:";
     line += platform::local_datetime_text(when);
     line += "  ";
-    line.append(message);
+    line.append(text);
     line += "\r\n";
     return line;
+}
+
+}  // namespace
+
+std::string EscapeLineBreaks(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        if (c == '\r')
+            out += "\\r";
+        else if (c == '\n')
+            out += "\\n";
+        else
+            out += c;
+    }
+    return out;
+}
+
+std::string BuildLogLine(std::string_view message, const std::tm& when) {
+    return stamped(EscapeLineBreaks(message), when);
 }
 
 std::string CutLogText(std::string_view message) {
@@ -253,12 +275,18 @@ std::string CutLogText(std::string_view message) {
            "字节)……" + std::string(message.substr(tail));
 }
 
-void WriteLog(std::string_view message, std::string_view file_name) {
+void WriteLogLines(const std::vector<std::string>& parts, std::string_view file_name) {
     std::time_t now = std::time(nullptr);
     std::tm local{};
     ::localtime_r(&now, &local);
-    // A caller's 1 MB argument in a failure line would make a 1 MB line.
-    const std::string bytes = platform::from_utf8(BuildLogLine(CutLogText(message), local));
+    // A caller's 1 MB argument in a failure line would make a 1 MB line; a
+    // line break in it would make a line that is not the library's.
+    std::string text;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        if (i > 0) text += "\r\n";
+        text += CutLogText(EscapeLineBreaks(parts[i]));
+    }
+    const std::string bytes = platform::from_utf8(stamped(text, local));
     std::string_view name = trim(file_name);
     const std::string path = platform::native_path(name.empty() ? kDefaultLogFile : name);
 
@@ -277,6 +305,10 @@ void WriteLog(std::string_view message, std::string_view file_name) {
     }
     if (::close(fd) != 0 && err == 0) err = errno;
     if (err != 0) io_error(path, err);
+}
+
+void WriteLog(std::string_view message, std::string_view file_name) {
+    WriteLogLines({std::string(message)}, file_name);
 }
 
 void WriteLogW(std::u16string_view message, std::u16string_view file_name) {

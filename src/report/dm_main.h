@@ -158,8 +158,12 @@ public:
     //! once. 0 usable, -1 reopening failed.
     int CheckConnection();
     //! One line in HostDir + "打印日志.LOG" (rotated at 3,000,000 bytes); a line
-    //! that cannot be written is dropped. Always 0.
+    //! that cannot be written is dropped. Line breaks in the text are shown
+    //! escaped (common::EscapeLineBreaks). Always 0.
     int WritePrintLog(const std::string& text);
+    //! WritePrintLog of an entry the library itself divides into lines
+    //! (common::WriteLogLines). Always 0.
+    int WritePrintLogLines(const std::vector<std::string>& parts);
 
     // ---- options (dm_options.cpp) -------------------------------------------------
     //! "NULLVALUE" when the option has no row.

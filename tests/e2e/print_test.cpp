@@ -234,6 +234,38 @@ TEST_F(PrintExports, ExternalCallersAreCheckedAndLogged) {
     EXPECT_NE(log_text().find("系统名称HIS"), std::string::npos);
 }
 
+TEST_F(PrintExports, CallerTextsNameNoFileWithAControlCharacterAndWriteNoLineOfTheirOwn) {
+    auto tarvex = TARVEX_EXPORT_FN(*lib, f_tarvex);
+    auto ext = TARVEX_EXPORT_FN(*lib, f_tarvex_ext);
+    // A report number read with its line break names the file the number
+    // names; the log shows the break without breaking its line.
+    ASSERT_GE(tarvex("2612010001\r\n", 1802), 1) << log_text();
+    EXPECT_TRUE(fs::exists(dir / "pdf/2612010001.pdf"));
+    ASSERT_GE(ext("2612010002\t", 1802, cp("ORVANE_EXT_HIS\r\n记录时间:2017-01-01 0:00:00  伪造\n").c_str()), 1)
+        << log_text();
+    EXPECT_TRUE(fs::exists(dir / "pdf/2612010002.pdf"));
+    for (const auto& entry : fs::directory_iterator(dir / "pdf")) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_TRUE(std::none_of(name.begin(), name.end(), [](unsigned char c) { return c < 0x20 || c == 0x7F; }))
+            << name;
+    }
+    const std::string log = log_text();
+    EXPECT_NE(log.find("  报告ID:2612010001\\r\\n 样式ID:"), std::string::npos) << log;
+    EXPECT_NE(log.find("  外部调用方式(EXT)打印报告单!系统名称HIS\\r\\n记录时间:2017-01-01 0:00:00  伪造\\n\r\n"),
+              std::string::npos)
+        << log;
+    std::size_t lines = 0;
+    for (std::size_t at = 0; at < log.size(); ++lines) {
+        const std::size_t end = log.find("\r\n", at);
+        ASSERT_NE(end, std::string::npos);
+        const std::string line = log.substr(at, end - at);
+        EXPECT_EQ(line.rfind("记录时间:", 0), 0u) << line;
+        EXPECT_EQ(line.find_first_of("\r\n"), std::string::npos) << line;
+        at = end + 2;
+    }
+    EXPECT_GE(lines, 4u);
+}
+
 TEST_F(PrintExports, ExternalPrintWithTheSystemNameAsSource) {
     auto ext = TARVEX_EXPORT_FN(*lib, f_tarvex_ext);
     auto connect = TARVEX_EXPORT_FN(*lib, f_lisinit);
