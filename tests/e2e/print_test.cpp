@@ -15,11 +15,16 @@
 #include <string>
 #include <vector>
 
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "../support/temp_dir.h"
 #include "cups_server.h"
 #include "data/connection.h"
 #include "data/query.h"
 #include "lab_host.h"
+#include "platform/files.h"
 
 namespace tarvex::test {
 namespace {
@@ -264,6 +269,50 @@ TEST_F(PrintExports, CallerTextsNameNoFileWithAControlCharacterAndWriteNoLineOfT
         at = end + 2;
     }
     EXPECT_GE(lines, 4u);
+}
+
+TEST_F(PrintExports, AnExportClearsAwayWhatKilledExportsLeftInItsFolder) {
+    auto tarvex = TARVEX_EXPORT_FN(*lib, f_tarvex);
+    const std::string pdf = dir / "pdf/";
+    fs::create_directories(pdf);
+    // Writers killed in the middle of their file, as kill -9 leaves them.
+    const auto killed_writer = [&](const std::string& file) {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            platform::AtomicFile part(file);
+            part.write(std::string(4096, '%'));
+            ::raise(SIGKILL);
+        }
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFSIGNALED(status));
+    };
+    const auto temporaries = [&] {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(pdf))
+            if (platform::is_atomic_temporary_name(e.path().filename().string()))
+                names.push_back(e.path().filename().string());
+        return names;
+    };
+    for (const char* report : {"2612010001", "2612010002", "other"}) killed_writer(pdf + report + ".pdf");
+    std::vector<std::string> left = temporaries();
+    ASSERT_EQ(left.size(), 3u);
+    std::sort(left.begin(), left.end());
+    const auto old = fs::file_time_type::clock::now() - std::chrono::minutes(11);
+    // Two of them have been lying there for eleven minutes, one is young.
+    fs::last_write_time(pdf + left[0], old);
+    fs::last_write_time(pdf + left[1], old);
+    // Files of others, however old, stay.
+    for (const char* name : {"notes.tmp", ".2612010001.pdf.bak", "2612010001.pdf.tmp1-1"}) {
+        write_file(pdf + name, "theirs");
+        fs::last_write_time(pdf + name, old);
+    }
+
+    ASSERT_GE(tarvex("2612010001", 1802), 1) << log_text();
+    EXPECT_EQ(temporaries(), std::vector<std::string>{left[2]});
+    for (const char* name : {"notes.tmp", ".2612010001.pdf.bak", "2612010001.pdf.tmp1-1"})
+        EXPECT_EQ(read_file(pdf + name), "theirs") << name;
+    EXPECT_NE(run_command("pdfinfo '" + pdf + "2612010001.pdf'").find("Pages:"), std::string::npos);
 }
 
 TEST_F(PrintExports, ExternalPrintWithTheSystemNameAsSource) {
