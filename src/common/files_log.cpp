@@ -215,8 +215,10 @@ int RotateLogFile(std::string_view file_name, int limit) {
         return 0;
     }
     if (path.empty()) return 0;
-    // Non-blocking: a pipe under the log's name must not hold the caller.
-    const int fd = open_log_locked(path, O_RDONLY | O_NONBLOCK);
+    // Opened as its writers open it (they need no right to read it), never
+    // created; non-blocking, so that a pipe under the log's name cannot hold
+    // the caller.
+    const int fd = open_log_locked(path, O_WRONLY | O_APPEND | O_NONBLOCK);
     if (fd < 0) return 0;
     struct stat st {};
     // Under the lock no other process writes or rotates this file, and the
