@@ -6,6 +6,8 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <csignal>
+#include <ctime>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -189,6 +191,51 @@ bool is_atomic_temporary_name(std::string_view name) {
         return !d.empty() && d.find_first_not_of("0123456789") == std::string_view::npos;
     };
     return digits(name.substr(tmp + 4, dash - tmp - 4)) && digits(name.substr(dash + 1));
+}
+
+namespace {
+
+// The writer's process id in a temporary's name ("." + base + ".tmp" + pid +
+// "-" + counter); 0 when it is no process id.
+pid_t temporary_writer(std::string_view name) {
+    const std::size_t dash = name.rfind('-');
+    const std::size_t tmp = name.rfind(".tmp", dash);
+    long long pid = 0;
+    for (char c : name.substr(tmp + 4, dash - tmp - 4)) {
+        pid = pid * 10 + (c - '0');
+        if (pid > 0x7FFFFFFF) return 0;
+    }
+    return static_cast<pid_t>(pid);
+}
+
+// A process that still runs here may be writing the file, however slowly
+// (the pages of a long export wait finished until the last one is done).
+// A writer on another computer sharing the folder cannot be asked; a
+// process of that number here keeps the file, which errs on the safe side.
+bool writer_runs(pid_t pid) { return ::kill(pid, 0) == 0 || errno == EPERM; }
+
+}  // namespace
+
+void remove_stale_temporaries(const std::string& folder, long max_age_seconds) {
+    const int dir_fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir_fd < 0) return;
+    DIR* dir = ::fdopendir(dir_fd);
+    if (dir == nullptr) {
+        ::close(dir_fd);
+        return;
+    }
+    const std::time_t now = std::time(nullptr);
+    while (const dirent* e = ::readdir(dir)) {
+        if (!is_atomic_temporary_name(e->d_name)) continue;
+        struct stat st {};
+        if (::fstatat(dir_fd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
+        if (now - st.st_mtime <= max_age_seconds) continue;
+        // No process has the number 0: such a name is none the library gave.
+        const pid_t writer = temporary_writer(e->d_name);
+        if (writer <= 0 || writer_runs(writer)) continue;
+        ::unlinkat(dir_fd, e->d_name, 0);
+    }
+    ::closedir(dir);
 }
 
 std::string find_ignoring_case(std::string_view folder, std::string_view name) {

@@ -89,6 +89,18 @@ void write_file_atomically(const std::string& path, std::string_view bytes, unsi
 //! still being written alone.
 bool is_atomic_temporary_name(std::string_view name);
 
+//! How long a temporary whose writer is gone may stay before an export into
+//! its folder removes it.
+constexpr long kStaleTemporarySeconds = 600;
+
+//! Removes from `folder` (native) the AtomicFile temporaries that a process
+//! killed while writing left behind: regular files whose name
+//! is_atomic_temporary_name accepts, last written more than `max_age_seconds`
+//! ago, whose writer (the process id in the name) no longer runs on this
+//! computer. Nothing else is touched: no other name, no folder, no link.
+//! Reports nothing.
+void remove_stale_temporaries(const std::string& folder, long max_age_seconds = kStaleTemporarySeconds);
+
 //! The path of `name` in `folder`, found whatever the letter case of its
 //! ASCII letters, as a Windows host finds it: the exact name when it exists,
 //! else the first entry in byte order of the names that differ from it only

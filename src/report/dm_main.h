@@ -62,6 +62,7 @@ public:
 
     // ---- job state -----------------------------------------------------------
     std::string HostDir;           //!< base folder of config.ini, logs, scripts, exports
+    std::string HostFolder;        //!< the host folder f_lisinit found; relative LOGPATHs start there
     std::string RptClass;          //!< class text of the current job or style
     std::string OtherTransType;    //!< transfer type of the loaded style
     std::string StyleObject;       //!< style object text of the loaded style
@@ -157,8 +158,12 @@ public:
     //! once. 0 usable, -1 reopening failed.
     int CheckConnection();
     //! One line in HostDir + "打印日志.LOG" (rotated at 3,000,000 bytes); a line
-    //! that cannot be written is dropped. Always 0.
+    //! that cannot be written is dropped. Line breaks in the text are shown
+    //! escaped (common::EscapeLineBreaks). Always 0.
     int WritePrintLog(const std::string& text);
+    //! WritePrintLog of an entry the library itself divides into lines
+    //! (common::WriteLogLines). Always 0.
+    int WritePrintLogLines(const std::vector<std::string>& parts);
 
     // ---- options (dm_options.cpp) -------------------------------------------------
     //! "NULLVALUE" when the option has no row.
@@ -199,9 +204,12 @@ public:
 
     // ---- run-time settings and option text (dm_settings.cpp) ------------------------
     int SetSysParams(const std::string& tagged_text);
-    //! The LOGPATH tag: HostDir := folder, made when missing. A folder that
-    //! cannot be made leaves HostDir as it is, with one log line per folder.
-    void SetLogPath(const std::string& folder);
+    //! The LOGPATH tag: HostDir := the folder it names, with its trailing
+    //! separator, made when missing. A relative value is taken from
+    //! HostFolder (without f_lisinit: from c:\orvanelog\, the log's folder
+    //! then). A folder that cannot be made leaves HostDir as it is, with one
+    //! log line per folder.
+    void SetLogPath(const std::string& value);
     std::string RefusedLogPath;    //!< the LOGPATH last refused (logged once)
     int ChangeTitle(const std::string& title);
     int ApplyParamText(const std::string& text);

@@ -142,7 +142,7 @@ std::string Tdmd_main::ExportReportFiles(const std::string& request) {
     ExportPicPath = folder;
     ExportPdfPath = folder;
     if (subfolder) {
-        folder += main_id + "\\";
+        folder += platform::file_name_part(main_id) + "\\";
         ExportPicPath = folder;
         ExportPdfPath = folder;
         // A folder that cannot be made fails the reports' export below.

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -198,6 +199,55 @@ TEST(AtomicFileTest, ReadOnlyFileIsNotReplaced) {
         EXPECT_EQ(e.code(), EACCES);
     }
     EXPECT_EQ(read_file(dir / "a.pdf"), "kept");
+}
+
+TEST(StaleTemporariesTest, OnlyOldTemporariesOfWritersThatAreGoneAreRemoved) {
+    TempDir dir;
+    namespace fs = std::filesystem;
+    // A process id that no process has any more.
+    const pid_t gone = ::fork();
+    ASSERT_GE(gone, 0);
+    if (gone == 0) ::_exit(0);
+    ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
+    const std::string dead = std::to_string(gone), alive = std::to_string(::getpid());
+    const auto old = fs::file_time_type::clock::now() - std::chrono::minutes(11);
+
+    const struct Case {
+        std::string name;
+        bool old, removed;
+        enum { File, Folder, Link } kind = File;
+    } cases[] = {
+        {".2612010001.pdf.tmp" + dead + "-0", true, true},
+        {".报告单0001.jpg.tmp" + dead + "-12", true, true},
+        {".2612010001.pdf.tmp" + dead + "-1", false, false},   // young: its writer may be elsewhere
+        {".2612010001.pdf.tmp" + alive + "-2", true, false},   // its writer still runs
+        {".2612010001.pdf.tmp" + dead + "-3", true, false, Case::Folder},
+        {".2612010001.pdf.tmp" + dead + "-4", true, false, Case::Link},
+        {"2612010001.pdf.tmp" + dead + "-5", true, false},     // not a name the library gives
+        {".2612010001.pdf.tmp", true, false},
+        {".2612010001.pdf.tmpx" + dead + "-6", true, false},
+        {".2612010001.pdf.tmp0-7", true, false},
+        {"2612010001.pdf", true, false},
+        {".hidden", true, false},
+    };
+    write_file(dir / "target", "kept");
+    for (const Case& c : cases) {
+        const std::string path = dir / c.name;
+        if (c.kind == Case::Folder)
+            fs::create_directory(path);
+        else if (c.kind == Case::Link)
+            fs::create_symlink(dir / "target", path);
+        else
+            write_file(path, "part");
+        if (c.old && c.kind != Case::Link) fs::last_write_time(path, old);
+    }
+    fs::last_write_time(dir / "target", old);
+
+    remove_stale_temporaries(dir.path());
+    for (const Case& c : cases)
+        EXPECT_EQ(fs::exists(fs::symlink_status(dir / c.name)), !c.removed) << c.name;
+    EXPECT_EQ(read_file(dir / "target"), "kept");
+    remove_stale_temporaries(dir / "missing");  // nothing there: nothing happens
 }
 
 TEST(FindIgnoringCaseTest, FindsFilesCopiedFromWindows) {

@@ -221,6 +221,16 @@ TEST_F(MergedJobs, SystemParametersAreLoggedAndChooseTheHeaderProcedure) {
     EXPECT_TRUE(log_has("REPORTINFO_EXPARM:ward'7\r\n"));
     EXPECT_TRUE(log_has("使用扩展存储过程"));
     started_arguments();
+    fs::remove(args_file());
+
+    // The host's line breaks are shown, not written: the entry stays the
+    // library's two lines.
+    dm->SysParams = "<NEW_SP>1</NEW_SP>\r\n<REPORTINFO_EXPARM>a\nb</REPORTINFO_EXPARM>";
+    EXPECT_EQ(dm->PrintLabReportOrRunExternal("2612010001", omPrint, "HIS"), rcOk);
+    EXPECT_TRUE(log_has("  传入参数:<NEW_SP>1</NEW_SP>\\r\\n<REPORTINFO_EXPARM>a\\nb</REPORTINFO_EXPARM>\r\n"
+                        "REPORTINFO_EXPARM:a\\nb\r\n"))
+        << print_log();
+    started_arguments();
 }
 
 TEST_F(MergedJobs, ReportWithoutHeaderIsNotFoundInEveryMode) {
