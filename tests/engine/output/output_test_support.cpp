@@ -120,7 +120,7 @@ Page lab_report_page(int rows, int page_number) {
         page.items.push_back(text(x, y, 50, 14, header[i][0]));
         page.items.push_back(text(x + 50, y, 120, 14, header[i][1]));
     }
-    page.items.push_back(LineItem{left, 98, left + width, 98, 1.0, kBlack});
+    page.items.push_back(LineItem{left, 98, left + width, 98, 1.0, kBlack, {}});
     const char* columns[] = {"序号", "检验项目", "结果", "标志", "单位", "参考范围"};
     const double col_x[] = {0, 40, 230, 300, 340, 420};
     const double col_w[] = {40, 190, 70, 40, 80, 103};
@@ -144,7 +144,7 @@ Page lab_report_page(int rows, int page_number) {
         }
     }
     const double foot = 120 + rows * 15 + 10;
-    page.items.push_back(LineItem{left, foot, left + width, foot, 1.0, kBlack});
+    page.items.push_back(LineItem{left, foot, left + width, foot, 1.0, kBlack, {}});
     page.items.push_back(QrSymbol::encode("https://lis.example/report/20261212001?p=" +
                                           std::to_string(page_number))
                              .to_item({left, foot + 8, 64, 64}));
