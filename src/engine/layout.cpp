@@ -396,6 +396,19 @@ private:
     std::optional<Item> divide(Item& head, const Item& whole, double cut) {
         if (auto t = std::get_if<TextItem>(&head)) {
             const auto& full = std::get<TextItem>(whole);
+            // Markup cannot be cut inside its tags: such texts keep all of
+            // their text and divide their lines instead.
+            if (full.markup || !full.paragraph_halign.empty() || full.first_line != 0 || full.end_line >= 0) {
+                TextItem rest = full;
+                t->end_line = full.first_line + measurer_.lines_fitting(full, cut - full.box.y);
+                t->box.h = cut - t->box.y;
+                rest.first_line = t->end_line;
+                rest.box.y = cut;
+                rest.box.h = std::max(measurer_.text_height(rest), full.box.y + full.box.h - cut);
+                if (measurer_.line_bounds(rest).size() < 2 && !rest.frame.any() && rest.fill == kNoColor)
+                    return std::nullopt;
+                return Item(std::move(rest));
+            }
             size_t at = fitting_prefix(full, cut - full.box.y);
             TextItem rest = full;
             t->text = full.text.substr(0, at);

@@ -729,7 +729,7 @@ std::vector<Cell> text_table(const PreparedReport& report, std::size_t& rows_out
             }
             std::string& cell = page_cells[{row, column_of(t->box.x)}];
             if (!cell.empty()) cell += ' ';
-            cell += t->text;
+            cell += shown_text(*t);
         }
         for (auto& [pos, text] : page_cells) cells.push_back({row_base + pos.first, pos.second, text});
         row_base += row + 1;
