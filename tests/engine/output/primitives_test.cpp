@@ -289,7 +289,9 @@ TEST(RichText, MarkupThatDoesNotParseShowsItsTextAndSaysSo) {
         TextItem plain = rich;
         plain.markup = false;
         plain.text = c.shown;
-        if (!c.valid) EXPECT_DOUBLE_EQ(m.text_height(rich), m.text_height(plain));
+        if (!c.valid) {
+            EXPECT_DOUBLE_EQ(m.text_height(rich), m.text_height(plain));
+        }
         EXPECT_EQ(shown_text(rich), c.shown);
         items.push_back(rich);
         y += 24;
@@ -303,7 +305,9 @@ TEST(RichText, MarkupThatDoesNotParseShowsItsTextAndSaysSo) {
     for (const char* value : {"<0.1 & \"阳性\" 'x' <b>", "a\nb", "\xff\xfe"}) {
         const MarkupCheck check = check_markup(escape_markup(value));
         EXPECT_TRUE(check.valid) << value;
-        if (std::string(value) != "\xff\xfe") EXPECT_EQ(check.plain, value);
+        if (std::string(value) != "\xff\xfe") {
+            EXPECT_EQ(check.plain, value);
+        }
     }
 }
 
@@ -429,7 +433,8 @@ Page paths_page() {
     page.items.push_back(path({100, 10, 80, 80}, {move(40, 40), arc(40, 40, 40, 0, 90)}, true, kBlue, kBlack, 1));
     page.items.push_back(path({200, 10, 80, 80}, {move(40, 40), arc(40, 40, 40, 0, -90)}, true, kGreen, kNoColor, 0));
     // An open polyline, round joins.
-    PathItem open = path({10, 100, 280, 80}, {move(0, 70), line(100, 10), line(200, 70)}, false, kNoColor, kMagenta, 6);
+    PathItem open =
+        path({10, 100, 280, 80}, {move(0, 70), line(100, 10), line(200, 70)}, false, kNoColor, kMagenta, 6);
     open.join = LineJoin::Round;
     page.items.push_back(open);
     // Dashed strokes: a line of 6 on, 4 off; a path of 3 on, 3 off.
@@ -445,7 +450,8 @@ Page paths_page() {
     page.items.push_back(LineItem{10, 230, 90, 230, 2, kBlack, {-1, 2}});
     page.items.push_back(LineItem{100, 230, 180, 230, 2, kBlack, {0, 0}});
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    page.items.push_back(path({200, 225, 80, 10}, {move(0, 5), line(nan, 5), line(80, 5)}, false, kNoColor, kBlack, 2));
+    page.items.push_back(
+        path({200, 225, 80, 10}, {move(0, 5), line(nan, 5), line(80, 5)}, false, kNoColor, kBlack, 2));
     return page;
 }
 
@@ -534,8 +540,9 @@ TEST(DisplayListDump, NewPrimitivesOneLineEachDefaultsUnchanged) {
     poly.dash = {2};
     poly.join = LineJoin::Bevel;
     poly.cap = LineCap::Round;
-    PreparedReport r = report_of({Page{200, 100, {turned, rich, part, dashed, pie, poly, test::text(0, 0, 10, 10, "plain"),
-                                                   LineItem{0, 0, 5, 5, 1, kBlack, {}}}}});
+    const TextItem upright = text(0, 0, 10, 10, "plain");
+    const LineItem solid{0, 0, 5, 5, 1, kBlack, {}};
+    const PreparedReport r = report_of({Page{200, 100, {turned, rich, part, dashed, pie, poly, upright, solid}}});
     EXPECT_EQ(dump_display_list(r),
               "page 1 200.0x100.0\n"
               "text 10.0,20.0 100.0x30.0 \"斜体\" font=宋体/9.0/000000 left/top angle=30.0\n"
