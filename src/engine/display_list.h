@@ -53,7 +53,8 @@ using DashPattern = std::vector<double>;
 
 //! A text box: filled, framed, then the text laid out inside with padding.
 //! With an angle, the box is laid out unrotated and then turned as a whole
-//! (fill, frame, text and its clip) about the centre of `box`.
+//! (fill, frame, text and its clip) about the centre of `box`; measuring and
+//! pagination see the upright box.
 struct TextItem {
     Rect box;
     std::string text;  //!< UTF-8, already evaluated; markup when `markup`
@@ -68,8 +69,9 @@ struct TextItem {
     //! `text` is markup (text_layout.h lists what it may hold); markup that
     //! does not parse is shown as its text without tags.
     bool markup = false;
-    //! Alignment of paragraph k (paragraphs are separated by '\n'); the
-    //! paragraphs after the list's end take `halign`.
+    //! Alignment of paragraph k (paragraphs end at a line break: '\n',
+    //! "\r\n", '\r' or U+2029); the paragraphs after the list's end take
+    //! `halign`.
     std::vector<HAlign> paragraph_halign;
     //! Only lines [first_line, end_line) of the text laid out in the box
     //! are drawn, from the top of the box (end_line < 0: to the last line):
@@ -128,9 +130,9 @@ struct PathSegment {
                //!< the current point to its start first, if there is one
     } kind = Kind::Line;
     double x = 0, y = 0;
-    double radius = 0;  //!< Arc
+    double radius = 0;  //!< Arc; 0 or less: a straight line to the centre
     //! Arc: degrees counter-clockwise on the page from 3 o'clock; a negative
-    //! sweep runs clockwise.
+    //! sweep runs clockwise; at most one full turn is drawn.
     double start = 0, sweep = 0;
 };
 
@@ -138,7 +140,8 @@ struct PathSegment {
 //! Each figure is filled (non-zero winding) as if closed; `closed` closes
 //! the strokes too. Drawing is clipped to the box grown by twice the stroke
 //! width on each side (room for the stroke and its mitred corners; the
-//! miter limit is 4), so a path cut at a page end ends there.
+//! miter limit is 4), so a path cut at a page end ends there. A step with a
+//! value that is not finite is left out.
 struct PathItem {
     Rect box;
     std::vector<PathSegment> segments;
