@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <map>
 
+#include "engine/markup.h"
 #include "platform/codepage.h"
 
 namespace tarvex::engine {
@@ -520,22 +521,6 @@ bool looks_like_rtf(std::string_view text) {
 
 std::vector<RichParagraph> read_rtf(std::string_view rtf, int default_codepage) {
     return RtfReader(rtf, default_codepage).read();
-}
-
-std::string escape_markup(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '\'': out += "&apos;"; break;
-            case '"': out += "&quot;"; break;
-            default: out.push_back(c);
-        }
-    }
-    return out;
 }
 
 }  // namespace tarvex::engine

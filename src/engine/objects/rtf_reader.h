@@ -29,7 +29,4 @@ bool looks_like_rtf(std::string_view text);
 //! braces, cut control words) gives what could be read.
 std::vector<RichParagraph> read_rtf(std::string_view rtf, int default_codepage);
 
-//! A plain text as markup: & < > ' " escaped.
-std::string escape_markup(std::string_view text);
-
 }  // namespace tarvex::engine

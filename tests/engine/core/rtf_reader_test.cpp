@@ -1,5 +1,7 @@
 #include "engine/objects/rtf_reader.h"
 
+#include "engine/markup.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -72,7 +74,12 @@ TEST(RtfReader, CharactersAndFormats) {
         // A font table of entries one after another.
         {"{\\rtf1{\\fonttbl\\f0\\fswiss Helvetica;\\f1 Courier;}\\f1 x}", {"<span font_family=\"Courier\">x</span>"}},
     };
-    for (const auto& c : cases) EXPECT_EQ(markups(read_rtf(c.rtf, 1252)), c.paragraphs) << c.rtf;
+    for (const auto& c : cases) {
+        auto ps = read_rtf(c.rtf, 1252);
+        EXPECT_EQ(markups(ps), c.paragraphs) << c.rtf;
+        // What the reader writes is markup the outputs take as it is.
+        for (const auto& p : ps) EXPECT_TRUE(check_markup(p.markup).valid) << p.markup;
+    }
 }
 
 TEST(RtfReader, ParagraphAlignment) {
