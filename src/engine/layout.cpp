@@ -782,6 +782,10 @@ private:
                 std::string key = "file:" + native;
                 auto it = images_.find(key);
                 if (it != images_.end()) return it->second;
+                // Another file of the job's picture folder is an earlier
+                // report's picture (or another process's) that variables
+                // or the template may still name.
+                if (JobPictureFiles::instance().withheld(native)) return images_[key] = nullptr;
                 std::ifstream f(native, std::ios::binary);
                 std::shared_ptr<const ImageData> image;
                 if (f) {

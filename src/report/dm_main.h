@@ -295,8 +295,10 @@ public:
 
     // ---- report pictures and QR codes (dm_pictures.cpp) ------------------------------
     //! The picture rows (vw_Graph columns) into the slots of ds_piclist, into
-    //! files of the picture folder (emptied first) and into the variables
-    //! 图片_k, 图片名称_k and the picture's name.
+    //! files of the picture folder (first cleared of the pictures written
+    //! there before) and into the variables 图片_k, 图片名称_k and the
+    //! picture's name (those of the earlier report emptied first). The report
+    //! draws the pictures from these bytes, also when a file cannot be written.
     void LoadReportPictures(data::RowDataset& rows);
     //! The current row's 二维码 as a QR bitmap in ads_qr, db_qr shown; without
     //! that column db_qr is only hidden. 0.
@@ -428,6 +430,8 @@ private:
     // and code; a system option without a row is kept as nullopt.
     std::map<std::string, std::optional<std::string>> job_options_;
     int job_options_depth_ = 0;
+    // The picture variables the last LoadReportPictures set, with their values.
+    std::vector<std::pair<std::string, std::string>> picture_variables_;
     std::optional<std::string> ReadSysOption(const std::string& sys_no, const std::string& option_code);
 };
 

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -248,6 +249,69 @@ TEST(StaleTemporariesTest, OnlyOldTemporariesOfWritersThatAreGoneAreRemoved) {
         EXPECT_EQ(fs::exists(fs::symlink_status(dir / c.name)), !c.removed) << c.name;
     EXPECT_EQ(read_file(dir / "target"), "kept");
     remove_stale_temporaries(dir / "missing");  // nothing there: nothing happens
+}
+
+// The list of own files is the only thing clearing goes by, and the folder
+// may hold anything: records that name other places, a list that is a link,
+// a recorded name now taken by a folder or a link, a folder that is a link.
+// Nothing but the library's own files ever goes.
+TEST(OwnFilesTest, ClearingDeletesOnlyRecordedFilesThatAreStillOurs) {
+    TempDir dir;
+    namespace fs = std::filesystem;
+    fs::create_directories(dir / "pics/sub");
+    fs::create_directories(dir / "target");
+    write_file(dir / "outside.txt", "x");
+    write_file(dir / "target/a.jpg", "x");
+    write_file(dir / "pics/sub/a.jpg", "x");
+    const std::string pics = dir / "pics";
+    write_own_file(pics, "a.jpg", "ours");
+    write_own_file(pics, "b.jpg", "ours");
+    write_own_file(pics, "c.jpg", "ours");
+    EXPECT_EQ(read_file(dir / "pics/a.jpg"), "ours");
+    // b.jpg becomes a folder of someone else's, c.jpg a link; records that
+    // lead elsewhere and a record cut short are appended.
+    fs::remove(dir / "pics/b.jpg");
+    fs::create_directory(dir / "pics/b.jpg");
+    write_file(dir / "pics/b.jpg/inside.txt", "x");
+    fs::remove(dir / "pics/c.jpg");
+    fs::create_symlink(dir / "target/a.jpg", dir / "pics/c.jpg");
+    {
+        std::ofstream list(dir / "pics/" + kOwnFileList, std::ios::binary | std::ios::app);
+        for (const std::string record : {"1 1 1 ../outside.txt", "1 1 1 sub/a.jpg", "1 1 1 .", "1 1 ..", "12 1"})
+            list << record << '\0';
+        list << "99 2 3 a.j";
+    }
+    remove_own_files(pics, 600);
+    EXPECT_FALSE(fs::exists(dir / "pics/a.jpg"));
+    for (const char* kept : {"outside.txt", "target/a.jpg", "pics/sub/a.jpg", "pics/b.jpg/inside.txt"})
+        EXPECT_TRUE(fs::exists(dir / kept)) << kept;
+    EXPECT_TRUE(fs::is_symlink(dir / "pics/c.jpg"));
+    EXPECT_EQ(fs::file_size(dir / "pics/" + kOwnFileList), 0u);
+
+    // A list that is a link is not used; a folder that is a link is not entered.
+    fs::create_symlink(dir / "outside.txt", dir / "target/" + kOwnFileList);
+    fs::create_directory_symlink(dir / "target", dir / "link");
+    const struct Case {
+        std::string folder;
+        int code;
+    } cases[] = {{dir / "target", ELOOP}, {dir / "link", ELOOP}, {dir / "link/", ELOOP}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        for (int step = 0; step < 2; ++step) {
+            try {
+                if (step == 0) write_own_file(c.folder, "d.jpg", "ours");
+                else remove_own_files(c.folder, 0);
+                ADD_FAILURE() << "no error";
+            } catch (const tarvex::Error& e) {
+                EXPECT_EQ(e.code(), c.code) << e.what();
+            }
+        }
+    }
+    EXPECT_EQ(read_file(dir / "outside.txt"), "x");
+    EXPECT_EQ(names_in(dir / "target"), (std::vector<std::string>{kOwnFileList, "a.jpg"}));
+    // Names that are no file name of the folder are not written.
+    const std::string bad_names[] = {"", ".", "..", "sub/x.jpg", std::string("x\0y", 3), kOwnFileList};
+    for (const std::string& name : bad_names) EXPECT_THROW(write_own_file(pics, name, "ours"), tarvex::Error) << name;
 }
 
 TEST(FindIgnoringCaseTest, FindsFilesCopiedFromWindows) {

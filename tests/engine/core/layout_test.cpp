@@ -434,6 +434,38 @@ TEST_F(Layout, PicturesFromFieldsFilesAndTheTemplate) {
     EXPECT_EQ(frames, 1);
 }
 
+// Files in the job's picture folder show only as the job wrote them, however
+// the path names the folder: any other file there is an earlier report's
+// picture or another process's. A picture outside the folder is read as it is.
+TEST_F(Layout, TheJobsPictureFolderShowsOnlyWhatTheJobWrote) {
+    const data::Blob on_disk = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 1};
+    const data::Blob written = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 2};
+    auto dir = std::filesystem::temp_directory_path() / ("tvx_jobpic_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "pics");
+    std::filesystem::create_directory_symlink(dir / "pics", dir / "picslink");
+    for (const char* name : {"pics/1_a.png", "pics/2_old.png", "logo.png"})
+        std::ofstream(dir / name, std::ios::binary).write(reinterpret_cast<const char*>(on_disk.data()), 12);
+    JobPictureFiles& files = JobPictureFiles::instance();
+    files.clear();
+    files.set_folder((dir / "pics").string());
+    files.add((dir / "pics/1_a.png").string(), written);
+    const std::string paths[] = {"pics/1_a.png", "pics/2_old.png", "picslink/1_a.png", "pics/./../pics/2_old.png",
+                                 "logo.png"};
+    std::string objects;
+    for (int i = 0; i < 5; ++i) {
+        ReportVariables::instance().set("图片_" + std::to_string(i + 1), (dir / paths[i]).string());
+        objects += std::string(i ? "," : "") + R"({"kind": "picture", "name": "p)" + std::to_string(i + 1) +
+                   R"(", "w": 10, "h": 10, "source": "file", "expression": "图片_)" + std::to_string(i + 1) + R"("})";
+    }
+    auto r = run(page_json(R"({"kind": "page_header", "height": 10, "objects": [)" + objects + "]}"));
+    files.clear();
+    std::filesystem::remove_all(dir);
+    std::vector<data::Blob> shown;
+    for (const auto& item : r.pages.at(0).items)
+        if (auto im = std::get_if<ImageItem>(&item)) shown.push_back(im->image->bytes);
+    EXPECT_EQ(shown, (std::vector<data::Blob>{written, written, on_disk}));
+}
+
 TEST_F(Layout, ExpressionErrorsNameTheObject) {
     try {
         run(page_json(R"({"kind": "page_header", "height": 10, "objects": [
