@@ -181,11 +181,21 @@ int Tdmd_main::RunLabReport(std::int32_t style_id, int mode, bool design_when_mi
             default:
                 return rcUnknownMode;
         }
+        LogPictureNotices(name);
         return rm_report.page_count();
     } catch (const std::exception& e) {
+        // The pages of this run, if it got as far: the component was
+        // cleared first.
+        LogPictureNotices(name);
         WritePrintLog(name + "报告单操作失败,错误信息:" + e.what());
         return rcReportError;
     }
+}
+
+void Tdmd_main::LogPictureNotices(const std::string& name) {
+    for (const engine::PictureNotice& n : rm_report.prepared().picture_notices)
+        WritePrintLog(name + (n.left_out ? "报告单图片无法显示:" : "报告单图片过大,按显示大小读取:") + n.object +
+                      "(" + n.source + ") " + n.what);
 }
 
 int Tdmd_main::DesignLabReportStyle(const std::string& style_id_text) {

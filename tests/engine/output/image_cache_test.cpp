@@ -8,6 +8,7 @@
 #include "engine/render.h"
 #include "output_test_support.h"
 #include "platform/error.h"
+#include "../../support/large_pictures.h"
 
 namespace tarvex::engine {
 namespace {
@@ -127,6 +128,87 @@ TEST(ImageCache, OtherBytesUnderTheSameNameAreAnotherPicture) {
     EXPECT_NE(a, b);
     cairo_surface_destroy(a);
     cairo_surface_destroy(b);
+}
+
+// The 12,000 x 12,000 pictures a laboratory device may store, made once.
+const std::vector<std::uint8_t>& huge(PictureFormat format) {
+    static const std::vector<std::uint8_t> png = tarvex::test::large_png(12000, 12000);
+    static const std::vector<std::uint8_t> jpeg = tarvex::test::large_jpeg(12000, 12000);
+    return format == PictureFormat::Png ? png : jpeg;
+}
+
+// A huge picture costs what it is drawn at: decoded at least at the size it
+// is drawn and at most twice that each way, never above 16 million pixels
+// when drawn at its own size; its pixels still show what it holds.
+TEST(ImageCache, LargePicturesDecodeAtTheSizeTheyAreDrawn) {
+    const Rect box{0, 0, 100, 75};  // points
+    const ImageSize want = decode_target(box, true);
+    EXPECT_EQ(want, (ImageSize{417, 313}));  // 300 dpi
+    EXPECT_EQ(decode_target(box, false), ImageSize{});
+    const struct {
+        const char* what;
+        PictureFormat format;
+        ImageSize want, decoded;
+    } cases[] = {
+        {"PNG drawn in the box", PictureFormat::Png, want, {429, 429}},        // blocks of 28 x 28
+        {"JPEG drawn in the box", PictureFormat::Jpeg, want, {500, 500}},      // 1/8, then blocks of 3 x 3
+        {"PNG at its own size", PictureFormat::Png, {}, {4000, 4000}},         // the cap: blocks of 3 x 3
+        {"JPEG at its own size", PictureFormat::Jpeg, {}, {3000, 3000}},       // the cap: 2/8
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        clear_image_cache();
+        const ImageData image{huge(c.format), "file:/pics/huge"};
+        cairo_surface_t* s = cached_image_surface(image, c.want);
+        const ImageSize decoded{cairo_image_surface_get_width(s), cairo_image_surface_get_height(s)};
+        EXPECT_EQ(decoded, c.decoded);
+        EXPECT_EQ(picture_own_size(s), (ImageSize{12000, 12000}));
+        EXPECT_LE(double(decoded.width) * decoded.height, 16e6);
+        EXPECT_LT(pixel(s, decoded.width / 4, decoded.height / 2) & 0xFF, 0x20u);
+        EXPECT_GT(pixel(s, decoded.width * 3 / 4, decoded.height / 2) & 0xFF, 0xE0u);
+        // Nothing larger was ever held.
+        EXPECT_LE(image_cache_peak_bytes(), std::size_t(decoded.width) * decoded.height * 4 + image.bytes.size());
+        // Same bytes, same size: the same decoding; another size: another.
+        cairo_surface_t* again = cached_image_surface(ImageData{image.bytes, {}}, c.want);
+        EXPECT_EQ(again, s);
+        const PictureDecoding how = decode_picture(image, {40, 40});
+        EXPECT_EQ(how.format, c.format);
+        EXPECT_EQ(how.own, (ImageSize{12000, 12000}));
+        EXPECT_NE(how.decoded, decoded);
+        for (cairo_surface_t* x : {s, again}) cairo_surface_destroy(x);
+    }
+    clear_image_cache();
+    EXPECT_EQ(image_cache_peak_bytes(), 0u);
+}
+
+// Pictures of ordinary size decode whole, whatever box they are drawn in.
+TEST(ImageCache, OrdinaryPicturesDecodeAtTheirOwnSize) {
+    const std::vector<std::uint8_t> bytes = tarvex::test::large_png(1600, 1200);
+    const PictureDecoding how = decode_picture(ImageData{bytes, {}}, {20, 20});
+    EXPECT_EQ(how.own, (ImageSize{1600, 1200}));
+    EXPECT_EQ(how.decoded, how.own);
+    // One just past the threshold, drawn at more than half its size, too.
+    const PictureDecoding wide = decode_picture(ImageData{tarvex::test::large_png(2500, 2000), {}}, {1300, 1100});
+    EXPECT_EQ(wide.decoded, wide.own);
+}
+
+// A JPEG drawn from its own pixels goes into a PDF as the bytes it is; one
+// decoded smaller goes as the pixels drawn.
+TEST(ImageCache, PdfCarriesJpegBytesOfPicturesDecodedAtTheirOwnSize) {
+    test::TempDir dir;
+    const auto small = std::make_shared<const ImageData>(ImageData{tarvex::test::large_jpeg(640, 480), {}});
+    const auto large = std::make_shared<const ImageData>(ImageData{huge(PictureFormat::Jpeg), {}});
+    PreparedReport report;
+    Page page;
+    page.items.push_back(ImageItem{{20, 20, 200, 150}, small, true, true, {}});
+    page.items.push_back(ImageItem{{20, 300, 100, 75}, large, true, true, {}});
+    report.pages.push_back(page);
+    const std::string pdf = dir.file("p.pdf");
+    export_pdf(report, pdf);
+    const std::string list = test::run("pdfimages -list " + test::quote(pdf)).output;
+    EXPECT_NE(list.find(" 640   480  gray    1   8  jpeg "), std::string::npos) << list;
+    EXPECT_NE(list.find(" 500   500  "), std::string::npos) << list;
+    EXPECT_EQ(list.find("12000"), std::string::npos) << list;
 }
 
 TEST(ImageCache, TwoColourPicturesAreKnown) {
