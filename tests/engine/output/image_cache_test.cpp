@@ -19,6 +19,13 @@ std::uint32_t pixel(cairo_surface_t* s, int x, int y) {
            0xFFFFFF;
 }
 
+// The alpha byte of a pixel, in its place.
+std::uint32_t alpha_of(cairo_surface_t* s, int x, int y) {
+    const unsigned char* px = cairo_image_surface_get_data(s);
+    return *reinterpret_cast<const std::uint32_t*>(px + y * cairo_image_surface_get_stride(s) + 4 * x) &
+           0xFF000000u;
+}
+
 // A 2x2 bitmap written by hand: bottom-up rows, red/green over blue/white.
 std::vector<std::uint8_t> bmp24_2x2() {
     return {'B', 'M', 70, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0,       // file header
@@ -128,6 +135,48 @@ TEST(ImageCache, OtherBytesUnderTheSameNameAreAnotherPicture) {
     EXPECT_NE(a, b);
     cairo_surface_destroy(a);
     cairo_surface_destroy(b);
+}
+
+// Every kind of PNG reads pixel for pixel as cairo's own reader reads it:
+// palettes with and without transparency, one-bit and 16-bit grey with
+// alpha, 8- and 16-bit RGBA, interlaced RGB.
+TEST(ImageCache, PngKindsReadAsCairoReadsThem) {
+    test::TempDir dir;
+    const struct {
+        const char* name;
+        const char* convert;
+    } kinds[] = {
+        {"palette", "-size 37x23 gradient:black-white -colors 16 png8:"},
+        {"palette, transparent", "-size 37x23 xc:white -fill red -draw 'rectangle 5,5 20,15' -transparent white png8:"},
+        {"one-bit grey", "-size 37x23 pattern:checkerboard -monochrome png:"},
+        {"16-bit grey and alpha", "-size 37x23 gradient:black-white -alpha set -channel A -fx j/h +channel "
+                                  "-colorspace gray png:"},
+        {"RGBA", "-size 37x23 gradient:red-blue -alpha set -channel A -evaluate set 60% +channel png32:"},
+        {"16-bit RGBA", "-size 37x23 gradient:red-blue -depth 16 -alpha set -channel A -fx i/w +channel png64:"},
+        {"interlaced RGB", "-size 37x23 gradient:red-blue -interlace PNG png24:"},
+    };
+    for (const auto& k : kinds) {
+        SCOPED_TRACE(k.name);
+        const std::string file = dir.file("p.png");
+        ASSERT_EQ(test::run(std::string("convert ") + k.convert + test::quote(file)).exit_code, 0);
+        cairo_surface_t* theirs = cairo_image_surface_create_from_png(file.c_str());
+        ASSERT_EQ(cairo_surface_status(theirs), CAIRO_STATUS_SUCCESS);
+        cairo_surface_t* ours = cached_image_surface(ImageData{test::read_bytes(file), {}});
+        ASSERT_EQ(cairo_image_surface_get_format(ours), cairo_image_surface_get_format(theirs));
+        ASSERT_EQ(cairo_image_surface_get_width(ours), 37);
+        ASSERT_EQ(cairo_image_surface_get_height(ours), 23);
+        const std::uint32_t mask =
+            cairo_image_surface_get_format(theirs) == CAIRO_FORMAT_ARGB32 ? 0xFFFFFFFFu : 0x00FFFFFFu;
+        int differing = 0;
+        for (int y = 0; y < 23; ++y)
+            for (int x = 0; x < 37; ++x) {
+                differing += (pixel(ours, x, y) | (alpha_of(ours, x, y) & mask)) !=
+                             (pixel(theirs, x, y) | (alpha_of(theirs, x, y) & mask));
+            }
+        EXPECT_EQ(differing, 0);
+        cairo_surface_destroy(ours);
+        cairo_surface_destroy(theirs);
+    }
 }
 
 // The 12,000 x 12,000 pictures a laboratory device may store, made once.
