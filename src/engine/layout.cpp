@@ -13,10 +13,12 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <tuple>
 #include <unordered_map>
 
 #include "data/field.h"
 #include "engine/code128.h"
+#include "engine/image_cache.h"
 #include "engine/qr.h"
 #include "engine/report.h"
 #include "engine/template_expr.h"
@@ -43,6 +45,8 @@ bool is_picture(const data::Blob& b) {
     if (b.size() >= 26 && b[0] == 'B' && b[1] == 'M') return true;
     return false;
 }
+
+const char* const kNoPicture = "not a PNG, JPEG or BMP picture";
 
 bool barcode_font(const Font& f) { return lower(f.family).find("128") != std::string::npos; }
 
@@ -717,8 +721,10 @@ private:
                 items.push_back(RectItem{box, o.fill, o.frame});
                 return;
             case ObjectKind::Picture: {
-                auto image = picture(o);
+                std::string source;
+                auto image = picture(o, source);
                 if (o.fill != kNoColor) items.push_back(RectItem{box, o.fill, {}});
+                if (image && !decodes(o, source, *image, decode_target(box, o.picture_stretch))) image = nullptr;
                 if (image) {
                     ImageItem im;
                     im.box = box;
@@ -747,21 +753,62 @@ private:
         }
     }
 
-    std::shared_ptr<const ImageData> picture(const TemplateObject& o) {
+    void notice(const TemplateObject& o, const std::string& source, std::string what, bool left_out) {
+        PictureNotice n{o.name, source, std::move(what), left_out};
+        auto& all = out_.picture_notices;
+        if (std::find(all.begin(), all.end(), n) == all.end()) all.push_back(std::move(n));
+    }
+
+    // Bytes that are there but hold no picture are a damaged picture: the
+    // report goes on without it and says so. No bytes at all (an empty
+    // slot, a staff member without a signature) is no picture, silently.
+    std::shared_ptr<const ImageData> no_picture(const TemplateObject& o, const std::string& source,
+                                                const data::Blob& bytes) {
+        if (!bytes.empty()) notice(o, source, kNoPicture, true);
+        return nullptr;
+    }
+
+    // The picture decoded as the outputs will draw it (the decoding is
+    // cached for them): one that does not decode is left out here, once,
+    // with its reason, instead of failing on every page it is drawn on.
+    bool decodes(const TemplateObject& o, const std::string& source, const ImageData& image, ImageSize want) {
+        auto [it, fresh] = decoded_.try_emplace({&image, want.width, want.height});
+        Decoded& d = it->second;
+        if (fresh) {
+            try {
+                const PictureDecoding how = decode_picture(image, want);
+                // A JPEG decodes smaller at little cost; other pictures are
+                // read in full first, which a laboratory may want to know of.
+                if (how.decoded != how.own && how.format != PictureFormat::Jpeg)
+                    d.what = std::to_string(how.own.width) + "x" + std::to_string(how.own.height) + " -> " +
+                             std::to_string(how.decoded.width) + "x" + std::to_string(how.decoded.height);
+            } catch (const Error& e) {
+                d.ok = false;
+                d.what = e.what();
+            }
+        }
+        if (!d.what.empty()) notice(o, source, d.what, !d.ok);
+        return d.ok;
+    }
+
+    //! The picture an object shows (nullptr: none), and where it comes from.
+    std::shared_ptr<const ImageData> picture(const TemplateObject& o, std::string& source) {
         switch (o.picture_source) {
             case PictureSource::Embedded: {
-                if (!is_picture(o.bytes)) return nullptr;
+                source = "template";
+                if (!is_picture(o.bytes)) return no_picture(o, source, o.bytes);
                 auto& slot = embedded_[&o];
                 if (!slot) slot = std::make_shared<const ImageData>(ImageData{o.bytes, "embedded:" + o.name});
                 return slot;
             }
             case PictureSource::Field: {
+                source = o.dataset + "." + o.field;
                 auto* ds = dataset(o.dataset);
                 if (!ds || ds->eof() || ds->record_number() == 0) return nullptr;
                 int idx = ds->field_index(o.field);
                 if (idx < 0) throw Error("dataset " + o.dataset + " has no field " + o.field);
                 const auto& blob = ds->value(idx).as_blob();
-                if (!is_picture(blob)) return nullptr;
+                if (!is_picture(blob)) return no_picture(o, source, blob);
                 // The same signature on every page is one image; the bytes
                 // decide, a hash only finds the candidate.
                 std::string key = "blob:" +
@@ -776,12 +823,19 @@ private:
                 std::string path = expression(o.expression).evaluate(*this).to_text();
                 if (path.empty()) return nullptr;
                 std::string native = platform::native_path(path);
+                source = native;
                 // A picture this job wrote shows the bytes it wrote, whatever
                 // another process has done to the file since.
-                if (auto own = JobPictureFiles::instance().find(native)) return own;
+                if (auto own = JobPictureFiles::instance().find(native)) {
+                    if (is_picture(own->bytes)) return own;
+                    return no_picture(o, source, own->bytes);
+                }
                 std::string key = "file:" + native;
-                auto it = images_.find(key);
-                if (it != images_.end()) return it->second;
+                if (auto it = images_.find(key); it != images_.end()) {
+                    if (auto why = unreadable_files_.find(key); why != unreadable_files_.end())
+                        notice(o, source, why->second, true);
+                    return it->second;
+                }
                 // Another file of the job's picture folder is an earlier
                 // report's picture (or another process's) that variables
                 // or the template may still name.
@@ -790,9 +844,14 @@ private:
                 std::shared_ptr<const ImageData> image;
                 if (f) {
                     data::Blob bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-                    // A picture file that is gone or is no picture prints nothing:
-                    // variables may still name files of an earlier report.
-                    if (is_picture(bytes)) image = std::make_shared<const ImageData>(ImageData{std::move(bytes), key});
+                    // A picture file that is gone prints nothing: variables
+                    // may still name files of an earlier report.
+                    if (is_picture(bytes)) {
+                        image = std::make_shared<const ImageData>(ImageData{std::move(bytes), key});
+                    } else {
+                        unreadable_files_[key] = kNoPicture;
+                        notice(o, source, kNoPicture, true);
+                    }
                 }
                 images_[key] = image;
                 return image;
@@ -813,6 +872,14 @@ private:
     std::unordered_map<std::string, Expression> expressions_;
     std::map<const TemplateObject*, std::shared_ptr<const ImageData>> embedded_;
     std::unordered_map<std::string, std::shared_ptr<const ImageData>> images_;
+    std::unordered_map<std::string, std::string> unreadable_files_;  // by images_ key: why
+    // Pictures decoded for a size in this layout (the images live as long):
+    // a band repeated on every page or row asks the cache once.
+    struct Decoded {
+        bool ok = true;
+        std::string what;  // the notice, if any
+    };
+    std::map<std::tuple<const ImageData*, int, int>, Decoded> decoded_;
 };
 
 std::string num(double v) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <dirent.h>
@@ -489,6 +490,38 @@ bool folder_is_writable(const std::string& folder) {
     struct stat st {};
     if (folder.empty() || ::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
     return ::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
+}
+
+PrivateTempFolder::PrivateTempFolder(const std::string& prefix) {
+    std::string parent = "/tmp";
+    if (const char* tmp = std::getenv("TMPDIR"); tmp && *tmp) {
+        struct stat st {};
+        if (::stat(tmp, &st) == 0 && S_ISDIR(st.st_mode)) parent = tmp;
+    }
+    while (parent.size() > 1 && parent.back() == '/') parent.pop_back();
+    std::string name = parent + "/" + prefix + "XXXXXX";
+    if (::mkdtemp(name.data()) == nullptr) fail("cannot make a folder in", parent, errno);
+    path_ = std::move(name);
+}
+
+PrivateTempFolder::~PrivateTempFolder() {
+    for (const std::string& file : files_) ::unlink(file.c_str());
+    ::rmdir(path_.c_str());
+}
+
+void PrivateTempFolder::own(const std::string& file) {
+    const std::size_t slash = file.rfind('/');
+    if (slash != path_.size() || file.compare(0, slash, path_) != 0) return;
+    const std::string_view base = std::string_view(file).substr(slash + 1);
+    if (base.empty() || base == "." || base == "..") return;
+    if (std::find(files_.begin(), files_.end(), file) == files_.end()) files_.push_back(file);
+}
+
+void PrivateTempFolder::remove(const std::string& file) noexcept {
+    const auto it = std::find(files_.begin(), files_.end(), file);
+    if (it == files_.end()) return;
+    ::unlink(file.c_str());
+    files_.erase(it);
 }
 
 }  // namespace tarvex::platform

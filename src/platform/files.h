@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tarvex::platform {
 
@@ -142,5 +143,31 @@ std::string find_ignoring_case(std::string_view folder, std::string_view name);
 //! True when `folder` is an existing folder in which this process may
 //! create files (a read-only mount counts as not writable).
 bool folder_is_writable(const std::string& folder);
+
+//! A folder of this process's own for intermediate files that nobody else is
+//! to see or touch: made (mode 0700, a fresh name from `prefix` and random
+//! letters) in the system's temporary folder (TMPDIR when it names a folder,
+//! else /tmp). Destroying it removes the files recorded with own() and then
+//! the folder, never anything else: a folder that holds another file stays.
+//! Never throws from the destructor.
+class PrivateTempFolder {
+public:
+    //! Throws Error (errno) when the folder cannot be made.
+    explicit PrivateTempFolder(const std::string& prefix);
+    ~PrivateTempFolder();
+    PrivateTempFolder(const PrivateTempFolder&) = delete;
+    PrivateTempFolder& operator=(const PrivateTempFolder&) = delete;
+
+    const std::string& path() const { return path_; }
+    //! Records a file written directly in the folder, for removal with it;
+    //! a path elsewhere is not recorded.
+    void own(const std::string& file);
+    //! Removes a recorded file now. Never throws.
+    void remove(const std::string& file) noexcept;
+
+private:
+    std::string path_;
+    std::vector<std::string> files_;
+};
 
 }  // namespace tarvex::platform

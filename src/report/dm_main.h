@@ -317,6 +317,9 @@ public:
                      const std::string& name);
     //! The designer on a laboratory style over empty data (report "0").
     int DesignLabReportStyle(const std::string& style_id_text);
+    //! A print-log line, naming the report, for each picture of the report
+    //! component's last prepared pages that was left out or read smaller.
+    void LogPictureNotices(const std::string& name);
 
     // ---- style runner, designer save and about (dm_stylerunner.cpp) -------------------
     //! Loads a style and prints, previews, designs or exports it (JPEG and

@@ -12,11 +12,13 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/error.h"
 #include "support/mounts.h"
+#include "support/scoped_env.h"
 #include "support/temp_dir.h"
 
 using namespace tarvex::platform;
@@ -344,4 +346,48 @@ TEST(FindIgnoringCaseTest, FindsFilesCopiedFromWindows) {
     std::filesystem::create_directory(dir / "d/CONFIG.INI");
     EXPECT_EQ(find_ignoring_case(dir / "d", "config.ini"), dir / "d/config.ini");
     EXPECT_EQ(find_ignoring_case(dir / "nosuch", "config.ini"), dir / "nosuch/config.ini");
+}
+
+// The job's own folder goes with the files it recorded, and with nothing
+// else: a file someone else put there keeps the folder.
+TEST(PrivateTempFolder, RemovesOnlyWhatItRecorded) {
+    TempDir dir;
+    const std::string tmp = dir / "tmp";
+    std::filesystem::create_directory(tmp);
+    std::string path;
+    auto tmpdir = std::make_unique<tarvex::test::ScopedEnv>("TMPDIR", tmp);
+    {
+        PrivateTempFolder folder("tarvex-pages-");
+        path = folder.path();
+        EXPECT_EQ(std::filesystem::path(path).parent_path().string(), tmp);
+        EXPECT_EQ(mode_of(path), 0700u);
+        write_file(path + "/a.jpg", "a");
+        write_file(path + "/b.jpg", "b");
+        write_file(dir / "outside.jpg", "o");
+        folder.own(path + "/a.jpg");
+        folder.own(path + "/b.jpg");
+        folder.own(dir / "outside.jpg");  // not in the folder: not recorded
+        folder.own(path + "/..");
+        folder.remove(path + "/a.jpg");
+        EXPECT_EQ(names_in(path), std::vector<std::string>{"b.jpg"});
+    }
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_TRUE(std::filesystem::exists(dir / "outside.jpg"));
+
+    {
+        PrivateTempFolder folder("x-");
+        path = folder.path();
+        write_file(path + "/own.jpg", "o");
+        write_file(path + "/foreign.txt", "f");
+        folder.own(path + "/own.jpg");
+    }
+    EXPECT_EQ(names_in(path), std::vector<std::string>{"foreign.txt"});
+
+    // A TMPDIR that names no folder: the system's own.
+    tmpdir.reset();
+    tmpdir = std::make_unique<tarvex::test::ScopedEnv>("TMPDIR", dir / "none");
+    {
+        PrivateTempFolder folder("tarvex-test-");
+        EXPECT_EQ(folder.path().rfind("/tmp/tarvex-test-", 0), 0u) << folder.path();
+    }
 }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "../support/command.h"
+#include "../support/scoped_env.h"
 #include "engine/report.h"
 #include "lab_fixture.h"
 #include "platform/paths.h"
@@ -302,6 +303,8 @@ TEST_F(MergedJobs, MergedPdfHoldsThePagesOfEveryReportInListOrder) {
 }
 
 TEST_F(MergedJobs, AtMostFivePagesOfEachReportAndTheirFilesDeleted) {
+    fs::create_directories(dir / "tmp");
+    test::ScopedEnv tmp("TMPDIR", dir / "tmp");
     // Eight times the results: the long style needs more than five pages.
     exec("create table more as select * from lab_result where reportid = 2612010002");
     for (int i = 0; i < 7; ++i) {
@@ -319,12 +322,10 @@ TEST_F(MergedJobs, AtMostFivePagesOfEachReportAndTheirFilesDeleted) {
         EXPECT_EQ(dm->ds_reportlist.field("reportid").to_int(), expected);
         EXPECT_GT(dm->ds_reportlist.field("report").as_blob().size(), 1000u);
     }
-    // Taken pages are deleted; later pages stay where the export left them.
-    for (int p = 1; p <= 5; ++p) {
-        EXPECT_FALSE(fs::exists(dir / ("jpg/2612010001000" + std::to_string(p) + ".jpg")));
-        EXPECT_FALSE(fs::exists(dir / ("jpg/2612010002000" + std::to_string(p) + ".jpg")));
-    }
-    EXPECT_TRUE(fs::exists(dir / "jpg/26120100020006.jpg"));
+    // No page file is left anywhere: the pages went through folders of the
+    // job's own, which are gone.
+    EXPECT_FALSE(fs::exists(dir / "jpg"));
+    EXPECT_TRUE(fs::is_empty(dir / "tmp"));
     EXPECT_EQ(pdf_pages(platform::native_path(output)), first_report_pages + 5);
 }
 
