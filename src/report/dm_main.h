@@ -114,7 +114,10 @@ public:
     // ---- the module as a whole (dm_main.cpp) --------------------------------------
     void DataModuleCreate();
     int Uninitialize();
-    //! Every report dataset but db_qr hidden, print dialog off; 0.
+    //! Every report dataset but db_qr hidden, print dialog off; 0. db_qr keeps
+    //! its visibility and its picture (a merged template and the laboratory
+    //! designer show the job's own QR code); the jobs that draw no QR of their
+    //! own empty it with ClearQrCode when they start.
     int HideAllReportDataSets();
     //! The expression's value against the report variables as text; empty when
     //! it cannot be evaluated.
@@ -204,7 +207,16 @@ public:
     void SetLogPath(const std::string& folder);
     std::string RefusedLogPath;    //!< the LOGPATH last refused (logged once)
     int ChangeTitle(const std::string& title);
+    //! The option text's pairs as report variables (their names kept in
+    //! ParamTextVariables); 0.
     int ApplyParamText(const std::string& text);
+    //! Empties the variables the last option text set: the first step of every
+    //! job that applies one, so that a caller who gives no value does not print
+    //! the previous caller's (a list's 交接人, a report's 报表标题).
+    void ClearParamTextVariables();
+    //! Names of the variables set by option texts since the last
+    //! ClearParamTextVariables or connect.
+    std::vector<std::string> ParamTextVariables;
 
     // ---- result flags and field display (dm_resultflags.cpp) --------------------------
     //! The text of a flag code: the report unit's sign (aq_resultflag) when the
@@ -293,6 +305,11 @@ public:
     //! The current row's 二维码 as a QR bitmap in ads_qr, db_qr shown; without
     //! that column db_qr is only hidden. 0.
     int RenderQrCode(data::RowDataset& rows);
+    //! db_qr hidden and its picture dropped: the start of a job that draws no
+    //! QR code of its own (specimen lists, custom reports) or only from its
+    //! own rows (labels, blood forms), so that no earlier patient's code
+    //! appears on it.
+    void ClearQrCode();
 
     // ---- lab-report job and runner (dm_labreport.cpp, dm_labrunner.cpp) --------------
     //! Reads the report, selects its style (unless overridden), records an

@@ -108,6 +108,11 @@ void Tdmd_main::LoadReportPictures(data::RowDataset& rows) {
     }
 }
 
+void Tdmd_main::ClearQrCode() {
+    rm_report.set_dataset_visible("db_qr", false);
+    ads_qr.close();
+}
+
 int Tdmd_main::RenderQrCode(data::RowDataset& rows) {
     rm_report.set_dataset_visible("db_qr", false);
     if (rows.field_index("二维码") < 0) return 0;
