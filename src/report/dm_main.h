@@ -369,8 +369,9 @@ public:
                            const std::string& row_tag, const std::string& empty_answer,
                            const std::vector<data::Param>& params = {});
     //! Renders the reports of a tagged request (FILEPATH, CREATESUBDIR,
-    //! MAINID, FILETYPE, SYSNAME) as PDF or JPEG files into its folder and
-    //! answers the XML file list, or a failure text.
+    //! MAINID, FILETYPE, SYSNAME) as PDF (JPEG pages for FILETYPE "JPG")
+    //! into its folder and answers the XML list of exactly the files it
+    //! wrote, in the order written, or a failure text.
     std::string ExportReportFiles(const std::string& request);
 
     // ---- external print command and merged printing (dm_merged.cpp) -------------------
@@ -431,6 +432,10 @@ public:
 
 private:
     void CreateComponents();
+    //! The files a lab-report export wrote, in the order written, added to
+    //! the list of the report-file request that is running (none: dropped).
+    void NoteWrittenFiles(const std::vector<std::string>& files);
+    std::vector<std::string>* written_files_ = nullptr;
     bool begin_script_transaction();
 
     // Options read during the current job (JobOptionsScope), by kind, keys

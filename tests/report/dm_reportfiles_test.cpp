@@ -337,23 +337,66 @@ TEST_F(ReportFiles, JpegPagesListedAsJpg) {
     }
 }
 
-TEST_F(ReportFiles, LowerCaseJpgRendersPdfButListsOnlyJpgFiles) {
-    const std::string answer = dm->ExportReportFiles(request("<MAINID>P0002</MAINID><FILETYPE>jpg</FILETYPE>"));
-    EXPECT_EQ(answer, "<RESULT><FILECOUNT>0</FILECOUNT><FILES></FILES></RESULT>");
-    EXPECT_TRUE(fs::exists(out + "/2612010003.pdf"));
+// Only "JPG" renders JPEG pages; any other type renders the PDF, and the
+// answer lists the PDF it wrote.
+TEST_F(ReportFiles, AnyOtherFileTypeRendersPdfAndListsIt) {
+    const std::string pdf_entry = "<FILE><ROW>1</ROW><REPORTID>2612010003</REPORTID><REPORTTYPE>微生物报告"
+                                  "</REPORTTYPE><TESTCONTENT>微生物培养</TESTCONTENT><FILENAME>" +
+                                  out + "/2612010003.pdf</FILENAME></FILE>";
+    for (const std::string type : {"<FILETYPE>jpg</FILETYPE>", "<FILETYPE></FILETYPE>", "", "<FILETYPE>Pdf</FILETYPE>",
+                                   "<FILETYPE>NULL</FILETYPE>"}) {
+        EXPECT_EQ(dm->ExportReportFiles(request("<MAINID>P0002</MAINID>" + type)),
+                  "<RESULT><FILECOUNT>1</FILECOUNT><FILES>" + pdf_entry + "</FILES></RESULT>")
+            << type;
+        EXPECT_TRUE(fs::exists(out + "/2612010003.pdf")) << type;
+        EXPECT_FALSE(fs::exists(out + "/26120100030001.jpg")) << type;
+        fs::remove(out + "/2612010003.pdf");
+    }
 }
 
-TEST_F(ReportFiles, FolderWithOrWithoutItsSeparatorAndEarlierFilesListedAgain) {
-    write_file(out + "/2612010003-old.PDF", "left from an earlier request");
-    const std::string answer = dm->ExportReportFiles("<FILEPATH>" + out + "/</FILEPATH><MAINID>P0002</MAINID>");
-    const std::string f = answer_file(answer);
-    ASSERT_TRUE(well_formed(f)) << answer;
-    EXPECT_EQ(xpath(f, "string(/RESULT/FILECOUNT)"), "0");  // empty FILETYPE: names without an extension
-    const std::string pdf = dm->ExportReportFiles(request("<MAINID>P0002</MAINID><FILETYPE>PDF</FILETYPE>"));
-    const std::string g = answer_file(pdf);
-    EXPECT_EQ(xpath(g, "string(/RESULT/FILECOUNT)"), "2") << pdf;
-    EXPECT_EQ(xpath(g, "string(/RESULT/FILES/FILE[1]/FILENAME)"), out + "/2612010003-old.PDF");
-    EXPECT_EQ(xpath(g, "string(/RESULT/FILES/FILE[2]/FILENAME)"), out + "/2612010003.pdf");
+// The answer names the files this request wrote, in the order written, and
+// nothing else the folder holds: not another report whose number begins with
+// this one's, not a file someone left there, not the pages of an earlier,
+// longer export.
+TEST_F(ReportFiles, OnlyTheFilesTheRequestWroteAreListed) {
+    for (const char* other : {"/26120100011.pdf", "/2612010001-old.pdf", "/2612010003-old.PDF", "/2612010001.PDF.bak"})
+        write_file(out + other, "not written by this request");
+    fs::create_directories(out + "/2612010001.pdf.d");
+
+    const std::string pdf = dm->ExportReportFiles("<FILEPATH>" + out + "/</FILEPATH><MAINID>P0001</MAINID>");
+    const std::string f = answer_file(pdf);
+    ASSERT_TRUE(well_formed(f)) << pdf;
+    const int count = std::stoi(xpath(f, "string(/RESULT/FILECOUNT)"));
+    std::vector<std::string> names;
+    for (int k = 1; k <= count; ++k) {
+        const std::string file = xpath(f, "string(/RESULT/FILES/FILE[" + std::to_string(k) + "]/FILENAME)");
+        ASSERT_EQ(file.rfind(out + "/", 0), 0u) << file;
+        names.push_back(file.substr(out.size() + 1));
+        EXPECT_EQ(names.back().rfind(xpath(f, "string(/RESULT/FILES/FILE[" + std::to_string(k) + "]/REPORTID)"), 0),
+                  0u)
+            << file;
+        EXPECT_EQ(read_file(file).substr(0, 5), "%PDF-") << file;
+    }
+    // Reports 2612010001, 2612010002, then one file per result group of
+    // 2612010005, in the order the groups ran.
+    ASSERT_GE(names.size(), 4u) << pdf;
+    EXPECT_EQ(names[0], "2612010001.pdf");
+    EXPECT_EQ(names[1], "2612010002.pdf");
+    for (std::size_t k = 2; k < names.size(); ++k)
+        EXPECT_EQ(names[k], "2612010005(" + std::to_string(k - 1) + ").pdf") << pdf;
+
+    // An earlier export of 2612010003 with more pages left its last pages.
+    const std::string jpg = request("<MAINID>P0002</MAINID><FILETYPE>JPG</FILETYPE>");
+    const std::string first = dm->ExportReportFiles(jpg);
+    const std::string g = answer_file(first);
+    const int pages = std::stoi(xpath(g, "string(/RESULT/FILECOUNT)"));
+    ASSERT_GE(pages, 1) << first;
+    for (int page = pages + 1; page <= pages + 2; ++page) {
+        char name[32];
+        std::snprintf(name, sizeof name, "/2612010003%04d.jpg", page);
+        fs::copy_file(out + "/26120100030001.jpg", out + name);
+    }
+    EXPECT_EQ(dm->ExportReportFiles(jpg), first);
 }
 
 TEST_F(ReportFiles, FolderThatDoesNotExistOrASubfolderThatWouldLeaveIt) {
