@@ -356,8 +356,7 @@ public:
     //! created with the default when missing) with PARAM1..PARAM5 filled in,
     //! logged; mode 1: its rows as the XML report list (no declaration),
     //! any other mode: empty (the statement is not run). The values are bound
-    //! (BindListPlaceholders); one that does not fit its place answers the
-    //! empty list with a log line.
+    //! (BindListPlaceholders); the log line shows them in place.
     std::string GetReportList(const std::string& p1, const std::string& p2, const std::string& p3,
                               const std::string& p4, const std::string& p5, int mode);
     //! The report list's answer when no row is found.

@@ -57,14 +57,12 @@ std::string Tdmd_main::GetReportList(const std::string& p1, const std::string& p
                       kListOptionDescription);
     }
     // The caller's values are bound, never pasted: a value cannot add a
-    // statement, read another table or end a literal.
-    const ListStatement list = BindListPlaceholders(statement, {p1, p2, p3, p4, p5});
-    WritePrintLog("获取列表语句:" + statement + " 参数:" + p1 + "," + p2 + "," + p3 + "," + p4 + "," + p5);
+    // statement, read another table or end a literal. The statement runs as
+    // the administrator configured it.
+    const std::vector<std::string> values = {p1, p2, p3, p4, p5};
+    WritePrintLog("获取列表语句:" + ListStatementText(statement, values));
     if (mode != 1) return {};
-    if (!list.refusal.empty()) {
-        WritePrintLog(list.refusal);
-        return kEmptyList;
-    }
+    const ListStatement list = BindListPlaceholders(statement, values);
     return QueryToXml(list.sql, "<Reportlist>", "<Reporids>", kEmptyList, list.params);
 }
 

@@ -89,9 +89,7 @@ TEST_F(ReportFileExports, FilesOfAPatientInAChineseFolderAsGbkXml) {
     ASSERT_EQ(std::system(("xmllint --noout '" + g + "'").c_str()), 0);
     EXPECT_EQ(xpath(g, "string(/Reportlist/Reporids/姓名)"), "苏映荷");
     EXPECT_EQ(utf8(getreportlist("P0002", "", "", "", "", 0)), "");
-    EXPECT_NE(log_text().find("获取列表语句:EXEC  SP_KOVEX6_获取报告列表 'PARAM1','PARAM2','PARAM3','PARAM4',"
-                              "'PARAM5' 参数:P0002,,,,"),
-              std::string::npos);
+    EXPECT_NE(log_text().find("获取列表语句:EXEC  SP_KOVEX6_获取报告列表 'P0002','','','',''"), std::string::npos);
     // The empty list is compared exactly by callers.
     EXPECT_EQ(utf8(getreportlist("P9999", "", "", "", "", 1)),
               "<Reportlist><Reporids>没有您的报告单</Reporids></Reportlist>");
