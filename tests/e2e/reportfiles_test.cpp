@@ -149,6 +149,27 @@ TEST_F(ReportFileExports, LongListIsHandedBackWhole) {
     EXPECT_EQ(xpath(f, "string(/Reportlist/Reporids[300]/名称)"), "血常规");
 }
 
+// A list statement as a site stores it for its server: a batch with SET
+// NOCOUNT ON and N'' texts, unquoted placeholders taking GBK texts and
+// hostile values as values.
+TEST_F(ReportFileExports, ListStatementOfASiteRunsAsStored) {
+    const std::string sql = "sqlite3 '" + db +
+                            "' \"update secoption set optionvalue = 'SET NOCOUNT ON; EXEC SP_KOVEX6_获取报告列表 "
+                            "N''PARAM1'', PARAM2, PARAM3, PARAM4, PARAM5' where optioncode = 'QOXAEXEREPORTLISTSQL'\"";
+    ASSERT_EQ(std::system(sql.c_str()), 0);
+    connect(*lib);
+    const std::string f = save(getreportlist("P0002", "''", "", cp("住院").c_str(), "", 1));
+    EXPECT_EQ(xpath(f, "count(/Reportlist/Reporids)"), "1");
+    EXPECT_EQ(xpath(f, "string(/Reportlist/Reporids/姓名)"), "苏映荷");
+    EXPECT_EQ(utf8(getreportlist("P0002", "", "", "1;drop table lab_report", "", 1)),
+              "<Reportlist><Reporids>没有您的报告单</Reporids></Reportlist>");
+    EXPECT_EQ(std::system(("sqlite3 '" + db + "' 'select count(*) from lab_report' >/dev/null").c_str()), 0);
+    EXPECT_NE(log_text().find("获取列表语句:SET NOCOUNT ON; EXEC SP_KOVEX6_获取报告列表 N'P0002', '', , 住院, "),
+              std::string::npos)
+        << log_text();
+    EXPECT_EQ(log_text().find("报告列表查询错误"), std::string::npos) << log_text();
+}
+
 TEST_F(ReportFileExports, RowsWithoutTheAnswersColumnsAreAnsweredWithTheCause) {
     // A report procedure without the REPORTTYPE and TESTCONTENT columns.
     const std::string sql = "sqlite3 '" + db +
