@@ -129,7 +129,8 @@ int Tdmd_main::RunLabReport(std::int32_t style_id, int mode, bool design_when_mi
                 rm_report.prepare();
                 rmjpgxprt_jpg.scale = 1.0;
                 rm_report.set_export_scale(1.0);
-                rm_report.export_to(engine::ExportFilter::Jpeg, platform::file_in_folder(folder, name + ".jpg"));
+                NoteWrittenFiles(
+                    rm_report.export_to(engine::ExportFilter::Jpeg, platform::file_in_folder(folder, name + ".jpg")));
                 break;
             }
             case omPageImages: {
@@ -175,7 +176,7 @@ int Tdmd_main::RunLabReport(std::int32_t style_id, int mode, bool design_when_mi
                 const std::string file = platform::file_in_folder(folder, name + ".pdf");
                 WritePrintLog("PDF文件名称:" + file);
                 rm_report.prepare();
-                rm_report.export_to(engine::ExportFilter::Pdf, file);
+                NoteWrittenFiles(rm_report.export_to(engine::ExportFilter::Pdf, file));
                 break;
             }
             default:

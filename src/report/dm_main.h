@@ -115,7 +115,10 @@ public:
     // ---- the module as a whole (dm_main.cpp) --------------------------------------
     void DataModuleCreate();
     int Uninitialize();
-    //! Every report dataset but db_qr hidden, print dialog off; 0.
+    //! Every report dataset but db_qr hidden, print dialog off; 0. db_qr keeps
+    //! its visibility and its picture (a merged template and the laboratory
+    //! designer show the job's own QR code); the jobs that draw no QR of their
+    //! own empty it with ClearQrCode when they start.
     int HideAllReportDataSets();
     //! The expression's value against the report variables as text; empty when
     //! it cannot be evaluated.
@@ -212,7 +215,16 @@ public:
     void SetLogPath(const std::string& value);
     std::string RefusedLogPath;    //!< the LOGPATH last refused (logged once)
     int ChangeTitle(const std::string& title);
+    //! The option text's pairs as report variables (their names kept in
+    //! ParamTextVariables); 0.
     int ApplyParamText(const std::string& text);
+    //! Empties the variables the last option text set: the first step of every
+    //! job that applies one, so that a caller who gives no value does not print
+    //! the previous caller's (a list's 交接人, a report's 报表标题).
+    void ClearParamTextVariables();
+    //! Names of the variables set by option texts since the last
+    //! ClearParamTextVariables or connect.
+    std::vector<std::string> ParamTextVariables;
 
     // ---- result flags and field display (dm_resultflags.cpp) --------------------------
     //! The text of a flag code: the report unit's sign (aq_resultflag) when the
@@ -303,6 +315,11 @@ public:
     //! The current row's 二维码 as a QR bitmap in ads_qr, db_qr shown; without
     //! that column db_qr is only hidden. 0.
     int RenderQrCode(data::RowDataset& rows);
+    //! db_qr hidden and its picture dropped: the start of a job that draws no
+    //! QR code of its own (specimen lists, custom reports) or only from its
+    //! own rows (labels, blood forms), so that no earlier patient's code
+    //! appears on it.
+    void ClearQrCode();
 
     // ---- lab-report job and runner (dm_labreport.cpp, dm_labrunner.cpp) --------------
     //! Reads the report, selects its style (unless overridden), records an
@@ -352,8 +369,7 @@ public:
     //! created with the default when missing) with PARAM1..PARAM5 filled in,
     //! logged; mode 1: its rows as the XML report list (no declaration),
     //! any other mode: empty (the statement is not run). The values are bound
-    //! (BindListPlaceholders); one that does not fit its place answers the
-    //! empty list with a log line.
+    //! (BindListPlaceholders); the log line shows them in place.
     std::string GetReportList(const std::string& p1, const std::string& p2, const std::string& p3,
                               const std::string& p4, const std::string& p5, int mode);
     //! The report list's answer when no row is found.
@@ -365,8 +381,9 @@ public:
                            const std::string& row_tag, const std::string& empty_answer,
                            const std::vector<data::Param>& params = {});
     //! Renders the reports of a tagged request (FILEPATH, CREATESUBDIR,
-    //! MAINID, FILETYPE, SYSNAME) as PDF or JPEG files into its folder and
-    //! answers the XML file list, or a failure text.
+    //! MAINID, FILETYPE, SYSNAME) as PDF (JPEG pages for FILETYPE "JPG")
+    //! into its folder and answers the XML list of exactly the files it
+    //! wrote, in the order written, or a failure text.
     std::string ExportReportFiles(const std::string& request);
 
     // ---- external print command and merged printing (dm_merged.cpp) -------------------
@@ -427,6 +444,10 @@ public:
 
 private:
     void CreateComponents();
+    //! The files a lab-report export wrote, in the order written, added to
+    //! the list of the report-file request that is running (none: dropped).
+    void NoteWrittenFiles(const std::vector<std::string>& files);
+    std::vector<std::string>* written_files_ = nullptr;
     bool begin_script_transaction();
 
     // Options read during the current job (JobOptionsScope), by kind, keys

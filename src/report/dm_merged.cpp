@@ -85,6 +85,9 @@ int Tdmd_main::PrintMergedReports(const std::string& report_ids, std::int32_t st
     OperatorName = operator_name;
     ds_reportlist.close();
     ds_reportlist.create();
+    // The merged template shows the QR code of the reports read below, never
+    // that of an earlier job when none of them could be read.
+    ClearQrCode();
 
     // Elements are taken exactly as they stand between the commas: one with a
     // blank next to its comma is not a number and is skipped.

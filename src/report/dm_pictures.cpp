@@ -172,6 +172,11 @@ void Tdmd_main::LoadReportPictures(data::RowDataset& rows) {
     if (failed > 0) WritePrintLog("图片文件保存失败(" + std::to_string(failed) + "个):" + failure);
 }
 
+void Tdmd_main::ClearQrCode() {
+    rm_report.set_dataset_visible("db_qr", false);
+    ads_qr.close();
+}
+
 int Tdmd_main::RenderQrCode(data::RowDataset& rows) {
     rm_report.set_dataset_visible("db_qr", false);
     if (rows.field_index("二维码") < 0) return 0;

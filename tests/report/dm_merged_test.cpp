@@ -17,6 +17,8 @@
 #include "../support/command.h"
 #include "../support/scoped_env.h"
 #include "engine/report.h"
+#include "engine/template.h"
+#include "engine/template_stream.h"
 #include "lab_fixture.h"
 #include "platform/paths.h"
 #include "report/codes.h"
@@ -424,6 +426,49 @@ TEST_F(MergedJobs, FailedReconnectAnswersNoDatabaseWithoutItsOwnLog) {
     EXPECT_TRUE(log_has("数据库连接错误,重新连接"));
     EXPECT_EQ(merged_log(), "");
     EXPECT_TRUE(output.empty());
+}
+
+// A merged template shows the QR code of the reports its job read (the last
+// one's), never that of a job before it.
+TEST_F(MergedJobs, MergedTemplateShowsTheQrOfItsOwnReports) {
+    engine::Template t = engine::Template::make_new();
+    t.pages.clear();
+    engine::TemplateObject qr;
+    qr.kind = engine::ObjectKind::Picture;
+    qr.name = "t_qr";
+    qr.picture_source = engine::PictureSource::Field;
+    qr.dataset = "db_qr";
+    qr.field = "二维码";
+    qr.x = 5;
+    qr.y = 5;
+    qr.w = 40;
+    qr.h = 40;
+    engine::Band band;
+    band.kind = engine::BandKind::ReportTitle;
+    band.height = 50;
+    band.objects.push_back(qr);
+    t.pages.emplace_back().bands.push_back(band);
+    check_connection()->execute(
+        "insert into Lab_RptStyle (RptStyleID, Rptclass, othertranstype, RptStyleName, RptStyleObject, "
+        "rptcontentkind, RptStyleContent) values (60, 'LIS', '', '二维码', '二维码', 'RMF', ?)",
+        {data::Value::blob(engine::template_to_stream(t))});
+    const auto codes = [&] {
+        const std::string pdf = platform::native_path(output);
+        const std::string png = dir / "merged-qr";
+        fs::remove(png + ".png");
+        run_command("pdftoppm -r 300 -gray -f 1 -l 1 -png -singlefile '" + pdf + "' '" + png + "'");
+        EXPECT_TRUE(fs::exists(png + ".png")) << output;
+        return run_command("zbarimg --raw -q -Sdisable -Sqrcode.enable '" + png + ".png' 2>/dev/null");
+    };
+
+    ASSERT_EQ(merged("2612010001,2612010003", omExportPdf, 60), rcOk);
+    EXPECT_EQ(codes(), dm->aq_main.field("二维码").to_text() + "\n");
+    EXPECT_EQ(dm->aq_main.field("报告单号").to_text(), "2612010003");
+    EXPECT_TRUE(dm->rm_report.dataset_visible("db_qr"));
+
+    // No listed report could be read: no code, not the earlier job's.
+    ASSERT_EQ(merged("9999999999", omExportPdf, 60), rcOk);
+    EXPECT_EQ(codes(), "");
 }
 
 TEST_F(MergedJobs, UnwritableLogIsDroppedAndTheJobGoesOn) {

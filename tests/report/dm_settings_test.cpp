@@ -53,14 +53,17 @@ TEST_F(SettingsTest, CreationDefaults) {
         EXPECT_TRUE(fresh.rm_report.dataset_visible(name)) << name;
 }
 
-TEST_F(SettingsTest, HideAllReportDataSetsHidesEveryDataset) {
-    dm->rm_report.set_print_dialog(true);
-    for (const std::string& name : report::Tdmd_main::ReportDataSetNames())
-        dm->rm_report.set_dataset_visible(name, true);
-    EXPECT_EQ(dm->HideAllReportDataSets(), 0);
-    for (const std::string& name : report::Tdmd_main::ReportDataSetNames())
-        EXPECT_FALSE(dm->rm_report.dataset_visible(name)) << name;
-    EXPECT_FALSE(dm->rm_report.print_dialog());
+TEST_F(SettingsTest, HideAllReportDataSetsLeavesTheQrDatasetAsItIs) {
+    for (const bool qr_visible : {true, false}) {
+        dm->rm_report.set_print_dialog(true);
+        for (const std::string& name : report::Tdmd_main::ReportDataSetNames())
+            dm->rm_report.set_dataset_visible(name, true);
+        dm->rm_report.set_dataset_visible("db_qr", qr_visible);
+        EXPECT_EQ(dm->HideAllReportDataSets(), 0);
+        for (const std::string& name : report::Tdmd_main::ReportDataSetNames())
+            EXPECT_EQ(dm->rm_report.dataset_visible(name), name == "db_qr" && qr_visible) << name;
+        EXPECT_FALSE(dm->rm_report.print_dialog());
+    }
 }
 
 TEST_F(SettingsTest, CalcReportExpression) {

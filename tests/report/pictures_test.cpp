@@ -462,14 +462,17 @@ TEST_F(Pictures, QrCodeOfTheHeaderIsReadBack) {
     }
 }
 
-// A job that draws no QR code (a specimen list, a custom report) starts by
-// hiding every dataset: the code of an earlier job's patient goes with them.
-TEST_F(Pictures, HidingEveryDatasetDropsTheQrOfAnEarlierJob) {
+// Hiding every dataset keeps the QR code the job has drawn (a merged
+// template shows it); a job that draws none of its own drops it.
+TEST_F(Pictures, HidingEveryDatasetKeepsTheQrAndClearingDropsIt) {
     ASSERT_GT(dm->ReadReportHeader("2612010001", "获取报告信息", false), 0);
     dm->RenderQrCode(dm->aq_main);
-    ASSERT_TRUE(dm->rm_report.dataset_visible("db_qr"));
-    ASSERT_TRUE(dm->ads_qr.active());
     dm->HideAllReportDataSets();
+    EXPECT_TRUE(dm->rm_report.dataset_visible("db_qr"));
+    ASSERT_TRUE(dm->ads_qr.active());
+    dm->ads_qr.first();
+    EXPECT_FALSE(dm->ads_qr.field("二维码").as_blob().empty());
+    dm->ClearQrCode();
     EXPECT_FALSE(dm->rm_report.dataset_visible("db_qr"));
     EXPECT_FALSE(dm->ads_qr.active());
 }
