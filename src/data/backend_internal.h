@@ -45,7 +45,9 @@ private:
     int fault_countdown_ = 0;
 };
 
-std::unique_ptr<Backend> open_sqlite(const std::string& path);
+//! The SQLite file at `path`, in the journal mode it has; `write_ahead_log`
+//! switches a file in the rollback journal to the write-ahead log for good.
+std::unique_ptr<Backend> open_sqlite(const std::string& path, bool write_ahead_log = false);
 std::unique_ptr<Backend> open_odbc(const std::string& odbc_connection_string);
 
 }  // namespace tarvex::data::detail
