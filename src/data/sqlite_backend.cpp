@@ -144,7 +144,14 @@ private:
         db_ = nullptr;
     }
 
-    [[noreturn]] void fail() const { throw Error(sqlite3_errmsg(db_)); }
+    [[noreturn]] void fail() const { throw statement_error(sqlite3_errmsg(db_)); }
+
+    // A statement that refused the open transaction says so by its code, so
+    // that its caller can run it again outside one.
+    Error statement_error(std::string message) const {
+        const bool refused = !sqlite3_get_autocommit(db_) && refuses_transaction_message(message);
+        return Error(std::move(message), refused ? kErrorNeedsNoTransaction : -1);
+    }
 
     // The journal mode is kept in the file, and it is the file's own: a file
     // in the rollback journal stays there, because a change would be for
@@ -317,7 +324,7 @@ private:
             if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
                 std::string msg = sqlite3_errmsg(db_);
                 sqlite3_reset(st);
-                throw Error(msg);
+                throw statement_error(std::move(msg));
             }
             if (ncol < 0) {
                 ncol = sqlite3_column_count(st);

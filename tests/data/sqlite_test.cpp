@@ -478,6 +478,34 @@ TEST(SqliteConnection, TheFileKeepsItsJournalMode) {
     }
 }
 
+// A statement that cannot run inside a transaction says so by its code; the
+// same text runs once the transaction is rolled back. Outside a transaction
+// a failure is an ordinary one.
+TEST(SqliteConnection, AStatementThatRefusesTheTransactionSaysSo) {
+    TempDb db{kSchema};
+    Connection c;
+    c.set_connection_string(db.connection_string());
+    c.open();
+    c.begin_transaction();
+    c.execute("insert into lab_reportlog (ReportID) values (1)");
+    try {
+        c.execute("delete from lab_reportlog where ReportID = 1; VACUUM");
+        ADD_FAILURE() << "VACUUM ran inside a transaction";
+    } catch (const tarvex::Error& e) {
+        EXPECT_EQ(e.code(), kErrorNeedsNoTransaction) << e.what();
+    }
+    c.rollback();
+    EXPECT_NO_THROW(c.execute("delete from lab_reportlog where ReportID = 1; VACUUM"));
+    c.begin_transaction();
+    try {
+        c.execute("insret into lab_reportlog (ReportID) values (1)");
+        ADD_FAILURE();
+    } catch (const tarvex::Error& e) {
+        EXPECT_NE(e.code(), kErrorNeedsNoTransaction) << e.what();
+    }
+    c.rollback();
+}
+
 // "Journal Mode=WAL" in the connection string asks for the write-ahead log:
 // a second connection of another process that writes while the first one
 // reads, and the reader sees the last committed rows and is never locked out
