@@ -89,6 +89,12 @@ TEST_F(RecordExports, PageCallsAnswerZeroAsFirstCalls) {
     EXPECT_EQ(TARVEX_EXPORT_FN(*lib, f_setpapersize)(256, 10, 20, 1, 2, 3, 4, 1, ""), 0);
 }
 
+TEST_F(RecordExports, PageCallsRefuseValuesNoPageCanHave) {
+    EXPECT_EQ(TARVEX_EXPORT_FN(*lib, f_lissetpage)(2000.0, 29.7, 10, 10, 1), -1);
+    EXPECT_EQ(TARVEX_EXPORT_FN(*lib, f_setpage)(9, 0, 0, 5, 1e9, 2), -1);
+    EXPECT_EQ(TARVEX_EXPORT_FN(*lib, f_setpapersize)(9, 0, 0, 1, 2, 3, 5000, 1, ""), -1);
+}
+
 // Several host processes, each with the library loaded and connected to the
 // same database, record prints of one report at once.
 TEST_F(RecordExports, ConcurrentHostsCountEveryPrint) {
