@@ -217,7 +217,17 @@ void Connection::open() {
         const std::string* source = find_key(keys, "data source");
         if (!source || trim(*source).empty()) throw Error("the connection string names no Data Source");
         const std::string file = platform::native_path(trim(*source));
-        backend_ = detail::open_sqlite(file);
+        // The one key of the embedded database beyond its file: a file in the
+        // rollback journal stays in it unless "Journal Mode=WAL" asks.
+        bool write_ahead_log = false;
+        if (const std::string* journal = find_key(keys, "journal mode"); journal && !trim(*journal).empty()) {
+            if (!same_name(trim(*journal), "wal"))
+                throw Error("Journal Mode=" + trim(*journal) +
+                            " is not supported: WAL switches the file to the write-ahead log; without the key "
+                            "the file keeps its journal mode");
+            write_ahead_log = true;
+        }
+        backend_ = detail::open_sqlite(file, write_ahead_log);
         kind_ = BackendKind::SQLite;
         database_file_ = platform::real_path(file).value_or(file);
         break;

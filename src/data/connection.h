@@ -29,6 +29,12 @@ class Backend;
 
 enum class BackendKind { None, SQLite, Odbc };
 
+//! Code of the tarvex::Error of a statement that cannot run inside a
+//! transaction, thrown when one was open (VACUUM on SQLite; ALTER DATABASE,
+//! BACKUP, RESTORE, RECONFIGURE and full-text DDL on SQL Server): rolled
+//! back, the same text may run outside one.
+inline constexpr int kErrorNeedsNoTransaction = 1001;
+
 //! One key of a connection string; keys keep the spelling they were given.
 struct ConnectionKey {
     std::string key;

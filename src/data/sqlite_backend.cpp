@@ -68,7 +68,7 @@ class SqliteBackend final : public Backend {
     }
 
 public:
-    explicit SqliteBackend(const std::string& path) {
+    SqliteBackend(const std::string& path, bool write_ahead_log) {
         // The library's exports run one at a time under the export lock; the
         // connection keeps its own lock as well, for users of the data layer
         // that share one without it.
@@ -85,7 +85,7 @@ public:
         // A file that is not a database is only noticed at the first read.
         try {
             run("select count(*) from sqlite_master", {}, true);
-            choose_journal(path);
+            choose_journal(path, write_ahead_log);
         } catch (...) {
             close_all();
             throw;
@@ -144,22 +144,33 @@ private:
         db_ = nullptr;
     }
 
-    [[noreturn]] void fail() const { throw Error(sqlite3_errmsg(db_)); }
+    [[noreturn]] void fail() const { throw statement_error(sqlite3_errmsg(db_)); }
 
-    // Many host processes print and record on one database file. With the
-    // rollback journal a writer locks readers out of the whole file, so the
-    // print records of several processes queue behind each other; the
-    // write-ahead log lets readers go on while one process writes. The mode
-    // is kept in the file, so the first open switches it for every later
-    // one. WAL shares its index through memory mapped by every process,
-    // which a network share does not provide: a file there keeps (or gets
-    // back) the rollback journal. A mode that cannot be changed now (another
-    // process holds the file) leaves the file as it is: only slower.
-    void choose_journal(const std::string& path) {
+    // A statement that refused the open transaction says so by its code, so
+    // that its caller can run it again outside one.
+    Error statement_error(std::string message) const {
+        const bool refused = !sqlite3_get_autocommit(db_) && refuses_transaction_message(message);
+        return Error(std::move(message), refused ? kErrorNeedsNoTransaction : -1);
+    }
+
+    // The journal mode is kept in the file, and it is the file's own: a file
+    // in the rollback journal stays there, because a change would be for
+    // good and for every peer (one that may only read the file cannot read
+    // it in the write-ahead log once the last writer has gone, and a copy of
+    // the file alone would miss the commits still in its -wal file). The
+    // write-ahead log lets readers go on while one process writes, so that
+    // the print records of several host processes do not queue behind each
+    // other: the sample database is built in it, and a connection string
+    // with "Journal Mode=WAL" switches a file to it. WAL shares its index
+    // through memory mapped by every process, which a network share does not
+    // provide: a file there keeps (or gets back) the rollback journal. A mode
+    // that cannot be changed now (another process holds the file) leaves the
+    // file as it is.
+    void choose_journal(const std::string& path, bool write_ahead_log) {
         const bool network = platform::on_network_filesystem(path);
         const std::string mode = journal_mode(nullptr);
-        if (!network && mode != "wal") journal_mode("wal");
-        else if (network && mode == "wal") journal_mode("delete");
+        if (network && mode == "wal") journal_mode("delete");
+        else if (!network && write_ahead_log && mode != "wal") journal_mode("wal");
     }
 
     std::string journal_mode(const char* wanted) {
@@ -313,7 +324,7 @@ private:
             if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
                 std::string msg = sqlite3_errmsg(db_);
                 sqlite3_reset(st);
-                throw Error(msg);
+                throw statement_error(std::move(msg));
             }
             if (ncol < 0) {
                 ncol = sqlite3_column_count(st);
@@ -442,6 +453,8 @@ void Backend::step(const char* what) {
         throw Error(std::string("injected fault at ") + what);
 }
 
-std::unique_ptr<Backend> open_sqlite(const std::string& path) { return std::make_unique<SqliteBackend>(path); }
+std::unique_ptr<Backend> open_sqlite(const std::string& path, bool write_ahead_log) {
+    return std::make_unique<SqliteBackend>(path, write_ahead_log);
+}
 
 }  // namespace tarvex::data::detail

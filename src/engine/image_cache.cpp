@@ -19,6 +19,7 @@
 
 #include "platform/error.h"
 #include "engine/jpeg_internal.h"
+#include "engine/process_object_internal.h"
 
 namespace tarvex::engine {
 namespace {
@@ -539,10 +540,9 @@ struct Cache {
     std::size_t peak = 0;
 };
 
-Cache& cache() {
-    static Cache* c = new Cache();  // surfaces live until exit
-    return *c;
-}
+detail::ProcessObject<Cache> cache_object;
+
+Cache& cache() { return cache_object.get(); }
 
 std::size_t content_hash(const std::vector<std::uint8_t>& bytes) {
     return std::hash<std::string_view>{}(
@@ -609,10 +609,9 @@ struct ScaledCache {
     std::size_t bytes = 0;
 };
 
-ScaledCache& scaled_cache() {
-    static ScaledCache* c = new ScaledCache();
-    return *c;
-}
+detail::ProcessObject<ScaledCache> scaled_cache_object;
+
+ScaledCache& scaled_cache() { return scaled_cache_object.get(); }
 
 // The surface for `image` decoded by `plan`, from the cache or decoded into
 // it; the caller owns one reference.
@@ -771,6 +770,11 @@ void clear_image_cache() {
     s.entries.clear();
     s.lru.clear();
     s.bytes = 0;
+}
+
+void release_image_caches() noexcept {
+    cache_object.release();
+    scaled_cache_object.release();
 }
 
 std::size_t image_cache_bytes() {

@@ -83,6 +83,8 @@ ImageSize image_size(const ImageData& image);
 
 //! Empties both caches (pages still holding ImageData are unaffected).
 void clear_image_cache();
+//! Frees both caches (the library's unload; see release_process_caches).
+void release_image_caches() noexcept;
 
 //! Bytes currently held by decoded pictures (for tests and benchmarks).
 std::size_t image_cache_bytes();

@@ -7,12 +7,14 @@
 #include <cmath>
 
 #include "data/field.h"
+#include "engine/image_cache.h"
 #include "engine/layout.h"
 #include "engine/printing.h"
 #include "engine/render.h"
 #include "engine/template.h"
 #include "engine/template_expr.h"
 #include "engine/template_stream.h"
+#include "engine/text_layout.h"
 #include "engine/text_measure.h"
 #include "platform/error.h"
 #include "platform/files.h"
@@ -74,6 +76,12 @@ private:
 }  // namespace
 
 void set_window_hooks(WindowHooks h) { hooks() = std::move(h); }
+
+void release_process_caches() noexcept {
+    release_image_caches();
+    release_template_cache();
+    release_text_engine();
+}
 const WindowHooks& window_hooks() { return hooks(); }
 
 struct Report::Impl {

@@ -84,6 +84,11 @@ enum class ExportFilter { Pdf, Jpeg, Html, Bmp, Csv, Xlsx };
 
 enum class Orientation { Portrait, Landscape };
 
+//! Frees the engine's process-wide caches (decoded and scaled pictures,
+//! parsed templates, text layouts, the font map). The library's unload calls
+//! it once nothing draws any more; whatever is used later is made afresh.
+void release_process_caches() noexcept;
+
 //! What the windows above the engine do for it: the gui layer installs these.
 //! Without them (or without a display) show and design throw Error.
 struct WindowHooks {

@@ -12,6 +12,7 @@
 #include <unordered_map>
 
 #include "engine/markup.h"
+#include "engine/process_object_internal.h"
 #include "engine/render_internal.h"
 #include "platform/error.h"
 
@@ -265,10 +266,19 @@ void set_alignment(PangoLayout* layout, HAlign halign) {
 // so every use goes through the mutex.
 class TextEngine {
 public:
-    static TextEngine& instance() {
-        static TextEngine* engine = new TextEngine();  // lives until exit
-        return *engine;
+    static TextEngine& instance();
+
+    TextEngine() {
+        try {
+            init();
+        } catch (...) {
+            free_all();
+            throw;
+        }
     }
+    ~TextEngine() { free_all(); }
+    TextEngine(const TextEngine&) = delete;
+    TextEngine& operator=(const TextEngine&) = delete;
 
     std::mutex mutex;
 
@@ -313,7 +323,7 @@ public:
     }
 
 private:
-    TextEngine() {
+    void init() {
         fontmap_ = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
         if (!fontmap_) throw Error("no FreeType font map for pango");
         // The alias rules form a configuration of their own that holds
@@ -436,6 +446,20 @@ private:
         return entry;
     }
 
+    void free_all() noexcept {
+        clear_layouts();
+        for (auto& [key, desc] : fonts_) pango_font_description_free(desc);
+        fonts_.clear();
+        if (context_) g_object_unref(context_);
+        if (fontmap_) g_object_unref(fontmap_);
+        if (config_) FcConfigDestroy(config_);
+        if (aliases_) FcConfigDestroy(aliases_);
+        context_ = nullptr;
+        fontmap_ = nullptr;
+        config_ = nullptr;
+        aliases_ = nullptr;
+    }
+
     PangoFontDescription* font(const Font& f) {
         FontKey key{f.family, int(std::lround(f.size * 1000)), f.bold, f.italic};
         auto it = fonts_.find(key);
@@ -475,7 +499,13 @@ private:
     std::list<std::string> lru_;
 };
 
+detail::ProcessObject<TextEngine> text_engine;
+
+TextEngine& TextEngine::instance() { return text_engine.get(); }
+
 }  // namespace
+
+void release_text_engine() noexcept { text_engine.release(); }
 
 void ensure_font_aliases() { TextEngine::instance(); }
 

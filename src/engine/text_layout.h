@@ -57,5 +57,8 @@ public:
 
 //! Drops cached layouts (cached font descriptions and the font map stay).
 void clear_text_layout_cache();
+//! Frees the font map, its fonts and every cached layout (the library's
+//! unload; see release_process_caches).
+void release_text_engine() noexcept;
 
 }  // namespace tarvex::engine

@@ -11,6 +11,7 @@
 
 #include "common/public.h"
 #include "engine/report.h"
+#include "platform/late_library.h"
 #include "platform/machine.h"
 #include "platform/settings.h"
 #include "report/dm_main.h"
@@ -27,6 +28,17 @@ report::Tdmd_main* dmd_main = nullptr;
 class LibraryLifecycle {
 public:
     LibraryLifecycle() noexcept {
+        // The libraries that keep state of their own for the whole process
+        // stay when this library is unloaded. The drawing libraries register
+        // their types with GObject, which never unloads (a copy loaded again
+        // would find them registered by the old one), and keep font and glyph
+        // caches in their statics; SQLite keeps its memory and locks until
+        // its shutdown, which a host that uses it itself must not see. Only
+        // their caches would go, as lost memory.
+        for (const char* soname : {"libpangocairo-1.0.so.0", "libpangoft2-1.0.so.0", "libpango-1.0.so.0",
+                                   "libharfbuzz.so.0", "libcairo.so.2", "libfontconfig.so.1", "libfreetype.so.6",
+                                   "libpixman-1.so.0", "libsqlite3.so.0"})
+            platform::keep_loaded(soname);
         try {
             // The report variables must outlive the data module: statics are
             // destroyed in reverse order of construction, so they are made
@@ -44,6 +56,8 @@ public:
         } catch (...) {
         }
         dmd_main = nullptr;
+        // After the data module, whose report may still hold their objects.
+        engine::release_process_caches();
     }
 };
 

@@ -151,9 +151,11 @@ public:
     //! -1 when the statement fails. `params` are bound by name.
     int OpenSql(data::Query& query, const std::string& label, const std::string& sql,
                 const std::vector<data::Param>& params = {});
-    //! Probe, then execute: 0 ran, -1 failed.
+    //! Probe, then execute: 0 ran, -1 failed. With `refused_transaction`, a
+    //! statement that cannot run inside the open transaction sets it and
+    //! answers -1 without a log line (the caller runs it again outside one).
     int ExecSql(data::Query& query, const std::string& label, const std::string& sql,
-                const std::vector<data::Param>& params = {});
+                const std::vector<data::Param>& params = {}, bool* refused_transaction = nullptr);
     //! Opens a query with a fixed statement with its first parameter set to
     //! `value`: record count, 0 for a blank value, -1 on failure. No probe.
     int OpenQueryWithParam(data::Query& query, const std::string& value);

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <fstream>
 
 #include "data/connection.h"
 #include "data/query.h"
 #include "platform/error.h"
+#include "../support/read_only_peer.h"
 #include "temp_db.h"
 
 using namespace tarvex::data;
@@ -497,14 +500,77 @@ TEST(SqliteConnection, WindowsPathsMapUnderTheDriveRoot) {
 
 namespace {
 
-// A second connection of another process that writes while the first one
-// reads: with the write-ahead log the reader sees the last committed rows and
-// is never locked out by the open write.
-TEST(SqliteConnection, OpeningSwitchesTheFileToTheWriteAheadLog) {
+// The journal mode belongs to the file: a file in the rollback journal stays
+// in it (a read-only peer keeps reading, a copy of the file alone holds every
+// commit), and a file in the write-ahead log stays there.
+TEST(SqliteConnection, TheFileKeepsItsJournalMode) {
+    for (const char* mode : {"delete", "wal"}) {
+        SCOPED_TRACE(mode);
+        TempDb db{kSchema};
+        db.run(std::string("pragma journal_mode = ") + mode);
+        ::chmod(db.dir().c_str(), 0755);
+        const bool rollback = std::string(mode) != "wal";
+        const auto records_read_by_peer = [&] {
+            return tarvex::test::read_as_read_only_peer(db.path(), "select count(*) from lab_reportlog");
+        };
+        if (rollback) {
+            EXPECT_EQ(records_read_by_peer(), "0");
+        }
+        Connection c;
+        c.set_connection_string(db.connection_string());
+        c.open();
+        c.begin_transaction();
+        c.execute("insert into lab_reportlog (ReportID, LOG_Content) values (1001, 'x')");
+        c.commit();
+        EXPECT_EQ(db.scalar("pragma journal_mode"), mode);
+        if (rollback) {
+            EXPECT_EQ(records_read_by_peer(), "1");
+        }
+        c.close();
+        if (rollback) {
+            EXPECT_EQ(records_read_by_peer(), "1");
+            EXPECT_FALSE(std::filesystem::exists(db.path() + "-wal"));
+        }
+    }
+}
+
+// A statement that cannot run inside a transaction says so by its code; the
+// same text runs once the transaction is rolled back. Outside a transaction
+// a failure is an ordinary one.
+TEST(SqliteConnection, AStatementThatRefusesTheTransactionSaysSo) {
+    TempDb db{kSchema};
+    Connection c;
+    c.set_connection_string(db.connection_string());
+    c.open();
+    c.begin_transaction();
+    c.execute("insert into lab_reportlog (ReportID) values (1)");
+    try {
+        c.execute("delete from lab_reportlog where ReportID = 1; VACUUM");
+        ADD_FAILURE() << "VACUUM ran inside a transaction";
+    } catch (const tarvex::Error& e) {
+        EXPECT_EQ(e.code(), kErrorNeedsNoTransaction) << e.what();
+    }
+    c.rollback();
+    EXPECT_NO_THROW(c.execute("delete from lab_reportlog where ReportID = 1; VACUUM"));
+    c.begin_transaction();
+    try {
+        c.execute("insret into lab_reportlog (ReportID) values (1)");
+        ADD_FAILURE();
+    } catch (const tarvex::Error& e) {
+        EXPECT_NE(e.code(), kErrorNeedsNoTransaction) << e.what();
+    }
+    c.rollback();
+}
+
+// "Journal Mode=WAL" in the connection string asks for the write-ahead log:
+// a second connection of another process that writes while the first one
+// reads, and the reader sees the last committed rows and is never locked out
+// by the open write.
+TEST(SqliteConnection, JournalModeWalInTheConnectionStringSwitchesToTheWriteAheadLog) {
     TempDb db{kSchema};
     EXPECT_EQ(db.scalar("pragma journal_mode"), "delete");
     Connection writer;
-    writer.set_connection_string(db.connection_string());
+    writer.set_connection_string(db.connection_string() + ";Journal Mode=WAL");
     writer.open();
     EXPECT_EQ(db.scalar("pragma journal_mode"), "wal");
 
@@ -521,6 +587,24 @@ TEST(SqliteConnection, OpeningSwitchesTheFileToTheWriteAheadLog) {
     writer.commit();
     q.open();
     EXPECT_EQ(q.field("n").to_text(), "2");
+}
+
+TEST(SqliteConnection, JournalModeTakesOnlyWal) {
+    TempDb db{kSchema};
+    for (const char* value : {"wal", " Wal ", ""}) {
+        Connection c;
+        c.set_connection_string(db.connection_string() + ";Journal Mode=" + value);
+        EXPECT_NO_THROW(c.open()) << value;
+    }
+    Connection c;
+    c.set_connection_string(db.connection_string() + ";Journal Mode=memory");
+    try {
+        c.open();
+        ADD_FAILURE() << "Journal Mode=memory was taken";
+    } catch (const tarvex::Error& e) {
+        EXPECT_NE(std::string(e.what()).find("Journal Mode"), std::string::npos) << e.what();
+    }
+    EXPECT_FALSE(c.connected());
 }
 
 }  // namespace

@@ -246,6 +246,10 @@ TEST_F(LabReport, ExistingPdfFolderThatCannotBeWritten) {
     if (!locked.why_not().empty()) GTEST_SKIP() << locked.why_not();
     EXPECT_EQ(run("2612010002", omExportPdf), rcDirectoryFailed);
     EXPECT_TRUE(log_has("创建目录:" + dir / "pdf" + " 失败,可能分区不存在或不可写!"));
+    // JPEG pages find out when they are written: a report error.
+    dm->ExportPicPath = dir / "pdf";
+    EXPECT_EQ(run("2612010002", omExportJpeg), rcReportError);
+    EXPECT_TRUE(log_has("2612010002报告单操作失败,错误信息:"));
 }
 
 TEST_F(LabReport, FullDiskLeavesNoExportFileBehind) {
