@@ -194,6 +194,7 @@ public:
         for (auto& [name, ds] : in_.datasets)
             if (ds && ds->active()) ds->first();
         for (const auto& tp : in_.templ->pages) run_page(tp);
+        out_.picture_notices = ctx_.picture_notices();
         return std::move(out_);
     }
 
@@ -636,6 +637,53 @@ std::string frame_text(const Frame& f) {
 
 std::string box(const Rect& r) { return num(r.x) + "," + num(r.y) + " " + num(r.w) + "x" + num(r.h); }
 
+std::string dash_text(const DashPattern& dash) {
+    if (dash.empty()) return "";
+    std::string out = " dash=";
+    for (size_t i = 0; i < dash.size(); ++i) out += (i ? "," : "") + num(dash[i]);
+    return out;
+}
+
+// What a text item holds beyond a plain upright text, only where it does.
+std::string text_extras(const TextItem& t) {
+    static const char* align[] = {"L", "C", "R", "J"};
+    std::string out;
+    if (t.angle != 0) out += " angle=" + num(t.angle);
+    if (t.markup) out += " markup";
+    if (!t.paragraph_halign.empty()) {
+        out += " paragraphs=";
+        for (HAlign a : t.paragraph_halign) out += align[static_cast<int>(a)];
+    }
+    if (t.first_line != 0 || t.end_line >= 0)
+        out += " lines=" + std::to_string(t.first_line) + "-" + (t.end_line >= 0 ? std::to_string(t.end_line) : "");
+    return out;
+}
+
+// A path on one line: its box and paint, then its steps (M move, L line,
+// A arc: centre, radius, start and sweep in degrees), Z when closed.
+std::string path_text(const PathItem& p) {
+    static const char* join[] = {"miter", "round", "bevel"};
+    static const char* cap[] = {"butt", "round", "square"};
+    std::string out = "path " + box(p.box);
+    if (p.fill != kNoColor) out += " fill=" + color(p.fill);
+    out += " stroke=" + color(p.stroke) + " width=" + num(p.width) + dash_text(p.dash);
+    if (p.join != LineJoin::Miter) out += std::string(" join=") + join[static_cast<int>(p.join)];
+    if (p.cap != LineCap::Butt) out += std::string(" cap=") + cap[static_cast<int>(p.cap)];
+    out += " :";
+    for (const PathSegment& s : p.segments) {
+        switch (s.kind) {
+            case PathSegment::Kind::Move: out += " M" + num(s.x) + "," + num(s.y); break;
+            case PathSegment::Kind::Line: out += " L" + num(s.x) + "," + num(s.y); break;
+            case PathSegment::Kind::Arc:
+                out += " A" + num(s.x) + "," + num(s.y) + "," + num(s.radius) + "," + num(s.start) + "," +
+                       num(s.sweep);
+                break;
+        }
+    }
+    if (p.closed) out += " Z";
+    return out;
+}
+
 }  // namespace
 
 namespace {
@@ -691,7 +739,8 @@ std::string dump_display_list(const PreparedReport& report) {
                                (it.font.underline ? "/u" : "") + "/" + color(it.font.color) + " " +
                                halign[static_cast<int>(it.halign)] + "/" + valign[static_cast<int>(it.valign)] +
                                (it.word_wrap ? "" : " nowrap") +
-                               (it.fill != kNoColor ? " fill=" + color(it.fill) : "") + frame_text(it.frame);
+                               (it.fill != kNoColor ? " fill=" + color(it.fill) : "") + frame_text(it.frame) +
+                               text_extras(it);
                     } else if constexpr (std::is_same_v<T, ImageItem>) {
                         out += "image " + box(it.box) + " bytes=" +
                                std::to_string(it.image ? it.image->bytes.size() : 0) +
@@ -699,10 +748,12 @@ std::string dump_display_list(const PreparedReport& report) {
                                frame_text(it.frame);
                     } else if constexpr (std::is_same_v<T, LineItem>) {
                         out += "line " + num(it.x1) + "," + num(it.y1) + " " + num(it.x2) + "," + num(it.y2) +
-                               " width=" + num(it.width) + " color=" + color(it.color);
+                               " width=" + num(it.width) + " color=" + color(it.color) + dash_text(it.dash);
                     } else if constexpr (std::is_same_v<T, RectItem>) {
                         out += "rect " + box(it.box) + (it.fill != kNoColor ? " fill=" + color(it.fill) : "") +
                                frame_text(it.frame);
+                    } else if constexpr (std::is_same_v<T, PathItem>) {
+                        out += path_text(it);
                     } else {
                         out += std::string("barcode ") +
                                (it.kind == BarcodeItem::Kind::QR ? "qr " : "code128 ") + box(it.box) + " " +

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "data/field.h"
+#include "engine/image_cache.h"
 #include "engine/layout.h"
 #include "engine/objects/object_kind.h"
 #include "engine/printing.h"
@@ -14,8 +15,10 @@
 #include "engine/template.h"
 #include "engine/template_expr.h"
 #include "engine/template_stream.h"
+#include "engine/text_layout.h"
 #include "engine/text_measure.h"
 #include "platform/error.h"
+#include "platform/files.h"
 #include "platform/paths.h"
 
 namespace tarvex::engine {
@@ -74,6 +77,12 @@ private:
 }  // namespace
 
 void set_window_hooks(WindowHooks h) { hooks() = std::move(h); }
+
+void release_process_caches() noexcept {
+    release_image_caches();
+    release_template_cache();
+    release_text_engine();
+}
 const WindowHooks& window_hooks() { return hooks(); }
 
 struct Report::Impl {
@@ -236,6 +245,11 @@ std::vector<std::string> Report::export_to(ExportFilter filter, const std::strin
     if (!impl_->prepared_valid) prepare();
     std::string path = platform::native_path(file_name);
     const auto& pages = impl_->prepared;
+    // A process killed while it exported here left its temporary for good;
+    // each export clears away those that are surely dead.
+    const std::size_t slash = path.rfind('/');
+    platform::remove_stale_temporaries(slash == std::string::npos ? std::string(".")
+                                                                  : path.substr(0, std::max<std::size_t>(slash, 1)));
     switch (filter) {
         case ExportFilter::Pdf: {
             PdfOptions o;

@@ -20,6 +20,7 @@
 #include "engine/objects/object_kind.h"
 #include "platform/error.h"
 #include "platform/files.h"
+#include "engine/process_object_internal.h"
 
 namespace tarvex::engine {
 namespace {
@@ -243,10 +244,6 @@ Template parse_template_stream(const std::uint8_t* bytes, std::size_t size) {
 // id. Streams that fail are not kept: each load reports its error.
 class ParsedTemplates {
 public:
-    static ParsedTemplates& instance() {
-        static ParsedTemplates* cache = new ParsedTemplates();  // lives until exit
-        return *cache;
-    }
 
     Template get(const std::uint8_t* bytes, std::size_t size) {
         if (size > kMaxKeptStream) return parse_template_stream(bytes, size);
@@ -283,11 +280,15 @@ private:
     std::list<Entry> entries_;  // most recently used first
 };
 
+detail::ProcessObject<ParsedTemplates> parsed_templates;
+
 }  // namespace
 
 Template template_from_stream(const std::uint8_t* bytes, std::size_t size) {
-    return ParsedTemplates::instance().get(bytes, size);
+    return parsed_templates.get().get(bytes, size);
 }
+
+void release_template_cache() noexcept { parsed_templates.release(); }
 
 void save_template_file(const Template& t, const std::string& path) {
     auto stream = template_to_stream(t);

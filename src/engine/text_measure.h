@@ -2,6 +2,8 @@
 // How layout asks for the size of text. Layout holds no pango types; the
 // pango implementation (text_layout.h) answers with the same line breaking
 // that rendering uses, so a stretched band is exactly as tall as its text.
+#include <vector>
+
 #include "engine/display_list.h"
 
 namespace tarvex::engine {
@@ -14,6 +16,23 @@ public:
     virtual double text_height(const TextItem& item) = 0;
     //! Width in points of the text on one line, padding included.
     virtual double text_width(const TextItem& item) = 0;
+    //! Where the lines the item draws (its lines [first_line, end_line) of
+    //! its text laid out in `item.box.w`, as text_height breaks them) lie:
+    //! the top of each line and then the bottom of the last, in points from
+    //! the top of the first (n lines give n + 1 values, the first 0; the last
+    //! is text_height less the padding). An empty text has one line.
+    virtual std::vector<double> line_bounds(const TextItem& item) = 0;
+
+    //! How many of the lines the item draws fit, whole, in `height` points
+    //! with the item's padding: 0 when not even the first does. A text that
+    //! is divided between pages keeps lines [first_line, first_line + n) in
+    //! the upper part and starts the lower part's first_line there.
+    int lines_fitting(const TextItem& item, double height) {
+        const std::vector<double> bounds = line_bounds(item);
+        int n = 0;
+        while (n + 1 < int(bounds.size()) && bounds[n + 1] + 2 * item.padding <= height + 0.01) ++n;
+        return n;
+    }
 };
 
 //! The process-wide measurer backed by pango (thread-compatible, cached).

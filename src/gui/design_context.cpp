@@ -5,7 +5,9 @@
 namespace tarvex::gui {
 
 std::shared_ptr<const engine::ImageData> DesignContext::embedded_picture(const void*, const data::Blob& bytes,
-                                                                         const std::string& key) {
+                                                                         const std::string& key,
+                                                                         const engine::PictureUse&) {
+    if (!engine::is_picture_bytes(bytes)) return nullptr;
     return std::make_shared<const engine::ImageData>(engine::ImageData{bytes, key});
 }
 

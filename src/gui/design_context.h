@@ -17,11 +17,15 @@ public:
     std::optional<data::Value> field_value(const std::string&, const std::string&) override { return std::nullopt; }
     bool for_each_row(const std::string&, const std::function<bool()>&) override { return false; }
     std::shared_ptr<const engine::ImageData> embedded_picture(const void*, const data::Blob& bytes,
-                                                              const std::string& key) override;
-    std::shared_ptr<const engine::ImageData> field_picture(const std::string&, const std::string&) override {
+                                                              const std::string& key,
+                                                              const engine::PictureUse&) override;
+    std::shared_ptr<const engine::ImageData> field_picture(const std::string&, const std::string&,
+                                                           const engine::PictureUse&) override {
         return nullptr;
     }
-    std::shared_ptr<const engine::ImageData> file_picture(const std::string&) override { return nullptr; }
+    std::shared_ptr<const engine::ImageData> file_picture(const std::string&, const engine::PictureUse&) override {
+        return nullptr;
+    }
     engine::TextMeasurer& measurer() override;
     void note(const std::string&) override {}
 };

@@ -7,6 +7,7 @@
 #include "engine/text_measure.h"
 #include "engine/report.h"
 #include "gui/window_module.h"
+#include "gui/window_module_version.h"
 
 namespace tarvex::gui {
 namespace {
@@ -23,7 +24,12 @@ extern "C" __attribute__((visibility("default"))) const tarvex::gui::WindowCalls
     using namespace tarvex::gui;
     if (engine == nullptr || engine->version != kWindowModuleVersion) return nullptr;
     g_engine = engine;
-    return &linked_window_calls();
+    static const WindowCalls calls = [] {
+        WindowCalls c = linked_window_calls();
+        c.version = kWindowModuleVersion;
+        return c;
+    }();
+    return &calls;
 }
 
 namespace tarvex::engine {

@@ -331,7 +331,10 @@ const char* TemplateEditor::cursor_name(const Hit& hit) {
 }
 
 void TemplateEditor::press(double x, double y, double tolerance) {
-    drag_ = Drag{hit(x, y, tolerance), x, y};
+    drag_ = Drag{};
+    drag_.hit = hit(x, y, tolerance);
+    drag_.x0 = x;
+    drag_.y0 = y;
     dragging_ = false;
     const Hit& h = drag_.hit;
     switch (h.target) {

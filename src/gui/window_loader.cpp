@@ -7,6 +7,7 @@
 
 #include "engine/render.h"
 #include "gui/window_module.h"
+#include "gui/window_module_version.h"
 #include "platform/error.h"
 #include "platform/late_library.h"
 
@@ -17,6 +18,7 @@ const EngineCalls& engine_calls() {
     static const EngineCalls calls = [] {
         using engine::Report;
         EngineCalls c;
+        c.version = kWindowModuleVersion;
         c.change_paper = [](Report& r, int page, int code, int w, int h, int bin, engine::Orientation o) {
             r.change_paper(page, code, w, h, bin, o);
         };

@@ -19,8 +19,6 @@ typedef struct _cairo cairo_t;
 
 namespace tarvex::gui {
 
-//! Raised whenever either table changes; a module of another build is refused.
-constexpr int kWindowModuleVersion = 2;
 //! The module's file name, looked up in the folder of the library itself.
 constexpr const char* kWindowModuleFile = "libtarvexgui.so";
 //! Its one exported function: `const WindowCalls* (const EngineCalls*)`.
@@ -28,7 +26,10 @@ constexpr const char* kWindowModuleEntry = "tarvex_window_module";
 
 //! The engine functions the windows call, served by the library.
 struct EngineCalls {
-    int version = kWindowModuleVersion;
+    //! kWindowModuleVersion of the library's build (gui/window_module_version.h,
+    //! written by the build from what both sides share); first, so that a
+    //! module of another build can still read it.
+    std::uint64_t version = 0;
     void (*change_paper)(engine::Report&, int, int, int, int, int, engine::Orientation);
     void (*design)(engine::Report&);
     std::string (*document_name)(const engine::Report&);
@@ -57,7 +58,8 @@ struct EngineCalls {
 
 //! The windows, served by the module (or by a program that links them in).
 struct WindowCalls {
-    int version = kWindowModuleVersion;
+    //! kWindowModuleVersion of the module's build, as in EngineCalls.
+    std::uint64_t version = 0;
     bool (*display_available)();
     void (*show_preview)(engine::Report&);
     void (*show_designer)(engine::Report&);

@@ -59,7 +59,9 @@ TARVEX_API void pro_changereportstyle(const char* style);
  * whose id is report_no; 507 page images; 1802 a PDF. The answer is the page
  * count, or a negative code (-2 no report, -3 no results, -4 no style, -5 the
  * print could not be recorded, -6 unknown print type, -9 no database, -10
- * report error, -11 style missing, -13 export folder). f_tarvex serves the
+ * report error, -11 style missing, -13 export folder). An export folder that
+ * exists but takes no files answers -13 for the PDF (checked before the
+ * report is made) and -10 for JPEG pages (the write fails). f_tarvex serves the
  * workstation, f_tarvex_auto the self-service kiosk (operator "自助打印" when
  * none is set). */
 TARVEX_API int f_tarvex(const char* report_no, int print_type);
@@ -119,7 +121,10 @@ TARVEX_API int f_kovexreport_inp(const char* report_ids, int style_id, int mode,
  * that code keeps); margins in millimetres; orientation 2 is landscape, any
  * other value portrait; a negative paper code or margin keeps the template's.
  * The first three set the right and bottom margins to 0. An empty printer
- * name empties the stored name and keeps the engine's printer. Always 0. */
+ * name empties the stored name and keeps the engine's printer. 0, or -1 for
+ * refused values (a custom width or height outside 0 to 1000 cm, a margin
+ * above 1000 mm, a value that is no number): every setting stays as it was
+ * and the print log says why. */
 TARVEX_API int f_lissetpage(double width, double height, double margin_left, double margin_top,
                             int orientation);
 TARVEX_API int f_setpage(int paper_size, double width, double height, double margin_left,
@@ -168,17 +173,26 @@ TARVEX_API double func_evaluate2val(const char* expression);
 /* Report lists and report files */
 
 /* The report list of the configured list statement (system option
- * QOXAEXEREPORTLISTSQL; PARAM1..PARAM5 stand for p1..p5) as an XML text whose
- * declaration names the system code page; mode 1 only, any other mode answers
- * the empty text. No rows: the list holding 没有您的报告单. */
+ * QOXAEXEREPORTLISTSQL; PARAM1..PARAM5 stand for p1..p5) as an XML text:
+ * <Reportlist>, one <Reporids> per row holding one element per column, named
+ * after the column (<报告单号>2612010001</报告单号><姓名>...</姓名>...). The
+ * text has no declaration and is in the system code page, like every text
+ * answer: decode it, then parse it. Mode 1 only, any other mode answers the
+ * empty text. No rows: the list holding 没有您的报告单. */
 TARVEX_API const char* f_getreportlist(const char* p1, const char* p2, const char* p3,
                                        const char* p4, const char* p5, int mode);
 /* Connects with the request's DBCONNECT tag (as f_lisinit does), renders the
- * reports that USP_获取报告列表 names for the request as PDF (or JPEG pages for
- * FILETYPE JPG) into FILEPATH (or its subfolder MAINID when CREATESUBDIR is
- * TRUE) and answers the XML file list; or a failure text: 无效的连接字符串,
- * 数据库连接错误, 无效的路径:FOLDER, 未找到报告单信息, or the report number
- * followed by 报告单生成失败,返回值:CODE. */
+ * reports that USP_获取报告列表 names for the request into FILEPATH (or its
+ * subfolder MAINID when CREATESUBDIR is TRUE) and answers the XML file list
+ * (<RESULT><FILECOUNT>n</FILECOUNT><FILES>, per file <FILE><ROW>
+ * <REPORTID> <REPORTTYPE> <TESTCONTENT> <FILENAME>, then </FILES></RESULT>);
+ * or a failure text: 无效的连接字符串, 数据库连接错误, 无效的路径:FOLDER,
+ * 未找到报告单信息, or the report number followed by
+ * 报告单生成失败,返回值:CODE. FILEPATH must be an existing folder (else
+ * 无效的路径); FILETYPE JPG (upper case) renders JPEG pages, any other value,
+ * the empty one included, PDF. Like f_lisinit the request takes the library
+ * over for later calls: they use its connection and its folder as both
+ * export folders, and no operator is set (call f_setsysparm again). */
 TARVEX_API const char* f_getreportfile(const char* request);
 
 /* Labels, specimen lists and custom reports */

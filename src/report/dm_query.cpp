@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "common/public.h"
+#include "platform/error.h"
 #include "report/dm_main.h"
 
 namespace tarvex::report {
@@ -66,7 +67,7 @@ int Tdmd_main::OpenSql(data::Query& query, const std::string& label, const std::
 }
 
 int Tdmd_main::ExecSql(data::Query& query, const std::string& label, const std::string& sql,
-                       const std::vector<data::Param>& params) {
+                       const std::vector<data::Param>& params, bool* refused_transaction) {
     if (CheckConnection() != 0) {
         WritePrintLog(label + "数据库连接失败!");
         return -1;
@@ -77,6 +78,11 @@ int Tdmd_main::ExecSql(data::Query& query, const std::string& label, const std::
         return 0;
     } catch (const std::exception& e) {
         query.close();
+        const auto* error = dynamic_cast<const Error*>(&e);
+        if (refused_transaction && error && error->code() == data::kErrorNeedsNoTransaction) {
+            *refused_transaction = true;
+            return -1;
+        }
         WritePrintLog(label + "查询错误,语句:" + sql + " 错误原因:" + message_of(e));
         return -1;
     }
@@ -99,12 +105,14 @@ int Tdmd_main::OpenQueryWithParam(data::Query& query, const std::string& value) 
     }
 }
 
-int Tdmd_main::WritePrintLog(const std::string& text) {
+int Tdmd_main::WritePrintLog(const std::string& text) { return WritePrintLogLines({text}); }
+
+int Tdmd_main::WritePrintLogLines(const std::vector<std::string>& parts) {
     try {
         if (is_blank(HostDir)) HostDir = "c:\\orvanelog\\";
         const std::string file = HostPath("打印日志.LOG");
         common::RotateLogFile(file, 3000);
-        common::WriteLog(text, file);
+        common::WriteLogLines(parts, file);
     } catch (...) {
         // A log line that cannot be written is dropped; the job goes on.
     }

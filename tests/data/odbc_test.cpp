@@ -101,6 +101,20 @@ TEST_F(Odbc, TransactionsAndFaults) {
     EXPECT_EQ(conn.execute("insert into t(id) values (12)"), 1);
 }
 
+TEST_F(Odbc, AStatementThatRefusesTheTransactionSaysSo) {
+    conn.begin_transaction();
+    conn.execute("insert into t(id) values (20)");
+    try {
+        conn.execute("vacuum");
+        ADD_FAILURE() << "VACUUM ran inside a transaction";
+    } catch (const tarvex::Error& e) {
+        EXPECT_EQ(e.code(), kErrorNeedsNoTransaction) << e.what();
+    }
+    conn.rollback();
+    EXPECT_NO_THROW(conn.execute("vacuum"));
+    EXPECT_EQ(db.scalar("select count(*) from t"), "1");
+}
+
 TEST_F(Odbc, ErrorsCarryTheDriverMessage) {
     Query q("aq_temp", &conn);
     q.set_sql("select * from no_such_table");

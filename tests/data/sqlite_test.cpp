@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <fstream>
 
 #include "data/connection.h"
 #include "data/query.h"
 #include "platform/error.h"
+#include "../support/read_only_peer.h"
 #include "temp_db.h"
 
 using namespace tarvex::data;
@@ -182,6 +185,62 @@ TEST_F(SqliteQuery, ScriptsRunStatementByStatement) {
     q.set_sql("EXEC SP_NEW 21");
     q.open();
     EXPECT_EQ(q.field("v").to_text(), "42");
+}
+
+// A batch as an administrator writes it for the server: SET NOCOUNT passed
+// over, procedure calls among other statements with their parameters taken
+// in order across the batch, and the last result set as the answer.
+TEST_F(SqliteQuery, BatchesRunAsOnTheServer) {
+    const struct {
+        const char* sql;
+        std::vector<Value> params;
+        const char* answer;  // the rows' first column, "|"-separated
+    } cases[] = {
+        {"SET NOCOUNT ON; EXEC USP_GETREPORT 'RESULT', :id, '', ''", {Value::text("1001")}, "RESULT"},
+        {"set nocount on\nexec SP_LIS_GETRESULTINFO @id = :id\nset nocount off", {Value::integer(1002)}, "4"},
+        {"select :a as a; EXEC USP_GETREPORT :k, :id, '', '' select :b as b",
+         {Value::text("first"), Value::text("K"), Value::text("1001"), Value::text("last")}, "last"},
+        {"select :a as a; EXEC USP_GETREPORT :k, :id, '', ''",
+         {Value::text("first"), Value::text("K"), Value::text("1001")}, "K"},
+        {"update lab_report set SampleNo = :s where reportid = 1001; select SampleNo from lab_report",
+         {Value::text("S2")}, "S2"},
+        {"SET NOCOUNT ON select 结果ID from lab_result where 报告单号 = :id order by 1; SET NOCOUNT OFF",
+         {Value::integer(1001)}, "1|2|3"},
+    };
+    for (const auto& c : cases) {
+        Query q("aq_xml", &conn);
+        q.set_sql(c.sql);
+        for (int i = 0; i < q.param_count(); ++i) q.set_param(i, c.params.at(static_cast<std::size_t>(i)));
+        q.open();
+        std::string answer;
+        for (q.first(); !q.eof(); q.next()) answer += (answer.empty() ? "" : "|") + q.value(0).to_text();
+        EXPECT_EQ(answer, c.answer) << c.sql;
+    }
+
+    // A value stays a value in a batch too.
+    Query q("aq_xml", &conn);
+    q.set_sql("SET NOCOUNT ON; EXEC SP_LIS_GETRESULTINFO :id");
+    q.set_param("id", Value::text("1;drop table lab_result"));
+    q.open();
+    EXPECT_EQ(q.record_count(), 0);
+    EXPECT_EQ(db.scalar("select count(*) from lab_result"), "4");
+
+    // A procedure the database does not have is named; one whose body calls
+    // itself ends with an error instead of running for ever.
+    for (const char* sql : {"SET NOCOUNT ON; EXEC SP_MISSING 1", "select 1; exec SP_MISSING"}) {
+        q.set_sql(sql);
+        try {
+            q.open();
+            ADD_FAILURE() << sql;
+        } catch (const tarvex::Error& e) {
+            EXPECT_NE(std::string(e.what()).find("SP_MISSING"), std::string::npos) << e.what();
+        }
+    }
+    conn.execute("insert into lis_procedure values ('SP_SELF', 'set nocount on; exec SP_SELF')");
+    q.set_sql("SET NOCOUNT ON; EXEC SP_SELF");
+    EXPECT_THROW(q.open(), tarvex::Error);
+    q.set_sql("EXEC SP_SELF");
+    EXPECT_THROW(q.open(), tarvex::Error);
 }
 
 TEST_F(SqliteQuery, SchemaChangesDoNotBreakCachedStatements) {
@@ -441,14 +500,77 @@ TEST(SqliteConnection, WindowsPathsMapUnderTheDriveRoot) {
 
 namespace {
 
-// A second connection of another process that writes while the first one
-// reads: with the write-ahead log the reader sees the last committed rows and
-// is never locked out by the open write.
-TEST(SqliteConnection, OpeningSwitchesTheFileToTheWriteAheadLog) {
+// The journal mode belongs to the file: a file in the rollback journal stays
+// in it (a read-only peer keeps reading, a copy of the file alone holds every
+// commit), and a file in the write-ahead log stays there.
+TEST(SqliteConnection, TheFileKeepsItsJournalMode) {
+    for (const char* mode : {"delete", "wal"}) {
+        SCOPED_TRACE(mode);
+        TempDb db{kSchema};
+        db.run(std::string("pragma journal_mode = ") + mode);
+        ::chmod(db.dir().c_str(), 0755);
+        const bool rollback = std::string(mode) != "wal";
+        const auto records_read_by_peer = [&] {
+            return tarvex::test::read_as_read_only_peer(db.path(), "select count(*) from lab_reportlog");
+        };
+        if (rollback) {
+            EXPECT_EQ(records_read_by_peer(), "0");
+        }
+        Connection c;
+        c.set_connection_string(db.connection_string());
+        c.open();
+        c.begin_transaction();
+        c.execute("insert into lab_reportlog (ReportID, LOG_Content) values (1001, 'x')");
+        c.commit();
+        EXPECT_EQ(db.scalar("pragma journal_mode"), mode);
+        if (rollback) {
+            EXPECT_EQ(records_read_by_peer(), "1");
+        }
+        c.close();
+        if (rollback) {
+            EXPECT_EQ(records_read_by_peer(), "1");
+            EXPECT_FALSE(std::filesystem::exists(db.path() + "-wal"));
+        }
+    }
+}
+
+// A statement that cannot run inside a transaction says so by its code; the
+// same text runs once the transaction is rolled back. Outside a transaction
+// a failure is an ordinary one.
+TEST(SqliteConnection, AStatementThatRefusesTheTransactionSaysSo) {
+    TempDb db{kSchema};
+    Connection c;
+    c.set_connection_string(db.connection_string());
+    c.open();
+    c.begin_transaction();
+    c.execute("insert into lab_reportlog (ReportID) values (1)");
+    try {
+        c.execute("delete from lab_reportlog where ReportID = 1; VACUUM");
+        ADD_FAILURE() << "VACUUM ran inside a transaction";
+    } catch (const tarvex::Error& e) {
+        EXPECT_EQ(e.code(), kErrorNeedsNoTransaction) << e.what();
+    }
+    c.rollback();
+    EXPECT_NO_THROW(c.execute("delete from lab_reportlog where ReportID = 1; VACUUM"));
+    c.begin_transaction();
+    try {
+        c.execute("insret into lab_reportlog (ReportID) values (1)");
+        ADD_FAILURE();
+    } catch (const tarvex::Error& e) {
+        EXPECT_NE(e.code(), kErrorNeedsNoTransaction) << e.what();
+    }
+    c.rollback();
+}
+
+// "Journal Mode=WAL" in the connection string asks for the write-ahead log:
+// a second connection of another process that writes while the first one
+// reads, and the reader sees the last committed rows and is never locked out
+// by the open write.
+TEST(SqliteConnection, JournalModeWalInTheConnectionStringSwitchesToTheWriteAheadLog) {
     TempDb db{kSchema};
     EXPECT_EQ(db.scalar("pragma journal_mode"), "delete");
     Connection writer;
-    writer.set_connection_string(db.connection_string());
+    writer.set_connection_string(db.connection_string() + ";Journal Mode=WAL");
     writer.open();
     EXPECT_EQ(db.scalar("pragma journal_mode"), "wal");
 
@@ -465,6 +587,24 @@ TEST(SqliteConnection, OpeningSwitchesTheFileToTheWriteAheadLog) {
     writer.commit();
     q.open();
     EXPECT_EQ(q.field("n").to_text(), "2");
+}
+
+TEST(SqliteConnection, JournalModeTakesOnlyWal) {
+    TempDb db{kSchema};
+    for (const char* value : {"wal", " Wal ", ""}) {
+        Connection c;
+        c.set_connection_string(db.connection_string() + ";Journal Mode=" + value);
+        EXPECT_NO_THROW(c.open()) << value;
+    }
+    Connection c;
+    c.set_connection_string(db.connection_string() + ";Journal Mode=memory");
+    try {
+        c.open();
+        ADD_FAILURE() << "Journal Mode=memory was taken";
+    } catch (const tarvex::Error& e) {
+        EXPECT_NE(std::string(e.what()).find("Journal Mode"), std::string::npos) << e.what();
+    }
+    EXPECT_FALSE(c.connected());
 }
 
 }  // namespace

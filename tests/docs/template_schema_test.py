@@ -117,6 +117,31 @@ class TemplateSchema(unittest.TestCase):
                 found = check.problems(VALIDATOR, json.dumps(template, ensure_ascii=False))
                 self.assertTrue(any(p.startswith(place + ":") for p in found), (place, found))
 
+    def test_a_bad_value_is_the_first_and_only_problem_named(self):
+        # A value that fails an object's kind branch is not followed by a
+        # claim that the branch's keys are unknown.
+        cases = [
+            (broken(OBJ + [0, "fill"], "red"), "pages/0/bands/1/objects/0/fill: 'red' is not valid"),
+            (broken(OBJ + [0, "font", "size"], 0), "pages/0/bands/1/objects/0/font/size: 0 is less than"),
+            (broken(OBJ + [1, "field"], KeyError), "pages/0/bands/1/objects/1: 'field' is a required property"),
+            (broken(OBJ + [0, "conditions", 0, "bold"], "yes"),
+             "pages/0/bands/1/objects/0/conditions/0/bold: 'yes' is not of type 'boolean'"),
+        ]
+        for template, first in cases:
+            with self.subTest(first):
+                found = check.problems(VALIDATOR, json.dumps(template, ensure_ascii=False))
+                self.assertEqual(len(found), 1, found)
+                self.assertTrue(found[0].startswith(first), found)
+
+    def test_unknown_keys_are_named_alone_after_the_problems_inside_their_object(self):
+        template = broken(OBJ + [3, "text"], "x")
+        template["pages"][0]["bands"][1]["objects"][3]["color"] = "red"
+        found = check.problems(VALIDATOR, json.dumps(template))
+        self.assertEqual(len(found), 2, found)
+        self.assertTrue(found[0].startswith("pages/0/bands/1/objects/3/color: 'red' is not valid"), found)
+        self.assertEqual(found[1], "pages/0/bands/1/objects/3: Unevaluated properties are not allowed "
+                                   "('text' was unexpected)")
+
     def test_a_stored_stream_is_read_like_a_plain_document(self):
         text = json.dumps(BASE, ensure_ascii=False).encode("utf-8")
         import struct

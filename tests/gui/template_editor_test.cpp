@@ -267,7 +267,8 @@ TEST(TemplateEditor, ConditionsOfATextObject) {
 
 // An item as the golden dumps write it, with what they leave out.
 std::string describe(const engine::Item& item) {
-    engine::PreparedReport one{"", {engine::Page{}}};
+    engine::PreparedReport one;
+    one.pages.emplace_back();
     one.pages[0].items.push_back(item);
     std::string out = engine::dump_display_list(one);
     std::visit(

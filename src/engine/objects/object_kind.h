@@ -81,6 +81,13 @@ public:
     }
 };
 
+//! How a picture is drawn: the size of its box in points and whether it is
+//! scaled to the box (false: 96 dots per inch from the box's corner).
+struct PictureUse {
+    double w = 0, h = 0;
+    bool stretch = true;
+};
+
 //! What an object sees while ObjectBody::print runs. The layout answers with
 //! the current row's values; the designer answers with the template as
 //! written, so the one drawing function shows on the canvas what prints.
@@ -116,14 +123,21 @@ public:
     //! walk by returning false.
     virtual bool for_each_row(const std::string& dataset, const std::function<bool()>& row) = 0;
 
-    //! Pictures, shared between the pages of the report. Each answers
-    //! nullptr when there is no picture (empty field, file missing or no
-    //! PNG, JPEG or BMP); the designer answers nullptr for field and file.
-    //! `owner` keys the embedded picture of one object for the whole report.
+    //! Pictures, shared between the pages of the report, each decoded once
+    //! (into the outputs' cache) for the size `use` draws it at. Each answers
+    //! nullptr when there is no picture to draw: no bytes (an empty field, a
+    //! missing file, a file of the job's picture folder the job did not
+    //! write) or bytes that are no picture that can be read. The layout
+    //! records a PictureNotice for the job's log of a picture left out with
+    //! bytes, and of a PNG or BMP read in full to be drawn much smaller. The
+    //! designer answers nullptr for field and file. `owner` keys the
+    //! embedded picture of one object for the whole report.
     virtual std::shared_ptr<const ImageData> embedded_picture(const void* owner, const data::Blob& bytes,
-                                                              const std::string& key) = 0;
-    virtual std::shared_ptr<const ImageData> field_picture(const std::string& dataset, const std::string& field) = 0;
-    virtual std::shared_ptr<const ImageData> file_picture(const std::string& path_expression) = 0;
+                                                              const std::string& key, const PictureUse& use) = 0;
+    virtual std::shared_ptr<const ImageData> field_picture(const std::string& dataset, const std::string& field,
+                                                           const PictureUse& use) = 0;
+    virtual std::shared_ptr<const ImageData> file_picture(const std::string& path_expression,
+                                                          const PictureUse& use) = 0;
 
     //! Text sizes, with the line breaking of the printed page.
     virtual TextMeasurer& measurer() = 0;

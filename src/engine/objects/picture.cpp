@@ -100,17 +100,18 @@ void PictureObject::expressions(std::vector<ExpressionUse>& out) const {
 std::unique_ptr<ObjectPrint> PictureObject::print(const TemplateObject& object, DrawContext& context) const {
     std::shared_ptr<const ImageData> image;
     std::string placeholder;
+    const PictureUse use{object.w * kPointsPerMm, object.h * kPointsPerMm, stretch};
     switch (source) {
         case PictureSource::Embedded:
-            if (is_picture_bytes(bytes)) image = context.embedded_picture(this, bytes, "embedded:" + object.name);
+            image = context.embedded_picture(this, bytes, "embedded:" + object.name, use);
             placeholder = "[图片]";
             break;
         case PictureSource::Field:
-            image = context.field_picture(dataset, field);
+            image = context.field_picture(dataset, field, use);
             placeholder = "[图片 " + dataset + "." + field + "]";
             break;
         case PictureSource::File:
-            image = context.file_picture(expression);
+            image = context.file_picture(expression, use);
             placeholder = "[图片 " + expression + "]";
             break;
     }
@@ -151,7 +152,7 @@ const char* const kDocumentation = R"md(### picture
 |---|---|---|---|
 | `source` | `"field"`, `"file"`, `"embedded"` | `"embedded"` | where the picture comes from |
 | `dataset`, `field` | text, *required for* `field` | | a blob field of a report dataset, on its current row (e.g. `sign_testman` / `签名`) |
-| `expression` | text (expression), *required for* `file` | | the path of a picture file, e.g. the report variable `图片_1` or `'c:\orvanepic\1_胸片.jpg'`; Windows paths are mapped like every path of the library |
+| `expression` | text (expression), *required for* `file` | | the path of a picture file, e.g. the report variable `图片_1` or `'c:\orvanepic\1_胸片.jpg'`; Windows paths are mapped like every path of the library. A file in the lab report's picture folder shows the picture the report itself wrote there, and nothing when the report wrote no such file |
 | `bytes` | text (base64) | `""` | the picture file's bytes, for `embedded` |
 | `keep_aspect` | true/false | `true` | keep the picture's proportions inside the box |
 | `stretch` | true/false | `true` | scale the picture to the box; `false` draws it at 96 dpi from the top-left |
@@ -159,7 +160,11 @@ const char* const kDocumentation = R"md(### picture
 | `frame` | frame | no sides | |
 
 PNG, JPEG and BMP pictures are drawn. An empty field, a missing file or bytes
-that are no such picture draw nothing (the frame stays).
+that are no such picture draw nothing (the frame stays); a report job names
+each picture left out for its bytes in the print log. A picture of more than
+4 million pixels stretched into a box of half its size or less is read at
+about the size it is drawn (300 dpi), and none at more than 16 million
+pixels.
 )md";
 
 std::vector<ObjectProperty> picture_properties() {

@@ -108,6 +108,20 @@ bool barcode_font(const Font& f) { return lower(f.family).find("128") != std::st
 
 std::pair<TextItem, std::optional<TextItem>> divide_text_item(const TextItem& full, double cut,
                                                              TextMeasurer& measurer) {
+    // Markup cannot be cut inside its tags: such texts keep all of their
+    // text and divide their lines instead.
+    if (full.markup || !full.paragraph_halign.empty() || full.first_line != 0 || full.end_line >= 0) {
+        TextItem head = full;
+        head.end_line = full.first_line + measurer.lines_fitting(full, cut - full.box.y);
+        head.box.h = cut - head.box.y;
+        TextItem rest = full;
+        rest.first_line = head.end_line;
+        rest.box.y = cut;
+        rest.box.h = std::max(measurer.text_height(rest), full.box.y + full.box.h - cut);
+        if (measurer.line_bounds(rest).size() < 2 && !rest.frame.any() && rest.fill == kNoColor)
+            return {std::move(head), std::nullopt};
+        return {std::move(head), std::move(rest)};
+    }
     size_t at = fitting_prefix(full, cut - full.box.y, measurer);
     TextItem head = full;
     head.text = full.text.substr(0, at);

@@ -47,7 +47,9 @@ bool barcode_font(const Font& font);
 //! Divides a text item at `cut` (page coordinates) between its lines: the
 //! part above (its box ending at the cut) and, when anything continues, the
 //! rest below the cut (the text after the line break, at least as tall as
-//! what was left of the box). A word of letters is not cut in two.
+//! what was left of the box). A word of letters is not cut in two. Markup,
+//! texts with paragraph alignments and texts already drawn between two of
+//! their lines keep their whole text: the parts draw line ranges of it.
 std::pair<TextItem, std::optional<TextItem>> divide_text_item(const TextItem& item, double cut,
                                                              TextMeasurer& measurer);
 

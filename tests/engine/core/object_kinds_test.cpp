@@ -197,12 +197,19 @@ TEST(ObjectKinds, PropertiesSetAndGetEveryField) {
                 EXPECT_THROW(p.set(untouched, p.max + 1), Error);
                 EXPECT_THROW(p.set(untouched, p.min - 1), Error);
             }
-            if (p.type == PropertyType::Choice) EXPECT_THROW(p.set(untouched, std::string("no such word")), Error);
-            if (p.type == PropertyType::Colour) EXPECT_THROW(p.set(untouched, Color(0x1000000)), Error);
+            if (p.type == PropertyType::Choice) {
+                EXPECT_THROW(p.set(untouched, std::string("no such word")), Error);
+            }
+            if (p.type == PropertyType::Colour) {
+                EXPECT_THROW(p.set(untouched, Color(0x1000000)), Error);
+            }
             EXPECT_TRUE(untouched == fresh);
         }
-        for (const auto& [key, v] : fresh_keys)
-            if (key != "kind") EXPECT_TRUE(reached.count(key)) << "no property edits the key " << key;
+        for (const auto& [key, v] : fresh_keys) {
+            if (key != "kind") {
+                EXPECT_TRUE(reached.count(key)) << "no property edits the key " << key;
+            }
+        }
     }
 }
 
@@ -480,6 +487,87 @@ TEST(ObjectKinds, AKindEndsThePageWhereItsNextPartMustStartOne) {
     EXPECT_EQ(page_texts(80, 40), (std::vector<std::vector<std::string>>{
                                       rows_with_header("H1", 1, 35), rows_with_header("H1", 36, 40),
                                       rows_with_header("H2", 41, 75), rows_with_header("H2", 76, 80)}));
+}
+
+// A kind that leaves its split to the layout and draws markup: one text in
+// lines of its own (the measurer counts a line per paragraph).
+class MarkupBody final : public ObjectBodyOf<MarkupBody> {
+public:
+    static constexpr std::string_view kKind = "markup";
+    explicit MarkupBody(std::string markup) : markup(std::move(markup)) {}
+    std::string markup;
+    bool operator==(const MarkupBody& o) const { return markup == o.markup; }
+    const ObjectKind& kind() const override {
+        static const ObjectKind k = [] {
+            ObjectKind kind;
+            kind.name = "markup";
+            return kind;
+        }();
+        return k;
+    }
+    void read(const FieldReader&) override {}
+    void write(FieldWriter&) const override {}
+    std::unique_ptr<ObjectPrint> print(const TemplateObject&, DrawContext& context) const override {
+        class Print final : public ObjectPrint {
+        public:
+            Print(TextItem item, TextMeasurer& m) : item_(std::move(item)), measurer_(m) {}
+            double height(const Rect& box) override { return measurer_.text_height(at(box)); }
+            void draw(const Rect& box, std::vector<Item>& out) override { out.push_back(at(box)); }
+
+        private:
+            TextItem at(const Rect& box) const {
+                TextItem t = item_;
+                t.box = box;
+                return t;
+            }
+            TextItem item_;
+            TextMeasurer& measurer_;
+        };
+        TextItem t;
+        t.text = markup;
+        t.markup = true;
+        t.word_wrap = false;
+        t.font.size = 10;
+        return std::make_unique<Print>(std::move(t), context.measurer());
+    }
+};
+
+// Markup crossing page ends is divided between its lines, never inside its
+// tags: each page draws a range of lines of the whole text, the ranges
+// following one another.
+TEST(ObjectKinds, MarkupCrossingPageEndsIsDividedBetweenItsLines) {
+    std::string markup;
+    for (int i = 1; i <= 130; ++i) markup += (i > 1 ? "\n<b>行" : "<b>行") + std::to_string(i) + "</b><sup>2</sup>";
+    Template t = Template::make_new();
+    TemplatePage& page = t.pages[0];
+    page.paper_code = 256;
+    page.paper_width = 100;
+    page.paper_height = 254;  // 720 pt: 57 lines of 12.5 pt with the padding
+    page.margin_left = page.margin_top = page.margin_right = page.margin_bottom = 0;
+    Band band;
+    band.stretch = true;
+    band.height = 10;
+    TemplateObject o(std::make_unique<MarkupBody>(markup));
+    o.w = 80;
+    o.h = 10;
+    band.objects.push_back(o);
+    page.bands.push_back(band);
+    LayoutInput in;
+    in.templ = &t;
+    test::FixedMeasurer measurer;
+    const PreparedReport r = layout_report(in, measurer);
+    ASSERT_EQ(r.pages.size(), 3u);
+    const std::pair<int, int> ranges[] = {{0, 57}, {57, 114}, {114, -1}};
+    for (size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_EQ(r.pages[i].items.size(), 1u);
+        const auto& item = std::get<TextItem>(r.pages[i].items[0]);
+        EXPECT_TRUE(item.markup);
+        EXPECT_EQ(item.text, markup);
+        EXPECT_EQ(item.first_line, ranges[i].first);
+        EXPECT_EQ(item.end_line, ranges[i].second);
+        EXPECT_LE(item.box.y + measurer.text_height(item), 720 + 0.01);
+    }
 }
 
 }  // namespace

@@ -285,7 +285,13 @@ TEST_F(ReportOps, PrinterSelectionWithoutAServer) {
     EXPECT_EQ(report.printer_name(), "");
     report.select_printer("NoSuchPrinter");
     EXPECT_EQ(report.printer_name(), "");  // the default printer, which is none
-    EXPECT_THROW(report.print(), Error);
+    try {
+        report.print();
+        ADD_FAILURE() << "printed without a print server";
+    } catch (const Error& e) {
+        EXPECT_STREQ(e.what(),
+                     "no printer is available: the print server /nonexistent/tarvex-cups.sock cannot be reached");
+    }
     // A cancelled print dialog prints nothing (and so raises no error here).
     int asked = 0;
     set_window_hooks({{}, {}, [&](Report&) { return ++asked, false; }});
