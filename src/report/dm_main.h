@@ -232,6 +232,10 @@ public:
                         double margin_bottom, const std::string& printer_name);
     //! Writes the stored settings into every page of the loaded template.
     void ApplyPageSettings();
+    //! Selects the engine's printer by a name a host gave (blank: no change).
+    //! A name the print system does not know leaves its default printer
+    //! selected, and the print log names both.
+    void SelectPrinter(const std::string& name);
 
     // ---- print records and sequences (dm_printrecord.cpp) ----------------------------
     //! What one RecordPrint wrote; an empty one (log_id 0) wrote nothing.

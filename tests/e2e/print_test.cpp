@@ -289,6 +289,21 @@ TEST_F(PrintExports, AutoPrintIsARealCupsJobAndARecordedPrint) {
     EXPECT_EQ(scalar("select Print_Count from lab_report where reportid = 2612010001"), "1");
 }
 
+// A printer the print system does not know: the report prints on the
+// default printer, and the print log says so.
+TEST_F(PrintExports, UnknownPrinterPrintsOnTheDefaultPrinter) {
+    CupsServer cups;
+    if (!cups.why_not().empty()) GTEST_SKIP() << cups.why_not();
+    auto lisinit = TARVEX_EXPORT_FN(*lib, f_lisinit);
+    ASSERT_EQ(lisinit(cp(connection()).c_str(), "WARD3-LASER", ""), 0);
+    auto tarvex = TARVEX_EXPORT_FN(*lib, f_tarvex);
+    EXPECT_GE(tarvex("2612010001", 1), 1) << log_text();
+    const std::string printed = cups.wait_for_output();
+    ASSERT_EQ(printed.rfind("%PDF", 0), 0u) << cups.logs();
+    EXPECT_NE(log_text().find("打印机[WARD3-LASER]不存在,使用默认打印机[LABPRINTER]"), std::string::npos)
+        << log_text();
+}
+
 TEST_F(PrintExports, GroupReportWithItemCodeVariables) {
     auto tarvex = TARVEX_EXPORT_FN(*lib, f_tarvex);
     EXPECT_GE(tarvex("2612010005", 1802), 3);
