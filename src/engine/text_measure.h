@@ -2,6 +2,8 @@
 // How layout asks for the size of text. Layout holds no pango types; the
 // pango implementation (text_layout.h) answers with the same line breaking
 // that rendering uses, so a stretched band is exactly as tall as its text.
+#include <cstddef>
+
 #include "engine/display_list.h"
 
 namespace tarvex::engine {
@@ -14,6 +16,16 @@ public:
     virtual double text_height(const TextItem& item) = 0;
     //! Width in points of the text on one line, padding included.
     virtual double text_width(const TextItem& item) = 0;
+    //! Bytes of the longest start of `item.text` that fits `height` (padding
+    //! included) in its box. The default tries starts that end at a
+    //! character, each measured with text_height; a measurer that knows
+    //! where its lines break answers with whole lines, in time proportional
+    //! to what fits.
+    virtual std::size_t fitting_bytes(const TextItem& item, double height);
+    //! text_height when that is at most `limit`; else any height above
+    //! `limit`, so that a measurer may stop once the text has passed it. The
+    //! default measures the whole text.
+    virtual double text_height_within(const TextItem& item, double limit);
 };
 
 //! The process-wide measurer backed by pango (thread-compatible, cached).

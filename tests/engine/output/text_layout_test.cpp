@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "engine/render.h"
+#include "engine/report.h"
+#include "engine/template.h"
 #include "output_test_support.h"
 
 namespace tarvex::engine {
@@ -170,6 +172,79 @@ TEST(TextDraw, TextTallerThanItsBoxStartsAtTheBoxTop) {
         EXPECT_LE(y1, t.box.y + t.padding + 2);
         EXPECT_LE(y2, t.box.y + t.box.h + 0.5);
     }
+}
+
+// The sanitised build's test run records a stack for every allocation, and
+// pango allocates for every line: there the text is a sixteenth as long, on
+// the same roads.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr std::size_t kLongTextBytes = 64 * 1024;
+#else
+constexpr std::size_t kLongTextBytes = 1024 * 1024;
+#endif
+
+// A text of 1 MB in a stretched object lays out over as many pages as it
+// needs, and every character of it is on a page, once and in order, in a
+// box that holds it; read back from the PDF for the text without a single
+// break point. (How its time grows with its length: bench_long_text.)
+TEST(LongText, OneMegabyteInAStretchedObjectAppearsWhole) {
+    const auto make = [](const char* kind) {
+        std::string t;
+        static const char* const kHan[] = {"检", "验", "报", "告", "结", "果", "描", "述"};
+        for (std::size_t i = 0; t.size() < kLongTextBytes; ++i) {
+            if (std::string(kind) == "letters") t += char('A' + i % 26);
+            else if (std::string(kind) == "chinese") t += kHan[i % 8];
+            else t += i % 97 == 96 ? "\n" : i % 7 == 6 ? " " : std::string(1, char('a' + i % 26));
+        }
+        return t;
+    };
+    const auto without_blanks = [](std::string t) {
+        std::erase_if(t, [](char c) { return c == ' ' || c == '\n' || c == '\f' || c == '-'; });
+        return t;
+    };
+    for (const char* kind : {"letters", "chinese", "paragraphs"}) {
+        SCOPED_TRACE(kind);
+        const std::string whole = make(kind);
+        Report report;
+        report.new_report();
+        Band band;
+        band.kind = BandKind::MasterData;
+        band.height = 10;
+        band.stretch = true;
+        TemplateObject o;
+        o.kind = ObjectKind::Text;
+        o.name = "description";
+        o.text = "[长文本]";
+        o.w = 180;
+        o.h = 10;
+        o.stretch = true;
+        band.objects.push_back(o);
+        report.templ().pages[0].bands = {band};
+        SetReportVariable("长文本", whole);
+        ASSERT_GT(report.prepare(), int(kLongTextBytes / (20 * 1024)));
+
+        std::string shown;
+        for (const Page& page : report.prepared().pages) {
+            for (const Item& item : page.items) {
+                const auto* t = std::get_if<TextItem>(&item);
+                if (!t) continue;
+                EXPECT_LE(t->box.y + t->box.h, page.height);
+                EXPECT_LE(default_text_measurer().text_height(*t), t->box.h + 0.5);
+                shown += t->text;
+            }
+        }
+        // Blanks and line ends where a page divides the text are not shown.
+        EXPECT_TRUE(without_blanks(shown) == without_blanks(whole)) << shown.size() << " of " << whole.size();
+
+        if (std::string(kind) == "letters") {
+            test::TempDir dir;
+            report.export_to(ExportFilter::Pdf, dir.file("long.pdf"));
+            const auto r = run("pdftotext " + quote(dir.file("long.pdf")) + " -");
+            ASSERT_EQ(r.exit_code, 0);
+            EXPECT_TRUE(without_blanks(r.output) == whole) << without_blanks(r.output).size();
+        }
+    }
+    SetReportVariable("长文本", std::string());
 }
 
 }  // namespace
