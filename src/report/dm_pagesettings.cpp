@@ -108,7 +108,8 @@ void Tdmd_main::SelectPrinter(const std::string& name) {
     if (data::same_name(selected, name)) return;
     // A queue renamed or not yet set up on this computer still prints, on
     // the default printer; the log says where the pages went.
-    WritePrintLog("打印机[" + name + "]不存在,使用默认打印机[" + selected + "]");
+    WritePrintLog(selected.empty() ? "打印机[" + name + "]不存在,也没有默认打印机"
+                                   : "打印机[" + name + "]不存在,使用默认打印机[" + selected + "]");
 }
 
 }  // namespace tarvex::report
