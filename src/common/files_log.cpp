@@ -85,7 +85,8 @@ std::vector<KeptFolder> kept_folders(std::string_view host_folder) {
 
 // The refusal for the folder open as `fd`: what counts is the folder really
 // opened, whatever text named it. A check that cannot be made refuses.
-std::string emptying_refusal(int fd, std::string_view host_folder) noexcept {
+std::string emptying_refusal(int fd, std::string_view host_folder,
+                             const std::vector<KeptFile>& kept_files = {}) noexcept {
     try {
         const std::optional<std::string> real = platform::real_path_of(fd);
         if (!real) return "文件夹的实际路径无法确定";
@@ -94,6 +95,17 @@ std::string emptying_refusal(int fd, std::string_view host_folder) noexcept {
             if (kept.path == *real) return *real + " 是" + kept.what;
             if (kept.path.compare(0, real->size() + 1, *real + "/") == 0)
                 return *real + " 包含" + kept.what + " " + kept.path;
+        }
+        for (const KeptFile& kept : kept_files) {
+            if (trim(kept.path).empty()) continue;
+            // The file's folder by its real path: a file not there yet (a
+            // print log before its first line) still has its place.
+            std::error_code ec;
+            const std::filesystem::path file = platform::native_path(trim(kept.path));
+            const std::filesystem::path folder = std::filesystem::weakly_canonical(file.parent_path(), ec);
+            const std::string path = (ec ? file : folder / file.filename()).string();
+            if (path.compare(0, real->size() + 1, *real + "/") == 0)
+                return *real + " 包含" + kept.what + " " + path;
         }
         return {};
     } catch (const std::exception& e) {
@@ -109,6 +121,31 @@ int open_folder(std::string_view folder, std::string& path) {
     // The folder itself may be reached through a link; what is inside is not
     // followed.
     return ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
+// The log file `path` open and locked (exclusive flock, which every writer
+// and rotation of every process takes), and still the file the name names
+// once the lock is ours. Writers of the same file thus take turns instead of
+// failing each other, and a line never goes into a file that another process
+// has just moved to the .bak name while we waited (it would be lost with
+// that .bak at the next rotation). -1 with errno when it cannot be opened;
+// without O_CREAT also when the name names nothing any more.
+int open_log_locked(const std::string& path, int flags) {
+    for (int attempt = 0;; ++attempt) {
+        const int fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
+        if (fd < 0) return -1;
+        // A file system without locks gets the lines unlocked, as before.
+        while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+        }
+        struct stat opened {}, named {};
+        const bool same = ::fstat(fd, &opened) == 0 && ::stat(path.c_str(), &named) == 0 &&
+                          opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
+        // Every retry follows a rotation by another process; endless ones
+        // are not expected, and a line written to the old file is better
+        // than none.
+        if (same || attempt >= 100) return fd;
+        ::close(fd);
+    }
 }
 
 [[noreturn]] void io_error(const std::string& path, int err) {
@@ -130,12 +167,13 @@ int EnsureDirectory(std::string_view folder) {
     }
 }
 
-std::string FolderEmptyingRefusal(std::string_view folder, std::string_view host_folder) {
+std::string FolderEmptyingRefusal(std::string_view folder, std::string_view host_folder,
+                                  const std::vector<KeptFile>& kept_files) {
     try {
         std::string path;
         const int fd = open_folder(folder, path);
         if (fd < 0) return {};
-        std::string refusal = emptying_refusal(fd, host_folder);
+        std::string refusal = emptying_refusal(fd, host_folder, kept_files);
         ::close(fd);
         return refusal;
     } catch (const std::exception& e) {
@@ -190,23 +228,52 @@ int RotateLogFile(std::string_view file_name, int limit) {
         return 0;
     }
     if (path.empty()) return 0;
+    // Opened as its writers open it (they need no right to read it), never
+    // created; non-blocking, so that a pipe under the log's name cannot hold
+    // the caller.
+    const int fd = open_log_locked(path, O_WRONLY | O_APPEND | O_NONBLOCK);
+    if (fd < 0) return 0;
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return 0;
-    if (static_cast<long long>(st.st_size) > static_cast<long long>(limit) * 1000) {
-        const std::string backup = path + ".bak";
-        ::unlink(backup.c_str());
-        ::rename(path.c_str(), backup.c_str());
-    }
+    // Under the lock no other process writes or rotates this file, and the
+    // next one to take it finds a new file under the name: one rotation per
+    // crossing, so the .bak just made is never replaced by a newer, emptier
+    // log. rename() replaces an older .bak in one step.
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+        static_cast<long long>(st.st_size) > static_cast<long long>(limit) * 1000)
+        ::rename(path.c_str(), (path + ".bak").c_str());
+    ::close(fd);
     return 0;
 }
 
-std::string BuildLogLine(std::string_view message, const std::tm& when) {
+namespace {
+
+std::string stamped(std::string_view text, const std::tm& when) {
     std::string line = "记录时间:";
     line += platform::local_datetime_text(when);
     line += "  ";
-    line.append(message);
+    line.append(text);
     line += "\r\n";
     return line;
+}
+
+}  // namespace
+
+std::string EscapeLineBreaks(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        if (c == '\r')
+            out += "\\r";
+        else if (c == '\n')
+            out += "\\n";
+        else
+            out += c;
+    }
+    return out;
+}
+
+std::string BuildLogLine(std::string_view message, const std::tm& when) {
+    return stamped(EscapeLineBreaks(message), when);
 }
 
 std::string CutLogText(std::string_view message) {
@@ -223,20 +290,23 @@ std::string CutLogText(std::string_view message) {
            "字节)……" + std::string(message.substr(tail));
 }
 
-void WriteLog(std::string_view message, std::string_view file_name) {
+void WriteLogLines(const std::vector<std::string>& parts, std::string_view file_name) {
     std::time_t now = std::time(nullptr);
     std::tm local{};
     ::localtime_r(&now, &local);
-    // A caller's 1 MB argument in a failure line would make a 1 MB line.
-    const std::string bytes = platform::from_utf8(BuildLogLine(CutLogText(message), local));
+    // A caller's 1 MB argument in a failure line would make a 1 MB line; a
+    // line break in it would make a line that is not the library's.
+    std::string text;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        if (i > 0) text += "\r\n";
+        text += CutLogText(EscapeLineBreaks(parts[i]));
+    }
+    const std::string bytes = platform::from_utf8(stamped(text, local));
     std::string_view name = trim(file_name);
     const std::string path = platform::native_path(name.empty() ? kDefaultLogFile : name);
 
-    int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    const int fd = open_log_locked(path, O_WRONLY | O_APPEND | O_CREAT);
     if (fd < 0) io_error(path, errno);
-    // Writers of the same file take turns instead of failing each other.
-    while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
-    }
     std::string_view rest = bytes;
     int err = 0;
     while (!rest.empty()) {
@@ -250,6 +320,10 @@ void WriteLog(std::string_view message, std::string_view file_name) {
     }
     if (::close(fd) != 0 && err == 0) err = errno;
     if (err != 0) io_error(path, err);
+}
+
+void WriteLog(std::string_view message, std::string_view file_name) {
+    WriteLogLines({std::string(message)}, file_name);
 }
 
 void WriteLogW(std::u16string_view message, std::u16string_view file_name) {

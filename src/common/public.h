@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct stat;
 
@@ -46,11 +47,21 @@ std::u16string EncodeCode128B(std::string_view text);
 //! 0 when the folder exists afterwards (made with its missing parents), else 1.
 int EnsureDirectory(std::string_view folder);
 
+//! A file the host keeps (the database, config.ini, the print log): the
+//! folder that holds it and every folder above it are never emptied. `what`
+//! names it in a refusal.
+struct KeptFile {
+    std::string path;
+    std::string what;
+};
+
 //! Why the folder must not be emptied, or an empty text when it may be (or
 //! names nothing that exists). Its real path (links, "." and ".." resolved)
 //! must not be a file-system root, the drive root, the user's home folder,
-//! the host program's folder or `host_folder`, nor a folder above one of them.
-std::string FolderEmptyingRefusal(std::string_view folder, std::string_view host_folder = {});
+//! the host program's folder or `host_folder`, nor a folder above one of them,
+//! nor hold one of `kept_files` at any depth.
+std::string FolderEmptyingRefusal(std::string_view folder, std::string_view host_folder = {},
+                                  const std::vector<KeptFile>& kept_files = {});
 
 //! Deletes the folder with everything in it, depth first. Read-only files
 //! (no owner write permission, the read-only attribute's counterpart) and
@@ -69,11 +80,21 @@ using EntryFilter = std::function<bool(const char* name, const struct stat& st)>
 bool EmptyDirectory(std::string_view folder, const EntryFilter& keep, std::string_view host_folder = {});
 
 //! When the file is larger than limit x 1000 bytes, moves it to name + ".bak"
-//! (replacing an older one). Reports nothing; always 0.
+//! (replacing an older one). Reports nothing; always 0. Done under the
+//! advisory lock (flock) on the log file that WriteLog takes too, so that
+//! processes sharing the log rotate it once per crossing of the limit and
+//! every line written is in the log or its .bak.
 int RotateLogFile(std::string_view file_name, int limit);
 
+//! `text` with each carriage return shown as the two characters "\r" and
+//! each line feed as "\n", so that a text from outside (a report number, a
+//! statement, a name) never starts a log line of its own. Backslashes stay
+//! as they are, so Windows paths read as before (a "\n" in a log may also be
+//! a backslash and an n of the text itself).
+std::string EscapeLineBreaks(std::string_view text);
+
 //! "记录时间:" + date and time (short date, blank, long time) + two blanks +
-//! message + CR LF.
+//! EscapeLineBreaks(message) + CR LF.
 std::string BuildLogLine(std::string_view message, const std::tm& when);
 
 //! Longest message text a log line carries, in UTF-8 bytes.
@@ -84,11 +105,18 @@ constexpr std::size_t kLogTextLimit = 4096;
 //! marker that says how many bytes were left out; a character is never cut.
 std::string CutLogText(std::string_view message);
 
-//! Appends the log line of CutLogText(`message`) stamped now to the file,
+//! Appends the log line of CutLogText(EscapeLineBreaks(`message`)) stamped
+//! now to the file,
 //! written in the system code page. A blank file name means "C:\检验系统安装日志.log". The
-//! folder must exist. Throws tarvex::Error (code: errno) when the file cannot
-//! be opened, written or closed.
+//! folder must exist. The line is written under the log file's lock, to the
+//! file its name names then. Throws tarvex::Error (code: errno) when the file
+//! cannot be opened, written or closed.
 void WriteLog(std::string_view message, std::string_view file_name);
+
+//! One log entry of several lines of the library's own making: the parts,
+//! each escaped (EscapeLineBreaks) and cut (CutLogText) as a message is,
+//! joined by CR LF; only the first line carries the stamp. Throws as WriteLog.
+void WriteLogLines(const std::vector<std::string>& parts, std::string_view file_name);
 
 //! WriteLog of wide texts.
 void WriteLogW(std::u16string_view message, std::u16string_view file_name);

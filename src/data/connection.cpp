@@ -216,8 +216,10 @@ void Connection::open() {
     case Provider::SQLite: {
         const std::string* source = find_key(keys, "data source");
         if (!source || trim(*source).empty()) throw Error("the connection string names no Data Source");
-        backend_ = detail::open_sqlite(platform::native_path(trim(*source)));
+        const std::string file = platform::native_path(trim(*source));
+        backend_ = detail::open_sqlite(file);
         kind_ = BackendKind::SQLite;
+        database_file_ = platform::real_path(file).value_or(file);
         break;
     }
     case Provider::SqlServer:
@@ -231,6 +233,7 @@ void Connection::open() {
         }
         std::fill(odbc.begin(), odbc.end(), '\0');
         kind_ = BackendKind::Odbc;
+        database_file_.clear();
         break;
     }
     }

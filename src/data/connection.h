@@ -66,6 +66,10 @@ public:
     void close() noexcept;
     bool connected() const;
     BackendKind backend_kind() const;
+    //! The real path of the embedded database file last opened (kept after
+    //! close, so that its folder can be kept safe while reconnecting); empty
+    //! for a server database or before the first open.
+    const std::string& database_file() const { return database_file_; }
 
     void begin_transaction();
     void commit();
@@ -87,6 +91,7 @@ public:
 
 private:
     std::string connection_string_;
+    std::string database_file_;
     std::unique_ptr<detail::Backend> backend_;
     BackendKind kind_ = BackendKind::None;
 };

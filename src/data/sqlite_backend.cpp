@@ -318,7 +318,9 @@ private:
             if (ncol < 0) {
                 ncol = sqlite3_column_count(st);
                 if (collect && ncol > 0) {
+                    // A later result set of a batch replaces an earlier one.
                     res.columns.clear();
+                    res.rows.clear();
                     for (int c = 0; c < ncol; ++c) {
                         const char* name = sqlite3_column_name(st, c);
                         res.columns.push_back({name ? name : ""});
@@ -339,28 +341,47 @@ private:
         sqlite3_clear_bindings(st);
     }
 
+    // A batch runs statement by statement, as a server runs it: SQLite's
+    // statements prepared here one after the other, EXEC calls of stored
+    // procedures with their bodies, SET NOCOUNT passed over. The answer is
+    // the batch's last result set. Plain '?' markers take the values in
+    // order across the statements, procedure arguments included.
     Result run_text(const std::string& text, const std::vector<Value>& values, bool want_rows) {
         Result res;
         std::size_t next_value = 0;
-        bool have_rows = false;
         // The common case, one statement, goes through the statement cache.
         if (sqlite3_stmt* st = cached(text)) {
             step("prepare");
             run_statement(st, values, next_value, want_rows, res);
             return res;
         }
-        const char* p = text.c_str();
-        const char* end = p + text.size();
+        const std::string_view all(text);
+        std::size_t at = 0;
         bool first = true;
-        while (p < end) {
+        for (;;) {
+            at = next_statement(all, at);
+            if (at >= all.size()) break;
+            if (const std::size_t end = nocount_end(all, at); end != std::string_view::npos) {
+                at = end;
+                first = false;
+                continue;
+            }
+            if (starts_with_exec(all, at)) {
+                std::size_t end = at;
+                run_call(parse_batch_call(all, at, end), values, next_value, want_rows, res);
+                at = end;
+                first = false;
+                continue;
+            }
             sqlite3_stmt* st = nullptr;
             const char* tail = nullptr;
             step("prepare");
-            if (sqlite3_prepare_v2(db_, p, static_cast<int>(end - p), &st, &tail) != SQLITE_OK) fail();
+            if (sqlite3_prepare_v2(db_, text.c_str() + at, static_cast<int>(text.size() - at), &st, &tail) != SQLITE_OK)
+                fail();
             if (!st) break;  // only blanks or comments were left
-            bool only = first && std::string_view(tail, static_cast<std::size_t>(end - tail))
-                                         .find_first_not_of(" \t\r\n;") == std::string_view::npos;
-            bool collect = want_rows && !have_rows && sqlite3_column_count(st) > 0;
+            const std::size_t next = static_cast<std::size_t>(tail - text.c_str());
+            const bool only = first && next_statement(all, next) >= all.size();
+            const bool collect = want_rows && sqlite3_column_count(st) > 0;
             try {
                 run_statement(st, values, next_value, collect, res);
             } catch (...) {
@@ -368,17 +389,50 @@ private:
                 else sqlite3_finalize(st);
                 throw;
             }
-            have_rows = have_rows || collect;
             if (only) {
                 remember(text, st);
                 break;
             }
             sqlite3_finalize(st);
-            p = tail;
+            at = next;
             first = false;
         }
         return res;
     }
+
+    // One EXEC statement of a batch: the procedure's body with the call's
+    // arguments, its '?' markers taking the batch's next values.
+    void run_call(const ProcCall& call, const std::vector<Value>& values, std::size_t& next_value, bool want_rows,
+                  Result& res) {
+        const std::size_t markers = static_cast<std::size_t>(
+            std::count_if(call.args.begin(), call.args.end(), [](const ProcArg& a) { return a.marker; }));
+        const std::size_t from = std::min(next_value, values.size());
+        const std::vector<Value> own(values.begin() + static_cast<std::ptrdiff_t>(from),
+                                     values.begin() + static_cast<std::ptrdiff_t>(std::min(from + markers, values.size())));
+        next_value += markers;
+        const std::vector<Value> args = resolve_proc_args(call, own);
+        const auto body = procedure_body(call.name);
+        if (!body) throw Error("Could not find stored procedure '" + call.name + "'.");
+        // A body that calls itself would never end.
+        if (call_depth_ >= kMaxCallDepth) throw Error("procedure calls nested too deeply: " + call.name);
+        ++call_depth_;
+        Result sub;
+        try {
+            sub = run_text(rewrite_tsql(*body), args, want_rows);
+        } catch (...) {
+            --call_depth_;
+            throw;
+        }
+        --call_depth_;
+        if (!sub.columns.empty()) {
+            res.columns = std::move(sub.columns);
+            res.rows = std::move(sub.rows);
+        }
+        res.rows_affected = sub.rows_affected;
+    }
+
+    static constexpr int kMaxCallDepth = 16;
+    int call_depth_ = 0;
 };
 
 }  // namespace

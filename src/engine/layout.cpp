@@ -12,11 +12,14 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <limits>
 #include <map>
+#include <tuple>
 #include <unordered_map>
 
 #include "data/field.h"
 #include "engine/code128.h"
+#include "engine/image_cache.h"
 #include "engine/qr.h"
 #include "engine/report.h"
 #include "engine/template_expr.h"
@@ -43,6 +46,8 @@ bool is_picture(const data::Blob& b) {
     if (b.size() >= 26 && b[0] == 'B' && b[1] == 'M') return true;
     return false;
 }
+
+const char* const kNoPicture = "not a PNG, JPEG or BMP picture";
 
 bool barcode_font(const Font& f) { return lower(f.family).find("128") != std::string::npos; }
 
@@ -399,6 +404,23 @@ private:
     // made the part above; nullopt when the item does not continue.
     std::optional<Item> divide(Item& head, double cut) {
         if (auto t = std::get_if<TextItem>(&head)) {
+            // Markup cannot be cut inside its tags: such texts keep all of
+            // their text and divide their lines instead.
+            if (t->markup || !t->paragraph_halign.empty() || t->first_line != 0 || t->end_line >= 0) {
+                const double bottom = t->box.y + t->box.h;
+                const int fitting = measurer_.lines_fitting(*t, cut - t->box.y);
+                TextItem rest = *t;
+                t->end_line = t->first_line + fitting;
+                t->box.h = cut - t->box.y;
+                rest.first_line = t->end_line;
+                rest.box.y = cut;
+                rest.box.h = std::max(measurer_.text_height(rest), bottom - cut);
+                // No line of the rest fits even a page of any height: it has none.
+                if (measurer_.lines_fitting(rest, std::numeric_limits<double>::infinity()) == 0 &&
+                    !rest.frame.any() && rest.fill == kNoColor)
+                    return std::nullopt;
+                return Item(std::move(rest));
+            }
             const size_t at = fitting_prefix(*t, cut - t->box.y);
             size_t from = at;
             while (from < t->text.size() && (t->text[from] == ' ' || t->text[from] == '\n')) {
@@ -700,8 +722,10 @@ private:
                 items.push_back(RectItem{box, o.fill, o.frame});
                 return;
             case ObjectKind::Picture: {
-                auto image = picture(o);
+                std::string source;
+                auto image = picture(o, source);
                 if (o.fill != kNoColor) items.push_back(RectItem{box, o.fill, {}});
+                if (image && !decodes(o, source, *image, decode_target(box, o.picture_stretch))) image = nullptr;
                 if (image) {
                     ImageItem im;
                     im.box = box;
@@ -730,21 +754,62 @@ private:
         }
     }
 
-    std::shared_ptr<const ImageData> picture(const TemplateObject& o) {
+    void notice(const TemplateObject& o, const std::string& source, std::string what, bool left_out) {
+        PictureNotice n{o.name, source, std::move(what), left_out};
+        auto& all = out_.picture_notices;
+        if (std::find(all.begin(), all.end(), n) == all.end()) all.push_back(std::move(n));
+    }
+
+    // Bytes that are there but hold no picture are a damaged picture: the
+    // report goes on without it and says so. No bytes at all (an empty
+    // slot, a staff member without a signature) is no picture, silently.
+    std::shared_ptr<const ImageData> no_picture(const TemplateObject& o, const std::string& source,
+                                                const data::Blob& bytes) {
+        if (!bytes.empty()) notice(o, source, kNoPicture, true);
+        return nullptr;
+    }
+
+    // The picture decoded as the outputs will draw it (the decoding is
+    // cached for them): one that does not decode is left out here, once,
+    // with its reason, instead of failing on every page it is drawn on.
+    bool decodes(const TemplateObject& o, const std::string& source, const ImageData& image, ImageSize want) {
+        auto [it, fresh] = decoded_.try_emplace({&image, want.width, want.height});
+        Decoded& d = it->second;
+        if (fresh) {
+            try {
+                const PictureDecoding how = decode_picture(image, want);
+                // A JPEG decodes smaller at little cost; other pictures are
+                // read in full first, which a laboratory may want to know of.
+                if (how.decoded != how.own && how.format != PictureFormat::Jpeg)
+                    d.what = std::to_string(how.own.width) + "x" + std::to_string(how.own.height) + " -> " +
+                             std::to_string(how.decoded.width) + "x" + std::to_string(how.decoded.height);
+            } catch (const Error& e) {
+                d.ok = false;
+                d.what = e.what();
+            }
+        }
+        if (!d.what.empty()) notice(o, source, d.what, !d.ok);
+        return d.ok;
+    }
+
+    //! The picture an object shows (nullptr: none), and where it comes from.
+    std::shared_ptr<const ImageData> picture(const TemplateObject& o, std::string& source) {
         switch (o.picture_source) {
             case PictureSource::Embedded: {
-                if (!is_picture(o.bytes)) return nullptr;
+                source = "template";
+                if (!is_picture(o.bytes)) return no_picture(o, source, o.bytes);
                 auto& slot = embedded_[&o];
                 if (!slot) slot = std::make_shared<const ImageData>(ImageData{o.bytes, "embedded:" + o.name});
                 return slot;
             }
             case PictureSource::Field: {
+                source = o.dataset + "." + o.field;
                 auto* ds = dataset(o.dataset);
                 if (!ds || ds->eof() || ds->record_number() == 0) return nullptr;
                 int idx = ds->field_index(o.field);
                 if (idx < 0) throw Error("dataset " + o.dataset + " has no field " + o.field);
                 const auto& blob = ds->value(idx).as_blob();
-                if (!is_picture(blob)) return nullptr;
+                if (!is_picture(blob)) return no_picture(o, source, blob);
                 // The same signature on every page is one image; the bytes
                 // decide, a hash only finds the candidate.
                 std::string key = "blob:" +
@@ -759,19 +824,35 @@ private:
                 std::string path = expression(o.expression).evaluate(*this).to_text();
                 if (path.empty()) return nullptr;
                 std::string native = platform::native_path(path);
+                source = native;
                 // A picture this job wrote shows the bytes it wrote, whatever
                 // another process has done to the file since.
-                if (auto own = JobPictureFiles::instance().find(native)) return own;
+                if (auto own = JobPictureFiles::instance().find(native)) {
+                    if (is_picture(own->bytes)) return own;
+                    return no_picture(o, source, own->bytes);
+                }
                 std::string key = "file:" + native;
-                auto it = images_.find(key);
-                if (it != images_.end()) return it->second;
+                if (auto it = images_.find(key); it != images_.end()) {
+                    if (auto why = unreadable_files_.find(key); why != unreadable_files_.end())
+                        notice(o, source, why->second, true);
+                    return it->second;
+                }
+                // Another file of the job's picture folder is an earlier
+                // report's picture (or another process's) that variables
+                // or the template may still name.
+                if (JobPictureFiles::instance().withheld(native)) return images_[key] = nullptr;
                 std::ifstream f(native, std::ios::binary);
                 std::shared_ptr<const ImageData> image;
                 if (f) {
                     data::Blob bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-                    // A picture file that is gone or is no picture prints nothing:
-                    // variables may still name files of an earlier report.
-                    if (is_picture(bytes)) image = std::make_shared<const ImageData>(ImageData{std::move(bytes), key});
+                    // A picture file that is gone prints nothing: variables
+                    // may still name files of an earlier report.
+                    if (is_picture(bytes)) {
+                        image = std::make_shared<const ImageData>(ImageData{std::move(bytes), key});
+                    } else {
+                        unreadable_files_[key] = kNoPicture;
+                        notice(o, source, kNoPicture, true);
+                    }
                 }
                 images_[key] = image;
                 return image;
@@ -792,6 +873,14 @@ private:
     std::unordered_map<std::string, Expression> expressions_;
     std::map<const TemplateObject*, std::shared_ptr<const ImageData>> embedded_;
     std::unordered_map<std::string, std::shared_ptr<const ImageData>> images_;
+    std::unordered_map<std::string, std::string> unreadable_files_;  // by images_ key: why
+    // Pictures decoded for a size in this layout (the images live as long):
+    // a band repeated on every page or row asks the cache once.
+    struct Decoded {
+        bool ok = true;
+        std::string what;  // the notice, if any
+    };
+    std::map<std::tuple<const ImageData*, int, int>, Decoded> decoded_;
 };
 
 std::string num(double v) {
@@ -830,6 +919,53 @@ std::string frame_text(const Frame& f) {
 }
 
 std::string box(const Rect& r) { return num(r.x) + "," + num(r.y) + " " + num(r.w) + "x" + num(r.h); }
+
+std::string dash_text(const DashPattern& dash) {
+    if (dash.empty()) return "";
+    std::string out = " dash=";
+    for (size_t i = 0; i < dash.size(); ++i) out += (i ? "," : "") + num(dash[i]);
+    return out;
+}
+
+// What a text item holds beyond a plain upright text, only where it does.
+std::string text_extras(const TextItem& t) {
+    static const char* align[] = {"L", "C", "R", "J"};
+    std::string out;
+    if (t.angle != 0) out += " angle=" + num(t.angle);
+    if (t.markup) out += " markup";
+    if (!t.paragraph_halign.empty()) {
+        out += " paragraphs=";
+        for (HAlign a : t.paragraph_halign) out += align[static_cast<int>(a)];
+    }
+    if (t.first_line != 0 || t.end_line >= 0)
+        out += " lines=" + std::to_string(t.first_line) + "-" + (t.end_line >= 0 ? std::to_string(t.end_line) : "");
+    return out;
+}
+
+// A path on one line: its box and paint, then its steps (M move, L line,
+// A arc: centre, radius, start and sweep in degrees), Z when closed.
+std::string path_text(const PathItem& p) {
+    static const char* join[] = {"miter", "round", "bevel"};
+    static const char* cap[] = {"butt", "round", "square"};
+    std::string out = "path " + box(p.box);
+    if (p.fill != kNoColor) out += " fill=" + color(p.fill);
+    out += " stroke=" + color(p.stroke) + " width=" + num(p.width) + dash_text(p.dash);
+    if (p.join != LineJoin::Miter) out += std::string(" join=") + join[static_cast<int>(p.join)];
+    if (p.cap != LineCap::Butt) out += std::string(" cap=") + cap[static_cast<int>(p.cap)];
+    out += " :";
+    for (const PathSegment& s : p.segments) {
+        switch (s.kind) {
+            case PathSegment::Kind::Move: out += " M" + num(s.x) + "," + num(s.y); break;
+            case PathSegment::Kind::Line: out += " L" + num(s.x) + "," + num(s.y); break;
+            case PathSegment::Kind::Arc:
+                out += " A" + num(s.x) + "," + num(s.y) + "," + num(s.radius) + "," + num(s.start) + "," +
+                       num(s.sweep);
+                break;
+        }
+    }
+    if (p.closed) out += " Z";
+    return out;
+}
 
 }  // namespace
 
@@ -874,7 +1010,8 @@ std::string dump_display_list(const PreparedReport& report) {
                                (it.font.underline ? "/u" : "") + "/" + color(it.font.color) + " " +
                                halign[static_cast<int>(it.halign)] + "/" + valign[static_cast<int>(it.valign)] +
                                (it.word_wrap ? "" : " nowrap") +
-                               (it.fill != kNoColor ? " fill=" + color(it.fill) : "") + frame_text(it.frame);
+                               (it.fill != kNoColor ? " fill=" + color(it.fill) : "") + frame_text(it.frame) +
+                               text_extras(it);
                     } else if constexpr (std::is_same_v<T, ImageItem>) {
                         out += "image " + box(it.box) + " bytes=" +
                                std::to_string(it.image ? it.image->bytes.size() : 0) +
@@ -882,10 +1019,12 @@ std::string dump_display_list(const PreparedReport& report) {
                                frame_text(it.frame);
                     } else if constexpr (std::is_same_v<T, LineItem>) {
                         out += "line " + num(it.x1) + "," + num(it.y1) + " " + num(it.x2) + "," + num(it.y2) +
-                               " width=" + num(it.width) + " color=" + color(it.color);
+                               " width=" + num(it.width) + " color=" + color(it.color) + dash_text(it.dash);
                     } else if constexpr (std::is_same_v<T, RectItem>) {
                         out += "rect " + box(it.box) + (it.fill != kNoColor ? " fill=" + color(it.fill) : "") +
                                frame_text(it.frame);
+                    } else if constexpr (std::is_same_v<T, PathItem>) {
+                        out += path_text(it);
                     } else {
                         out += std::string("barcode ") +
                                (it.kind == BarcodeItem::Kind::QR ? "qr " : "code128 ") + box(it.box) + " " +

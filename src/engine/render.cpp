@@ -171,7 +171,7 @@ void draw_image(cairo_t* cr, const ImageItem& item, DrawnPictures& drawn) {
     }
     cairo_surface_t* surface = nullptr;
     try {
-        surface = cached_image_surface(*item.image);
+        surface = cached_image_surface(*item.image, decode_target(item.box, item.stretch));
     } catch (const Error&) {
         // Layout checks pictures when it places them; bytes that still do
         // not decode leave the box empty rather than lose the whole report.
@@ -180,7 +180,10 @@ void draw_image(cairo_t* cr, const ImageItem& item, DrawnPictures& drawn) {
     }
     const double iw = cairo_image_surface_get_width(surface);
     const double ih = cairo_image_surface_get_height(surface);
-    double sx = 1.0 / kPixelsPerPoint, sy = sx;
+    // Unstretched, a picture covers its own pixels at 96 dpi, also when it
+    // was decoded smaller.
+    const ImageSize own = picture_own_size(surface);
+    double sx = own.width / iw / kPixelsPerPoint, sy = own.height / ih / kPixelsPerPoint;
     if (item.stretch) {
         sx = item.box.w / iw;
         sy = item.box.h / ih;
@@ -196,7 +199,9 @@ void draw_image(cairo_t* cr, const ImageItem& item, DrawnPictures& drawn) {
     // smaller than their pixels are line drawings and are smoothed.
     const bool enlarged = px >= 2 - 1e-9 && py >= 2 - 1e-9;
     const std::optional<InkBox> ink = two_colour_picture_ink(surface);
-    const bool code = enlarged || (ink && (!raster || (px >= 1 && py >= 1)));
+    // A picture decoded smaller than stored was a large one: no code.
+    const bool reduced = own.width != int(iw) || own.height != int(ih);
+    const bool code = !reduced && (enlarged || (ink && (!raster || (px >= 1 && py >= 1))));
     cairo_save(cr);
     cairo_rectangle(cr, item.box.x, item.box.y, item.box.w, item.box.h);
     cairo_clip(cr);
@@ -249,7 +254,7 @@ void draw_image(cairo_t* cr, const ImageItem& item, DrawnPictures& drawn) {
     }
     // Codes are small (a QR symbol is at most 185 modules a side); a large
     // two-colour picture (a scanned signature) stays a picture.
-    if (!raster && ink && iw <= kLargestCodeSide && ih <= kLargestCodeSide) {
+    if (!raster && ink && !reduced && iw <= kLargestCodeSide && ih <= kLargestCodeSide) {
         cairo_save(cr);
         cairo_translate(cr, item.box.x, item.box.y);
         cairo_scale(cr, sx, sy);
@@ -291,9 +296,78 @@ void draw_line(cairo_t* cr, const LineItem& item) {
     detail::set_source_color(cr, item.color);
     cairo_set_line_width(cr, item.width);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+    detail::set_dash(cr, item.dash);
     cairo_move_to(cr, item.x1, item.y1);
     cairo_line_to(cr, item.x2, item.y2);
     cairo_stroke(cr);
+    cairo_set_dash(cr, nullptr, 0, 0);
+}
+
+// Page angles run counter-clockwise with y pointing up the page; cairo's run
+// the other way round in its y-down space.
+void add_arc(cairo_t* cr, const PathSegment& s) {
+    if (!(s.radius > 0)) {
+        cairo_line_to(cr, s.x, s.y);
+        return;
+    }
+    const double sweep = std::clamp(s.sweep, -360.0, 360.0);
+    const double a1 = -s.start * M_PI / 180, a2 = -(s.start + sweep) * M_PI / 180;
+    if (sweep >= 0) cairo_arc_negative(cr, s.x, s.y, s.radius, a1, a2);
+    else cairo_arc(cr, s.x, s.y, s.radius, a1, a2);
+}
+
+void draw_path(cairo_t* cr, const PathItem& item) {
+    const bool fill = item.fill != kNoColor;
+    const bool stroke = item.stroke != kNoColor && item.width > 0 && std::isfinite(item.width);
+    if ((!fill && !stroke) || item.segments.empty()) return;
+    cairo_save(cr);
+    const double grow = stroke ? 2 * item.width : 0;
+    cairo_rectangle(cr, item.box.x - grow, item.box.y - grow, item.box.w + 2 * grow, item.box.h + 2 * grow);
+    cairo_clip(cr);
+    cairo_translate(cr, item.box.x, item.box.y);
+    cairo_new_path(cr);
+    bool open_figure = false;
+    for (const PathSegment& s : item.segments) {
+        // A point a chart computed from nothing (0/0) is left out rather
+        // than handed to cairo.
+        if (!std::isfinite(s.x) || !std::isfinite(s.y) || !std::isfinite(s.radius) || !std::isfinite(s.start) ||
+            !std::isfinite(s.sweep))
+            continue;
+        switch (s.kind) {
+        case PathSegment::Kind::Move:
+            if (open_figure && item.closed) cairo_close_path(cr);
+            cairo_move_to(cr, s.x, s.y);
+            break;
+        case PathSegment::Kind::Line: cairo_line_to(cr, s.x, s.y); break;
+        case PathSegment::Kind::Arc: add_arc(cr, s); break;
+        }
+        open_figure = true;
+    }
+    if (open_figure && item.closed) cairo_close_path(cr);
+    if (fill) {
+        detail::set_source_color(cr, item.fill);
+        if (stroke) cairo_fill_preserve(cr);
+        else cairo_fill(cr);
+    }
+    if (stroke) {
+        detail::set_source_color(cr, item.stroke);
+        cairo_set_line_width(cr, item.width);
+        cairo_set_miter_limit(cr, 4);
+        switch (item.join) {
+        case LineJoin::Miter: cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER); break;
+        case LineJoin::Round: cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND); break;
+        case LineJoin::Bevel: cairo_set_line_join(cr, CAIRO_LINE_JOIN_BEVEL); break;
+        }
+        switch (item.cap) {
+        case LineCap::Butt: cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT); break;
+        case LineCap::Round: cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND); break;
+        case LineCap::Square: cairo_set_line_cap(cr, CAIRO_LINE_CAP_SQUARE); break;
+        }
+        detail::set_dash(cr, item.dash);
+        cairo_stroke(cr);
+    }
+    cairo_new_path(cr);
+    cairo_restore(cr);
 }
 
 void draw_rect(cairo_t* cr, const RectItem& item) {
@@ -660,7 +734,7 @@ std::vector<Cell> text_table(const PreparedReport& report, std::size_t& rows_out
             }
             std::string& cell = page_cells[{row, column_of(t->box.x)}];
             if (!cell.empty()) cell += ' ';
-            cell += t->text;
+            cell += shown_text(*t);
         }
         for (auto& [pos, text] : page_cells) cells.push_back({row_base + pos.first, pos.second, text});
         row_base += row + 1;
@@ -700,6 +774,7 @@ void render_page(cairo_t* cr, const Page& page) {
                 else if constexpr (std::is_same_v<T, ImageItem>) draw_image(cr, it, drawn);
                 else if constexpr (std::is_same_v<T, LineItem>) draw_line(cr, it);
                 else if constexpr (std::is_same_v<T, RectItem>) draw_rect(cr, it);
+                else if constexpr (std::is_same_v<T, PathItem>) draw_path(cr, it);
                 else draw_barcode(cr, it);
             },
             item);

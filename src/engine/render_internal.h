@@ -3,6 +3,8 @@
 // for other layers.
 #include <cairo.h>
 
+#include <cmath>
+
 #include "engine/display_list.h"
 
 namespace tarvex::engine::detail {
@@ -11,6 +13,21 @@ namespace tarvex::engine::detail {
 inline void set_source_color(cairo_t* cr, Color c) {
     cairo_set_source_rgb(cr, (c & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0,
                          ((c >> 16) & 0xFF) / 255.0);
+}
+
+//! Sets the dash of the following strokes: solid for an empty pattern and
+//! for one cairo would refuse (which would stop the whole page drawing).
+inline void set_dash(cairo_t* cr, const DashPattern& dash) {
+    double period = 0;
+    for (double d : dash) {
+        if (!std::isfinite(d) || d < 0) {
+            period = 0;
+            break;
+        }
+        period += d;
+    }
+    if (period < 0.1) cairo_set_dash(cr, nullptr, 0, 0);
+    else cairo_set_dash(cr, dash.data(), int(dash.size()), 0);
 }
 
 inline void fill_rect(cairo_t* cr, const Rect& r, Color c) {

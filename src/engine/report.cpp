@@ -15,6 +15,7 @@
 #include "engine/template_stream.h"
 #include "engine/text_measure.h"
 #include "platform/error.h"
+#include "platform/files.h"
 #include "platform/paths.h"
 
 namespace tarvex::engine {
@@ -231,6 +232,11 @@ std::vector<std::string> Report::export_to(ExportFilter filter, const std::strin
     if (!impl_->prepared_valid) prepare();
     std::string path = platform::native_path(file_name);
     const auto& pages = impl_->prepared;
+    // A process killed while it exported here left its temporary for good;
+    // each export clears away those that are surely dead.
+    const std::size_t slash = path.rfind('/');
+    platform::remove_stale_temporaries(slash == std::string::npos ? std::string(".")
+                                                                  : path.substr(0, std::max<std::size_t>(slash, 1)));
     switch (filter) {
         case ExportFilter::Pdf: {
             PdfOptions o;

@@ -50,16 +50,34 @@ void SetReportVariable(const std::string& name, VariableValue value);
 //! The picture files the current job wrote, by native path, with the bytes
 //! it wrote. A picture object naming one of these paths shows these bytes:
 //! other processes share the picture folder and may empty it or write their
-//! own picture under the same name before this job's report reads the file.
+//! own picture under the same name before this job's report reads the file,
+//! and the file may not have been written at all (a full disk).
 class JobPictureFiles {
 public:
     static JobPictureFiles& instance();
+    //! The job's picture folder (native path), set before its files are
+    //! added. Any other file directly in it is an earlier report's picture or
+    //! another process's: withheld() says so, and a picture object naming it
+    //! shows nothing.
+    void set_folder(const std::string& native_folder);
     void add(const std::string& native_path, std::vector<std::uint8_t> bytes);
+    //! The bytes the job wrote as that file, also when the path names the
+    //! job's folder in another spelling; nullptr for any other file.
     std::shared_ptr<const ImageData> find(const std::string& native_path) const;
+    //! True for a file directly in the job's picture folder (however the path
+    //! reaches it) that the job did not write.
+    bool withheld(const std::string& native_path) const;
+    //! Forgets the files and the folder.
     void clear();
 
 private:
+    bool in_folder(const std::string& parent) const;
+
     std::unordered_map<std::string, std::shared_ptr<const ImageData>> files_;
+    std::string folder_;  // lexically normal, empty when there is none
+    // The files written directly in that folder, by name, for a template
+    // that names the folder in another spelling than the picture variables.
+    std::unordered_map<std::string, std::shared_ptr<const ImageData>> in_folder_;
 };
 
 enum class ExportFilter { Pdf, Jpeg, Html, Bmp, Csv, Xlsx };

@@ -15,6 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/markup.h"
 #include "engine/render_internal.h"
 #include "platform/error.h"
 
@@ -62,7 +63,8 @@ constexpr std::size_t kLayoutCacheSize = 1024;
 // through every line of a layout before the next paragraph, and its line
 // widths overflow past two million points; pieces keep each of these to the
 // size of a piece, so a text of any length lays out in time proportional to
-// its length.
+// its length. Only a plain text drawn whole goes in pieces (TextEngine::pieced):
+// markup, paragraphs aligned one by one and line ranges take one layout.
 constexpr std::size_t kWholeTextBytes = 4096;
 // A window of a long paragraph holds about this many lines; its last lines,
 // which the window's end may have broken otherwise, are laid out again as the
@@ -86,10 +88,29 @@ struct FontKeyHash {
     }
 };
 
-// A whole layout of a text (layout set), or the sizes of a long text laid out
-// in pieces (layout null; a size below 0 is not known yet).
-struct CachedLayout {
+// One paragraph layout of a text whose paragraphs are aligned differently
+// (else the whole text is one block), stacked under the blocks before it.
+struct Block {
     PangoLayout* layout;
+    double top;         // points from the top of the text
+    double width;       // logical width
+    HAlign halign;
+};
+
+// A line of the laid-out text, in points from the top of the text.
+struct Line {
+    int block, index;      // which block, which line in it
+    double top, bottom, baseline;
+    double x;              // left edge within the block's layout
+    std::size_t start, end;  // bytes of the shown text
+};
+
+// A text laid out whole (blocks set), or the sizes of a long text laid out in
+// pieces (no blocks; a size below 0 is not known yet).
+struct CachedLayout {
+    std::vector<Block> blocks;
+    std::vector<Line> lines;
+    std::string shown;     // the text without markup
     double width, height;  // logical extents in points
     std::list<std::string>::iterator lru;
 };
@@ -173,6 +194,198 @@ std::pair<std::size_t, std::size_t> find_delimiter(std::string_view text, std::s
     return {std::string_view::npos, 0};
 }
 
+// Sizes beyond any template's (a template font is at most 1000 points): a
+// hostile rich text asking for a million points would otherwise make a page
+// image allocate a glyph of that size, or one line the height of a thousand
+// pages.
+constexpr int kLargestSize = 1000 * PANGO_SCALE;
+
+int held(int v) { return std::clamp(v, -kLargestSize, kLargestSize); }
+
+// Keeps sizes and the scales of <big>, "larger" and percentages within the
+// largest size, given the largest size a span or the item asks for.
+void tame_attributes(PangoAttrList* attrs, double item_size) {
+    struct Scan {
+        int largest;
+    } scan{int(std::lround(std::clamp(item_size, 1.0, 1000.0) * PANGO_SCALE))};
+    pango_attr_list_filter(
+        attrs,
+        [](PangoAttribute* a, gpointer data) -> gboolean {
+            auto& largest = static_cast<Scan*>(data)->largest;
+            switch (a->klass->type) {
+            case PANGO_ATTR_SIZE:
+            case PANGO_ATTR_ABSOLUTE_SIZE: {
+                auto* size = reinterpret_cast<PangoAttrSize*>(a);
+                size->size = std::clamp(size->size, 1, kLargestSize);
+                largest = std::max(largest, size->size);
+                break;
+            }
+            case PANGO_ATTR_FONT_DESC: {
+                PangoFontDescription* desc = reinterpret_cast<PangoAttrFontDesc*>(a)->desc;
+                const int size = std::clamp(pango_font_description_get_size(desc), 1, kLargestSize);
+                if (pango_font_description_get_set_fields(desc) & PANGO_FONT_MASK_SIZE) {
+                    if (pango_font_description_get_size_is_absolute(desc))
+                        pango_font_description_set_absolute_size(desc, size);
+                    else
+                        pango_font_description_set_size(desc, size);
+                    largest = std::max(largest, size);
+                }
+                break;
+            }
+            case PANGO_ATTR_RISE:
+            case PANGO_ATTR_LETTER_SPACING:
+            case PANGO_ATTR_BASELINE_SHIFT:
+            case PANGO_ATTR_ABSOLUTE_LINE_HEIGHT: {
+                auto* v = reinterpret_cast<PangoAttrInt*>(a);
+                v->value = held(v->value);
+                break;
+            }
+            case PANGO_ATTR_LINE_HEIGHT: {
+                auto* v = reinterpret_cast<PangoAttrFloat*>(a);
+                v->value = std::clamp(v->value, 0.0, 10.0);
+                break;
+            }
+            default: break;
+            }
+            return FALSE;
+        },
+        &scan);
+    const double most = double(kLargestSize) / scan.largest;
+    pango_attr_list_filter(
+        attrs,
+        [](PangoAttribute* a, gpointer most) -> gboolean {
+            if (a->klass->type == PANGO_ATTR_SCALE) {
+                auto* v = reinterpret_cast<PangoAttrFloat*>(a);
+                v->value = std::clamp(v->value, 1.0 / 64, std::max(1.0, *static_cast<double*>(most)));
+            }
+            return FALSE;
+        },
+        const_cast<double*>(&most));
+}
+
+std::string valid_utf8(const std::string& text) {
+    if (g_utf8_validate(text.data(), gssize(text.size()), nullptr)) return text;
+    // Text that is not UTF-8 draws with replacement marks instead of being
+    // dropped by pango with a warning.
+    gchar* valid = g_utf8_make_valid(text.data(), gssize(text.size()));
+    std::string out(valid);
+    g_free(valid);
+    return out;
+}
+
+// Markup that does not parse, as text: whatever looks like a tag ('<' and a
+// letter, '/', '!' or '?', up to the next '>') left out, the references
+// pango knows decoded; everything else stays, so "<0.1" and "A & B" survive.
+std::string strip_markup(const std::string& s) {
+    std::string out;
+    for (std::size_t i = 0; i < s.size();) {
+        const char c = s[i];
+        if (c == '<' && i + 1 < s.size() &&
+            (g_ascii_isalpha(s[i + 1]) || s[i + 1] == '/' || s[i + 1] == '!' || s[i + 1] == '?')) {
+            const std::size_t close = s.find('>', i);
+            if (close != std::string::npos) {
+                i = close + 1;
+                continue;
+            }
+        }
+        if (c == '&') {
+            const std::size_t semi = s.find(';', i);
+            if (semi != std::string::npos && semi - i <= 10) {
+                const std::string name = s.substr(i + 1, semi - i - 1);
+                static const std::pair<const char*, const char*> named[] = {
+                    {"amp", "&"}, {"lt", "<"}, {"gt", ">"}, {"quot", "\""}, {"apos", "'"}};
+                std::string decoded;
+                for (const auto& [n, v] : named)
+                    if (name == n) decoded = v;
+                if (decoded.empty() && name.size() > 1 && name[0] == '#') {
+                    const bool hex = name[1] == 'x' || name[1] == 'X';
+                    const std::string digits = name.substr(hex ? 2 : 1);
+                    char* end = nullptr;
+                    const unsigned long cp = digits.empty() ? 0 : std::strtoul(digits.c_str(), &end, hex ? 16 : 10);
+                    if (!digits.empty() && end && *end == 0 && cp > 0 && g_unichar_validate(gunichar(cp))) {
+                        char buf[8];
+                        decoded.assign(buf, std::size_t(g_unichar_to_utf8(gunichar(cp), buf)));
+                    }
+                }
+                if (!decoded.empty()) {
+                    out += decoded;
+                    i = semi + 1;
+                    continue;
+                }
+            }
+        }
+        out += c;
+        ++i;
+    }
+    return out;
+}
+
+// The text an item shows and the attributes of its markup (nullptr for none).
+struct ParsedText {
+    std::string text;
+    PangoAttrList* attrs = nullptr;
+    std::string error;
+};
+
+ParsedText parse_text(const std::string& raw, bool markup) {
+    ParsedText out;
+    const std::string text = valid_utf8(raw);
+    if (!markup) {
+        out.text = text;
+        return out;
+    }
+    char* plain = nullptr;
+    GError* error = nullptr;
+    if (pango_parse_markup(text.c_str(), int(text.size()), 0, &out.attrs, &plain, nullptr, &error)) {
+        out.text = plain;
+        g_free(plain);
+        return out;
+    }
+    out.error = error ? error->message : "markup not understood";
+    if (error) g_error_free(error);
+    out.text = strip_markup(text);
+    return out;
+}
+
+// Paragraph k's alignment.
+HAlign paragraph_halign(const TextItem& item, std::size_t k) {
+    return k < item.paragraph_halign.size() ? item.paragraph_halign[k] : item.halign;
+}
+
+void set_alignment(PangoLayout* layout, HAlign halign) {
+    switch (halign) {
+    case HAlign::Left: pango_layout_set_alignment(layout, PANGO_ALIGN_LEFT); break;
+    case HAlign::Center: pango_layout_set_alignment(layout, PANGO_ALIGN_CENTER); break;
+    case HAlign::Right: pango_layout_set_alignment(layout, PANGO_ALIGN_RIGHT); break;
+    case HAlign::Justify:
+        pango_layout_set_alignment(layout, PANGO_ALIGN_LEFT);
+        pango_layout_set_justify(layout, TRUE);
+        break;
+    }
+}
+
+bool all_lines(const TextItem& item) { return item.first_line <= 0 && item.end_line < 0; }
+
+// Whether a line whose bottom is `bottom` points below the top of the first
+// line drawn fits `height` with the padding, as TextMeasurer::lines_fitting
+// counts lines.
+bool fits(double bottom, double padding, double height) { return bottom + 2 * padding <= height + 0.01; }
+
+// The lines [first, end) an item draws of its laid-out text.
+std::pair<std::size_t, std::size_t> drawn_lines(const TextItem& item, const CachedLayout& l) {
+    const std::size_t n = l.lines.size();
+    const std::size_t first = std::min(n, std::size_t(std::max(0, item.first_line)));
+    const std::size_t end = item.end_line < 0 ? n : std::clamp(std::size_t(item.end_line), first, n);
+    return {first, end};
+}
+
+// Height of the lines an item draws.
+double drawn_height(const TextItem& item, const CachedLayout& l) {
+    if (all_lines(item)) return l.height;
+    const auto [first, end] = drawn_lines(item, l);
+    return first == end ? 0.0 : l.lines[end - 1].bottom - l.lines[first].top;
+}
+
 // One font map and context per process. Pango objects are not thread-safe,
 // so every use goes through the mutex.
 class TextEngine {
@@ -187,34 +400,33 @@ public:
     FcConfig* config() const { return config_; }
     FcConfig* aliases() const { return aliases_; }
 
-    static bool is_long(const TextItem& item) { return item.text.size() > kWholeTextBytes; }
+    // Whether the text is laid out in pieces: a long plain text drawn whole.
+    // Markup (whose spans reach across pieces), paragraphs aligned one by
+    // one and texts drawn between two of their lines are laid out whole.
+    static bool pieced(const TextItem& item) {
+        return item.text.size() > kWholeTextBytes && !item.markup && item.paragraph_halign.empty() &&
+               all_lines(item);
+    }
 
-    // The whole layout of a text of up to kWholeTextBytes in its box
-    // (cached).
+    // The whole layout of `item`'s text in its box (cached; an empty text has
+    // one line).
     const CachedLayout* layout(const TextItem& item, bool wrap_to_box) {
         const int width = layout_width(item, wrap_to_box);
         std::string key = cache_key(item, width);
-        auto it = layouts_.find(key);
-        if (it != layouts_.end()) {
-            lru_.splice(lru_.begin(), lru_, it->second.lru);
-            return &it->second;
-        }
-        PangoLayout* layout = new_layout(item, width, PangoText(item.text).text());
-        PangoRectangle logical;
-        pango_layout_get_extents(layout, nullptr, &logical);
-        return &remember(std::move(key), CachedLayout{layout, double(logical.width) / PANGO_SCALE,
-                                                      double(logical.height) / PANGO_SCALE, {}});
+        if (const CachedLayout* known = find(key)) return known;
+        return &remember(std::move(key), make(item, width));
     }
 
-    // Height of the text in its box, without padding; for a long text any
-    // height above `limit` once its lines pass it (then nothing is cached).
+    // Height of the lines the item draws, without padding; for a text laid
+    // out in pieces any height above `limit` once its lines pass it (then
+    // nothing is cached).
     double height(const TextItem& item, double limit) {
-        if (!is_long(item)) return layout(item, true)->height;
+        if (!pieced(item)) return drawn_height(item, *layout(item, true));
         const int width = layout_width(item, true);
         const bool whole = std::isinf(limit);
         std::string key;
         if (whole) {
-            key = cache_key(item, width);
+            key = sizes_key(item, width);
             if (const CachedLayout* known = find(key); known && known->height >= 0) return known->height;
         }
         const std::int64_t stop = whole ? INT64_MAX : std::int64_t(std::ceil(limit * PANGO_SCALE));
@@ -230,8 +442,8 @@ public:
 
     // Width of the widest line of the text unwrapped, without padding.
     double width(const TextItem& item) {
-        if (!is_long(item)) return layout(item, false)->width;
-        std::string key = cache_key(item, -1);
+        if (!pieced(item)) return layout(item, false)->width;
+        std::string key = sizes_key(item, -1);
         if (const CachedLayout* known = find(key); known && known->width >= 0) return known->width;
         std::int64_t widest = 0;
         walk(item, item.text, -1, [&](const WalkedLine& line) {
@@ -245,21 +457,24 @@ public:
         return w;
     }
 
-    // Bytes of the text's first lines that fit `height` (without padding).
+    // Bytes of the first lines of a plain text that fit `height` (without
+    // padding).
     std::size_t fitting(const TextItem& item, double height) {
         const std::int64_t stop = std::int64_t(std::floor(height * PANGO_SCALE));
         std::size_t fits = item.text.size();
-        const auto visit = [&](const WalkedLine& line) {
-            if (line.bottom <= stop) return true;
-            fits = line.start;
-            return false;
-        };
-        if (is_long(item)) {
-            walk(item, item.text, layout_width(item, true), visit);
+        if (pieced(item)) {
+            walk(item, item.text, layout_width(item, true), [&](const WalkedLine& line) {
+                if (line.bottom <= stop) return true;
+                fits = line.start;
+                return false;
+            });
         } else {
             const PangoText text(item.text);
-            std::int64_t base = 0;
-            visit_lines(layout(item, true)->layout, text, 0, -1, base, visit);
+            for (const Line& line : layout(item, true)->lines) {
+                if (std::llround(line.bottom * PANGO_SCALE) <= stop) continue;
+                fits = text.original_offset(line.start);
+                break;
+            }
         }
         // A start that ends with a paragraph's delimiter would lay out with
         // one more, empty line: it ends before the delimiter.
@@ -268,6 +483,20 @@ public:
         if (fits < t.size() && fits >= 1 && t[fits - 1] == '\n') --fits;
         if (fits < t.size() && fits >= 1 && t[fits - 1] == '\r') --fits;
         return fits;
+    }
+
+    // Where the lines of a text laid out in pieces end, as line_bounds
+    // answers them: those that fit `height` as lines_fitting counts them
+    // (laid out only so far).
+    std::vector<double> pieced_bounds(const TextItem& item, double height) {
+        std::vector<double> bounds{0.0};
+        walk(item, item.text, layout_width(item, true), [&](const WalkedLine& line) {
+            const double bottom = double(line.bottom) / PANGO_SCALE;
+            if (!fits(bottom, item.padding, height)) return false;
+            bounds.push_back(bottom);
+            return true;
+        });
+        return bounds;
     }
 
     // Draws a long text's lines that reach into [0, clip_h] from its top
@@ -294,8 +523,7 @@ public:
     }
 
     void clear_layouts() {
-        for (auto& [key, entry] : layouts_)
-            if (entry.layout) g_object_unref(entry.layout);
+        for (auto& [key, entry] : layouts_) release(entry);
         layouts_.clear();
         lru_.clear();
     }
@@ -370,7 +598,18 @@ private:
                            (item.font.underline ? 4 : 0) + (item.font.strikeout ? 8 : 0)));
         key.push_back(char('0' + int(item.halign)));
         key.append(std::to_string(width));
+        if (item.markup) key.append("\0m", 2);
+        if (!item.paragraph_halign.empty()) {
+            key.append("\0p", 2);
+            for (HAlign a : item.paragraph_halign) key.push_back(char('0' + int(a)));
+        }
         return key;
+    }
+
+    // The key of the sizes of a text laid out in pieces: the same text drawn
+    // between two of its lines is laid out whole under cache_key.
+    static std::string sizes_key(const TextItem& item, int width) {
+        return cache_key(item, width).append("\0s", 2);
     }
 
     const CachedLayout* find(const std::string& key) {
@@ -384,13 +623,16 @@ private:
         if (layouts_.size() >= kLayoutCacheSize) evict_oldest();
         lru_.push_front(key);
         entry.lru = lru_.begin();
-        return layouts_.emplace(std::move(key), entry).first->second;
+        return layouts_.emplace(std::move(key), std::move(entry)).first->second;
     }
 
     void remember_size(std::string key, double width, double height) {
         auto it = layouts_.find(key);
         if (it == layouts_.end()) {
-            remember(std::move(key), CachedLayout{nullptr, width, height, {}});
+            CachedLayout sizes;
+            sizes.width = width;
+            sizes.height = height;
+            remember(std::move(key), std::move(sizes));
             return;
         }
         if (width >= 0) it->second.width = width;
@@ -409,15 +651,7 @@ private:
             pango_layout_set_width(layout, width);
             pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
         }
-        switch (item.halign) {
-        case HAlign::Left: pango_layout_set_alignment(layout, PANGO_ALIGN_LEFT); break;
-        case HAlign::Center: pango_layout_set_alignment(layout, PANGO_ALIGN_CENTER); break;
-        case HAlign::Right: pango_layout_set_alignment(layout, PANGO_ALIGN_RIGHT); break;
-        case HAlign::Justify:
-            pango_layout_set_alignment(layout, PANGO_ALIGN_LEFT);
-            pango_layout_set_justify(layout, TRUE);
-            break;
-        }
+        set_alignment(layout, item.halign);
         if (item.font.underline || item.font.strikeout) {
             PangoAttrList* attrs = pango_attr_list_new();
             if (item.font.underline)
@@ -429,6 +663,92 @@ private:
         }
         return layout;
     }
+
+    // Paragraphs of one alignment share a block; the text is one block
+    // unless its paragraphs are aligned differently.
+    CachedLayout make(const TextItem& item, int width) {
+        ParsedText parsed = parse_text(item.text, item.markup);
+        if (parsed.attrs) tame_attributes(parsed.attrs, item.font.size);
+        CachedLayout entry;
+        entry.shown = std::move(parsed.text);
+        const std::string& text = entry.shown;
+        struct Range {
+            std::size_t start, end;
+            HAlign halign;
+        };
+        std::vector<Range> ranges;
+        if (item.paragraph_halign.empty()) {
+            ranges.push_back({0, text.size(), item.halign});
+        } else {
+            std::size_t at = 0, k = 0;
+            for (;;) {
+                int delimiter = 0, next = 0;
+                pango_find_paragraph_boundary(text.c_str() + at, int(text.size() - at), &delimiter, &next);
+                const HAlign a = paragraph_halign(item, k++);
+                if (!ranges.empty() && ranges.back().halign == a) ranges.back().end = at + delimiter;
+                else ranges.push_back({at, at + delimiter, a});
+                if (at + std::size_t(delimiter) >= text.size()) break;
+                at += std::size_t(next);
+            }
+        }
+        double top = 0, widest = 0;
+        for (const Range& r : ranges) {
+            PangoLayout* layout = pango_layout_new(context_);
+            pango_layout_set_font_description(layout, font(item.font));
+            pango_layout_set_text(layout, text.c_str() + r.start, int(r.end - r.start));
+            if (width >= 0) {
+                pango_layout_set_width(layout, width);
+                pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+            }
+            set_alignment(layout, r.halign);
+            PangoAttrList* attrs = nullptr;
+            if (parsed.attrs && ranges.size() == 1) {
+                attrs = pango_attr_list_ref(parsed.attrs);
+            } else if (parsed.attrs) {
+                attrs = pango_attr_list_copy(parsed.attrs);
+                pango_attr_list_update(attrs, int(r.end), int(text.size() - r.end), 0);
+                pango_attr_list_update(attrs, 0, int(r.start), 0);
+            }
+            if (item.font.underline || item.font.strikeout) {
+                // Under the spans' own, which may turn them off.
+                if (!attrs) attrs = pango_attr_list_new();
+                if (item.font.underline)
+                    pango_attr_list_insert_before(attrs, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
+                if (item.font.strikeout) pango_attr_list_insert_before(attrs, pango_attr_strikethrough_new(TRUE));
+            }
+            if (attrs) {
+                pango_layout_set_attributes(layout, attrs);
+                pango_attr_list_unref(attrs);
+            }
+            PangoRectangle logical;
+            pango_layout_get_extents(layout, nullptr, &logical);
+            const int block = int(entry.blocks.size());
+            entry.blocks.push_back({layout, top, double(logical.width) / PANGO_SCALE, r.halign});
+            PangoLayoutIter* iter = pango_layout_get_iter(layout);
+            int index = 0;
+            do {
+                int y0 = 0, y1 = 0;
+                pango_layout_iter_get_line_yrange(iter, &y0, &y1);
+                PangoRectangle line_logical;
+                pango_layout_iter_get_line_extents(iter, nullptr, &line_logical);
+                const PangoLayoutLine* line = pango_layout_iter_get_line_readonly(iter);
+                const std::size_t from = r.start + std::size_t(line->start_index);
+                entry.lines.push_back({block, index++, top + double(y0) / PANGO_SCALE,
+                                       top + double(y1) / PANGO_SCALE,
+                                       top + double(pango_layout_iter_get_baseline(iter)) / PANGO_SCALE,
+                                       double(line_logical.x) / PANGO_SCALE, from,
+                                       from + std::size_t(line->length)});
+            } while (pango_layout_iter_next_line(iter));
+            pango_layout_iter_free(iter);
+            top += double(logical.height) / PANGO_SCALE;
+            widest = std::max(widest, double(logical.width) / PANGO_SCALE);
+        }
+        if (parsed.attrs) pango_attr_list_unref(parsed.attrs);
+        entry.width = widest;
+        entry.height = top;
+        return entry;
+    }
+
 
     // Hands lines [0, count) of `layout` (all for count < 0) to `visit`,
     // placed below `base` (advanced by their height); the layout holds
@@ -619,9 +939,14 @@ private:
         return desc;
     }
 
+    static void release(CachedLayout& entry) {
+        for (Block& b : entry.blocks) g_object_unref(b.layout);
+        entry.blocks.clear();
+    }
+
     void evict_oldest() {
         auto it = layouts_.find(lru_.back());
-        if (it->second.layout) g_object_unref(it->second.layout);
+        release(it->second);
         layouts_.erase(it);
         lru_.pop_back();
     }
@@ -639,6 +964,7 @@ private:
     std::unordered_map<std::string, CachedLayout> layouts_;
     std::list<std::string> lru_;
 };
+
 
 }  // namespace
 
@@ -663,46 +989,121 @@ std::string resolved_font_family(const std::string& template_family) {
     return family;
 }
 
+namespace {
+
+
+// The item an empty plain text is measured as: one line of its font. Any
+// other is measured as it is, not copied.
+const TextItem& measured(const TextItem& item, TextItem& blank) {
+    if (!item.text.empty() || item.markup) return item;
+    blank = item;
+    blank.text = " ";
+    return blank;
+}
+
+void draw_text_lines(cairo_t* cr, const TextItem& item, const CachedLayout& l) {
+    const double inner_x = item.box.x + item.padding, inner_y = item.box.y + item.padding;
+    const double inner_w = item.box.w - 2 * item.padding;
+    const double inner_h = item.box.h - 2 * item.padding;
+    // Text taller than its box starts at the box top whatever the
+    // alignment: centring it would push its first lines above the box,
+    // over whatever is drawn there, while the clip cuts only its end.
+    const double spare_h = std::max(0.0, inner_h - drawn_height(item, l));
+    double y = inner_y;
+    if (item.valign == VAlign::Center) y += spare_h / 2;
+    else if (item.valign == VAlign::Bottom) y += spare_h;
+    const auto block_x = [&](const Block& b) {
+        // An unwrapped layout has no width of its own to align in.
+        if (item.word_wrap) return inner_x;
+        if (b.halign == HAlign::Center) return inner_x + (inner_w - b.width) / 2;
+        if (b.halign == HAlign::Right) return inner_x + inner_w - b.width;
+        return inner_x;
+    };
+    if (all_lines(item)) {
+        for (const Block& b : l.blocks) {
+            cairo_move_to(cr, block_x(b), y + b.top);
+            pango_cairo_show_layout(cr, b.layout);
+        }
+        return;
+    }
+    const auto [first, end] = drawn_lines(item, l);
+    // A block's lines are a list: it is walked once, not from its start for
+    // each line.
+    int block = -1;
+    GSList* at = nullptr;
+    for (std::size_t k = first; k < end; ++k) {
+        const Line& line = l.lines[k];
+        const Block& b = l.blocks[std::size_t(line.block)];
+        if (line.block != block) {
+            block = line.block;
+            at = g_slist_nth(pango_layout_get_lines_readonly(b.layout), guint(line.index));
+        } else {
+            at = at->next;
+        }
+        cairo_move_to(cr, block_x(b) + line.x, y + line.baseline - l.lines[first].top);
+        pango_cairo_show_layout_line(cr, static_cast<PangoLayoutLine*>(at->data));
+    }
+}
+
+// A text laid out in pieces, placed as draw_text_lines places a whole layout.
+void draw_pieced(cairo_t* cr, TextEngine& engine, const TextItem& item) {
+    const double inner_x = item.box.x + item.padding, inner_y = item.box.y + item.padding;
+    const double inner_w = item.box.w - 2 * item.padding;
+    const double inner_h = item.box.h - 2 * item.padding;
+    double x = inner_x, y = inner_y;
+    if (!item.word_wrap) {
+        // An unwrapped layout has no width of its own to align in.
+        const double widest = engine.width(item);
+        if (item.halign == HAlign::Center) x += (inner_w - widest) / 2;
+        else if (item.halign == HAlign::Right) x += inner_w - widest;
+    }
+    // As in draw_text_lines, a text taller than its box starts at its top.
+    if (item.valign != VAlign::Top) {
+        const double spare_h = std::max(0.0, inner_h - engine.height(item, inner_h));
+        if (item.valign == VAlign::Center) y += spare_h / 2;
+        else if (item.valign == VAlign::Bottom) y += spare_h;
+    }
+    // Lines below the box are not laid out at all.
+    engine.draw_long(cr, item, x, y, item.box.y + item.box.h - y);
+}
+
+}  // namespace
+
 void draw_text_item(cairo_t* cr, const TextItem& item) {
+    const bool turned = item.angle != 0 && std::isfinite(item.angle);
+    if (turned) {
+        // Laid out upright in its box, then turned about the box centre.
+        const double cx = item.box.x + item.box.w / 2, cy = item.box.y + item.box.h / 2;
+        cairo_save(cr);
+        cairo_translate(cr, cx, cy);
+        cairo_rotate(cr, -item.angle * M_PI / 180);
+        cairo_translate(cr, -cx, -cy);
+    }
     detail::fill_rect(cr, item.box, item.fill);
     if (!item.text.empty() && item.font.color != kNoColor) {
         TextEngine& engine = TextEngine::instance();
         std::lock_guard lock(engine.mutex);
-        const bool whole = !TextEngine::is_long(item);
-        const CachedLayout* l = whole ? engine.layout(item, true) : nullptr;
-        const double inner_x = item.box.x + item.padding, inner_y = item.box.y + item.padding;
-        const double inner_w = item.box.w - 2 * item.padding;
-        const double inner_h = item.box.h - 2 * item.padding;
-        double x = inner_x, y = inner_y;
-        if (!item.word_wrap) {
-            // An unwrapped layout has no width of its own to align in.
-            const double widest = whole ? l->width : engine.width(item);
-            if (item.halign == HAlign::Center) x += (inner_w - widest) / 2;
-            else if (item.halign == HAlign::Right) x += inner_w - widest;
-        }
-        // Text taller than its box starts at the box top whatever the
-        // alignment: centring it would push its first lines above the box,
-        // over whatever is drawn there, while the clip below cuts only its end.
-        if (item.valign != VAlign::Top) {
-            const double height = whole ? l->height : engine.height(item, inner_h);
-            const double spare_h = std::max(0.0, inner_h - height);
-            if (item.valign == VAlign::Center) y += spare_h / 2;
-            else if (item.valign == VAlign::Bottom) y += spare_h;
-        }
         cairo_save(cr);
         cairo_rectangle(cr, item.box.x, item.box.y, item.box.w, item.box.h);
         cairo_clip(cr);
         detail::set_source_color(cr, item.font.color);
-        if (whole) {
-            cairo_move_to(cr, x, y);
-            pango_cairo_show_layout(cr, l->layout);
-        } else {
-            // Lines below the box are not laid out at all.
-            engine.draw_long(cr, item, x, y, item.box.y + item.box.h - y);
-        }
+        if (TextEngine::pieced(item)) draw_pieced(cr, engine, item);
+        else draw_text_lines(cr, item, *engine.layout(item, true));
         cairo_restore(cr);
     }
     detail::draw_frame(cr, item.box, item.frame);
+    if (turned) cairo_restore(cr);
+}
+
+std::string shown_text(const TextItem& item) {
+    if (!item.markup && all_lines(item)) return item.text;
+    TextEngine& engine = TextEngine::instance();
+    std::lock_guard lock(engine.mutex);
+    const CachedLayout* l = engine.layout(item, true);
+    if (all_lines(item)) return l->shown;
+    const auto [first, end] = drawn_lines(item, *l);
+    if (first == end) return "";
+    return l->shown.substr(l->lines[first].start, l->lines[end - 1].end - l->lines[first].start);
 }
 
 double PangoTextMeasurer::text_height(const TextItem& item) {
@@ -712,12 +1113,8 @@ double PangoTextMeasurer::text_height(const TextItem& item) {
 double PangoTextMeasurer::text_height_within(const TextItem& item, double limit) {
     TextEngine& engine = TextEngine::instance();
     std::lock_guard lock(engine.mutex);
-    if (item.text.empty()) {
-        TextItem probe = item;
-        probe.text = " ";  // an empty box keeps one line
-        return engine.height(probe, limit) + 2 * item.padding;
-    }
-    return engine.height(item, limit - 2 * item.padding) + 2 * item.padding;
+    TextItem blank;
+    return engine.height(measured(item, blank), limit - 2 * item.padding) + 2 * item.padding;
 }
 
 double PangoTextMeasurer::text_width(const TextItem& item) {
@@ -732,6 +1129,52 @@ std::size_t PangoTextMeasurer::fitting_bytes(const TextItem& item, double height
     TextEngine& engine = TextEngine::instance();
     std::lock_guard lock(engine.mutex);
     return engine.fitting(item, height - 2 * item.padding);
+}
+
+std::vector<double> PangoTextMeasurer::line_bounds(const TextItem& item) {
+    TextEngine& engine = TextEngine::instance();
+    std::lock_guard lock(engine.mutex);
+    if (TextEngine::pieced(item)) return engine.pieced_bounds(item, std::numeric_limits<double>::infinity());
+    TextItem blank;
+    const TextItem& probe = measured(item, blank);
+    const CachedLayout& l = *engine.layout(probe, true);
+    const auto [first, end] = drawn_lines(probe, l);
+    std::vector<double> bounds{0.0};
+    for (std::size_t k = first; k < end; ++k) bounds.push_back(l.lines[k].bottom - l.lines[first].top);
+    return bounds;
+}
+
+int PangoTextMeasurer::lines_fitting(const TextItem& item, double height) {
+    TextEngine& engine = TextEngine::instance();
+    std::lock_guard lock(engine.mutex);
+    if (TextEngine::pieced(item)) return int(engine.pieced_bounds(item, height).size()) - 1;
+    TextItem blank;
+    const TextItem& probe = measured(item, blank);
+    const CachedLayout& l = *engine.layout(probe, true);
+    const auto [first, end] = drawn_lines(probe, l);
+    if (first == end) return 0;
+    // Line bottoms only grow: the first line that does not fit is found
+    // without going through the lines after it.
+    const double top = l.lines[first].top;
+    const auto from = l.lines.begin() + std::ptrdiff_t(first);
+    return int(std::partition_point(from, l.lines.begin() + std::ptrdiff_t(end), [&](const Line& line) {
+                   return fits(line.bottom - top, item.padding, height);
+               }) -
+               from);
+}
+
+MarkupCheck check_markup(const std::string& markup) {
+    ParsedText parsed = parse_text(markup, true);
+    if (parsed.attrs) pango_attr_list_unref(parsed.attrs);
+    return {parsed.error.empty(), std::move(parsed.text), std::move(parsed.error)};
+}
+
+std::string escape_markup(const std::string& plain) {
+    const std::string text = valid_utf8(plain);
+    gchar* escaped = g_markup_escape_text(text.c_str(), gssize(text.size()));
+    std::string out(escaped);
+    g_free(escaped);
+    return out;
 }
 
 void clear_text_layout_cache() {

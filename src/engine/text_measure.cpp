@@ -29,4 +29,11 @@ std::size_t TextMeasurer::fitting_bytes(const TextItem& item, double height) {
 
 double TextMeasurer::text_height_within(const TextItem& item, double /*limit*/) { return text_height(item); }
 
+int TextMeasurer::lines_fitting(const TextItem& item, double height) {
+    const std::vector<double> bounds = line_bounds(item);
+    int n = 0;
+    while (n + 1 < int(bounds.size()) && bounds[n + 1] + 2 * item.padding <= height + kEps) ++n;
+    return n;
+}
+
 }  // namespace tarvex::engine

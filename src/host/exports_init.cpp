@@ -18,7 +18,8 @@ int f_lisinit(const char* connection_string, const char* printer_name, const cha
             tarvex::report::Tdmd_main& dm = EnsureDataModule();
             try {
                 // Every f_lisinit puts the host folder back, undoing a LOGPATH.
-                dm.HostDir = tarvex::host::GetHostDirectory();
+                dm.HostFolder = tarvex::host::GetHostDirectory();
+                dm.HostDir = dm.HostFolder;
             } catch (const std::exception& e) {
                 dm.WritePrintLog(std::string("获取宿主程序目录错误") + e.what());
             }

@@ -119,6 +119,7 @@ int f_tarvex_lc(const char* report_no, int print_type, int style_id, const char*
             set_external_caller(dm, system_name);
             tarvex::host::LogExternalCall(dm, "外部调用方式打印报告单!LC系统名称" + system_name + " 打印样式:" +
                                       std::to_string(style_id));
+            dm.ClearParamTextVariables();
             dm.ApplyParamText(text_arg(param_text));
             return dm.PrintLabReport(text_arg(report_no), print_type, style_id, system_name);
         },

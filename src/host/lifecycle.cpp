@@ -80,9 +80,14 @@ std::string GetHostDirectory() noexcept {
     try {
         std::string dir = platform::setting("TARVEX_HOST_DIR");
         if (!dir.empty()) {
-            // The setting names the folder itself.
-            if (dir.back() != '/' && dir.back() != '\\') dir += '/';
-            return HostDirectoryOf(dir + "host");
+            // The setting names the folder itself, used as given: the rule
+            // for a program folder holding "POWER" is about where the host
+            // program runs from, and a folder an administrator named (a
+            // shared .../PowerLab) is not the current one. Only a trailing
+            // separator goes, as from a program's folder.
+            const bool root = dir == "/" || (dir.size() == 3 && dir[1] == ':');
+            if (!root && dir.size() > 1 && (dir.back() == '/' || dir.back() == '\\')) dir.pop_back();
+            return dir;
         }
         return HostDirectoryOf(platform::host_program_path());
     } catch (...) {

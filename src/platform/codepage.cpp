@@ -148,6 +148,13 @@ std::string to_utf8(std::string_view bytes) {
     return convert("UTF-8", cs, bytes, kReplacement, [](std::size_t) { return 1; });
 }
 
+std::string to_utf8(std::string_view bytes, int cp) {
+    const std::string cs = codepage_charset(cp);
+    if (is_utf8_charset(cs)) return sanitize_utf8(bytes);
+    // A charset iconv does not know hands the bytes back as they are.
+    return sanitize_utf8(convert("UTF-8", cs, bytes, kReplacement, [](std::size_t) { return 1; }));
+}
+
 std::string from_utf8(std::string_view utf8) {
     const std::string cs = codepage_charset(codepage());
     if (is_utf8_charset(cs)) return sanitize_utf8(utf8);

@@ -18,6 +18,10 @@ std::string codepage_charset(int cp);
 //! Code-page bytes to UTF-8. Bytes that are not valid in the code page become
 //! U+FFFD; never throws for bad input.
 std::string to_utf8(std::string_view bytes);
+//! The same from the bytes of another code page (a document that names its
+//! own, such as an RTF text); bytes of a code page iconv does not know become
+//! U+FFFD unless they are UTF-8.
+std::string to_utf8(std::string_view bytes, int cp);
 
 //! UTF-8 to code-page bytes. Characters the code page cannot hold become '?';
 //! invalid UTF-8 sequences become '?' as well.

@@ -109,13 +109,23 @@ std::string native_path(std::string_view path) {
 }
 
 std::string file_name_part(std::string_view name) {
-    std::string out(name);
-    bool dots_only = true;
-    for (char& c : out) {
-        if (is_separator(c)) c = '_';
-        if (c != '.') dots_only = false;
+    // Control characters are dropped rather than replaced: what they spoil
+    // in practice is a report number read with its line break
+    // ("2612010001\r\n"), which names the file the number names.
+    std::string out;
+    out.reserve(name.size());
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const auto c = static_cast<unsigned char>(name[i]);
+        if (c < 0x20 || c == 0x7F) continue;
+        // U+0080..U+009F, the second set of control characters, in UTF-8.
+        if (c == 0xC2 && i + 1 < name.size() && (static_cast<unsigned char>(name[i + 1]) & 0xE0) == 0x80) {
+            ++i;
+            continue;
+        }
+        out += is_separator(name[i]) ? '_' : name[i];
     }
-    if (dots_only)
+    if (out.empty() && !name.empty()) return "_";
+    if (out.find_first_not_of('.') == std::string::npos)
         for (char& c : out) c = '_';
     return out;
 }

@@ -27,9 +27,12 @@ std::string home_folder();
 std::string native_path(std::string_view path);
 
 //! A name from outside (a report or issue number, a style or picture name) as
-//! one file name: separators become '_', and a name made of dots only ("." or
+//! one file name: control characters (U+0000..U+001F, U+007F..U+009F) are
+//! dropped ("2612010001\r\n.pdf" -> "2612010001.pdf"; a name of nothing else
+//! becomes "_"), separators become '_', and a name made of dots only ("." or
 //! "..") has them all replaced by '_', so that the file stays in the folder it
-//! is put in.
+//! is put in. Names without control characters, separators or dots-only
+//! forms stay exactly as they are.
 std::string file_name_part(std::string_view name);
 
 //! The native path of the file `name` inside `folder` (Windows or native

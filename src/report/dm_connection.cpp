@@ -148,6 +148,7 @@ int Tdmd_main::ConnectDatabase(const std::string& connection_string, const std::
         con_main.close();
         con_main.open();
         engine::ReportVariables::instance().clear();
+        ParamTextVariables.clear();
         LoadCompanyName();
         UpdateDatabaseScripts(4);
         ReportMode = 0;

@@ -38,6 +38,8 @@ int Tdmd_main::PrintBarcodeLabel(const std::string& request_no, std::int32_t sty
                                  std::int32_t /*ignored*/, const std::string& printer_name,
                                  const std::string& param_text) {
     HideAllReportDataSets();
+    ClearQrCode();
+    ClearParamTextVariables();
     rm_report.set_dataset_visible("db_reqinfo", true);
     if (!con_main.connected() && ConnectDatabase("", "", "") != 0) return rcNoDatabase;
 

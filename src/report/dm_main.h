@@ -62,6 +62,7 @@ public:
 
     // ---- job state -----------------------------------------------------------
     std::string HostDir;           //!< base folder of config.ini, logs, scripts, exports
+    std::string HostFolder;        //!< the host folder f_lisinit found; relative LOGPATHs start there
     std::string RptClass;          //!< class text of the current job or style
     std::string OtherTransType;    //!< transfer type of the loaded style
     std::string StyleObject;       //!< style object text of the loaded style
@@ -114,7 +115,10 @@ public:
     // ---- the module as a whole (dm_main.cpp) --------------------------------------
     void DataModuleCreate();
     int Uninitialize();
-    //! Every report dataset but db_qr hidden, print dialog off; 0.
+    //! Every report dataset but db_qr hidden, print dialog off; 0. db_qr keeps
+    //! its visibility and its picture (a merged template and the laboratory
+    //! designer show the job's own QR code); the jobs that draw no QR of their
+    //! own empty it with ClearQrCode when they start.
     int HideAllReportDataSets();
     //! The expression's value against the report variables as text; empty when
     //! it cannot be evaluated.
@@ -157,8 +161,12 @@ public:
     //! once. 0 usable, -1 reopening failed.
     int CheckConnection();
     //! One line in HostDir + "打印日志.LOG" (rotated at 3,000,000 bytes); a line
-    //! that cannot be written is dropped. Always 0.
+    //! that cannot be written is dropped. Line breaks in the text are shown
+    //! escaped (common::EscapeLineBreaks). Always 0.
     int WritePrintLog(const std::string& text);
+    //! WritePrintLog of an entry the library itself divides into lines
+    //! (common::WriteLogLines). Always 0.
+    int WritePrintLogLines(const std::vector<std::string>& parts);
 
     // ---- options (dm_options.cpp) -------------------------------------------------
     //! "NULLVALUE" when the option has no row.
@@ -199,12 +207,24 @@ public:
 
     // ---- run-time settings and option text (dm_settings.cpp) ------------------------
     int SetSysParams(const std::string& tagged_text);
-    //! The LOGPATH tag: HostDir := folder, made when missing. A folder that
-    //! cannot be made leaves HostDir as it is, with one log line per folder.
-    void SetLogPath(const std::string& folder);
+    //! The LOGPATH tag: HostDir := the folder it names, with its trailing
+    //! separator, made when missing. A relative value is taken from
+    //! HostFolder (without f_lisinit: from c:\orvanelog\, the log's folder
+    //! then). A folder that cannot be made leaves HostDir as it is, with one
+    //! log line per folder.
+    void SetLogPath(const std::string& value);
     std::string RefusedLogPath;    //!< the LOGPATH last refused (logged once)
     int ChangeTitle(const std::string& title);
+    //! The option text's pairs as report variables (their names kept in
+    //! ParamTextVariables); 0.
     int ApplyParamText(const std::string& text);
+    //! Empties the variables the last option text set: the first step of every
+    //! job that applies one, so that a caller who gives no value does not print
+    //! the previous caller's (a list's 交接人, a report's 报表标题).
+    void ClearParamTextVariables();
+    //! Names of the variables set by option texts since the last
+    //! ClearParamTextVariables or connect.
+    std::vector<std::string> ParamTextVariables;
 
     // ---- result flags and field display (dm_resultflags.cpp) --------------------------
     //! The text of a flag code: the report unit's sign (aq_resultflag) when the
@@ -293,12 +313,19 @@ public:
 
     // ---- report pictures and QR codes (dm_pictures.cpp) ------------------------------
     //! The picture rows (vw_Graph columns) into the slots of ds_piclist, into
-    //! files of the picture folder (emptied first) and into the variables
-    //! 图片_k, 图片名称_k and the picture's name.
+    //! files of the picture folder (first cleared of the pictures written
+    //! there before) and into the variables 图片_k, 图片名称_k and the
+    //! picture's name (those of the earlier report emptied first). The report
+    //! draws the pictures from these bytes, also when a file cannot be written.
     void LoadReportPictures(data::RowDataset& rows);
     //! The current row's 二维码 as a QR bitmap in ads_qr, db_qr shown; without
     //! that column db_qr is only hidden. 0.
     int RenderQrCode(data::RowDataset& rows);
+    //! db_qr hidden and its picture dropped: the start of a job that draws no
+    //! QR code of its own (specimen lists, custom reports) or only from its
+    //! own rows (labels, blood forms), so that no earlier patient's code
+    //! appears on it.
+    void ClearQrCode();
 
     // ---- lab-report job and runner (dm_labreport.cpp, dm_labrunner.cpp) --------------
     //! Reads the report, selects its style (unless overridden), records an
@@ -315,6 +342,9 @@ public:
                      const std::string& name);
     //! The designer on a laboratory style over empty data (report "0").
     int DesignLabReportStyle(const std::string& style_id_text);
+    //! A print-log line, naming the report, for each picture of the report
+    //! component's last prepared pages that was left out or read smaller.
+    void LogPictureNotices(const std::string& name);
 
     // ---- style runner, designer save and about (dm_stylerunner.cpp) -------------------
     //! Loads a style and prints, previews, designs or exports it (JPEG and
@@ -347,8 +377,7 @@ public:
     //! created with the default when missing) with PARAM1..PARAM5 filled in,
     //! logged; mode 1: its rows as the XML report list (no declaration),
     //! any other mode: empty (the statement is not run). The values are bound
-    //! (BindListPlaceholders); one that does not fit its place answers the
-    //! empty list with a log line.
+    //! (BindListPlaceholders); the log line shows them in place.
     std::string GetReportList(const std::string& p1, const std::string& p2, const std::string& p3,
                               const std::string& p4, const std::string& p5, int mode);
     //! The report list's answer when no row is found.
@@ -360,8 +389,9 @@ public:
                            const std::string& row_tag, const std::string& empty_answer,
                            const std::vector<data::Param>& params = {});
     //! Renders the reports of a tagged request (FILEPATH, CREATESUBDIR,
-    //! MAINID, FILETYPE, SYSNAME) as PDF or JPEG files into its folder and
-    //! answers the XML file list, or a failure text.
+    //! MAINID, FILETYPE, SYSNAME) as PDF (JPEG pages for FILETYPE "JPG")
+    //! into its folder and answers the XML list of exactly the files it
+    //! wrote, in the order written, or a failure text.
     std::string ExportReportFiles(const std::string& request);
 
     // ---- external print command and merged printing (dm_merged.cpp) -------------------
@@ -422,12 +452,18 @@ public:
 
 private:
     void CreateComponents();
+    //! The files a lab-report export wrote, in the order written, added to
+    //! the list of the report-file request that is running (none: dropped).
+    void NoteWrittenFiles(const std::vector<std::string>& files);
+    std::vector<std::string>* written_files_ = nullptr;
     bool begin_script_transaction();
 
     // Options read during the current job (JobOptionsScope), by kind, keys
     // and code; a system option without a row is kept as nullopt.
     std::map<std::string, std::optional<std::string>> job_options_;
     int job_options_depth_ = 0;
+    // The picture variables the last LoadReportPictures set, with their values.
+    std::vector<std::pair<std::string, std::string>> picture_variables_;
     std::optional<std::string> ReadSysOption(const std::string& sys_no, const std::string& option_code);
 };
 

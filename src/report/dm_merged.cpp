@@ -41,7 +41,8 @@ int Tdmd_main::PrintLabReportOrRunExternal(const std::string& report_no, int mod
         if (!con_main.connected() && ConnectDatabase("", "", "") != 0) return rcNoDatabase;
 
         const std::string exparm = common::GetTagValue(SysParams, "REPORTINFO_EXPARM");
-        WritePrintLog("传入参数:" + SysParams + "\r\n" + "REPORTINFO_EXPARM:" + exparm);
+        // Two lines of the library's own, whatever breaks the host's texts hold.
+        WritePrintLogLines({"传入参数:" + SysParams, "REPORTINFO_EXPARM:" + exparm});
 
         // The header procedure gets the report number and the extra text as
         // bound values, never pasted into the statement.
@@ -88,6 +89,9 @@ int Tdmd_main::PrintMergedReports(const std::string& report_ids, std::int32_t st
     OperatorName = operator_name;
     ds_reportlist.close();
     ds_reportlist.create();
+    // The merged template shows the QR code of the reports read below, never
+    // that of an earlier job when none of them could be read.
+    ClearQrCode();
 
     // Elements are taken exactly as they stand between the commas: one with a
     // blank next to its comma is not a number and is skipped.

@@ -99,12 +99,14 @@ int Tdmd_main::OpenQueryWithParam(data::Query& query, const std::string& value) 
     }
 }
 
-int Tdmd_main::WritePrintLog(const std::string& text) {
+int Tdmd_main::WritePrintLog(const std::string& text) { return WritePrintLogLines({text}); }
+
+int Tdmd_main::WritePrintLogLines(const std::vector<std::string>& parts) {
     try {
         if (is_blank(HostDir)) HostDir = "c:\\orvanelog\\";
         const std::string file = HostPath("打印日志.LOG");
         common::RotateLogFile(file, 3000);
-        common::WriteLog(text, file);
+        common::WriteLogLines(parts, file);
     } catch (...) {
         // A log line that cannot be written is dropped; the job goes on.
     }

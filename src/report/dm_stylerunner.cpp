@@ -156,6 +156,7 @@ int Tdmd_main::RunStyleReport(std::int32_t style_id, int mode, const std::string
                 // Nothing is output; the template stays loaded.
                 break;
         }
+        LogPictureNotices(title);
         file_list = files;
         return rcOk;
     } catch (const std::exception& e) {

@@ -243,7 +243,10 @@ TEST_F(FilesTest, LogLineFormat) {
     struct Case { const char* message; std::tm when; const char* want; } cases[] = {
         {"abc", at(2017, 4, 26, 9, 5, 3), "记录时间:2017-04-26 9:05:03  abc\r\n"},
         {"", at(2017, 4, 26, 9, 5, 3), "记录时间:2017-04-26 9:05:03  \r\n"},
-        {"a\r\nb", at(2009, 12, 1, 23, 59, 0), "记录时间:2009-12-01 23:59:00  a\r\nb\r\n"},
+        // Line breaks of the text are shown, never written: one line a call.
+        {"a\r\nb", at(2009, 12, 1, 23, 59, 0), "记录时间:2009-12-01 23:59:00  a\\r\\nb\r\n"},
+        {"\n报告\r", at(2009, 12, 1, 23, 59, 0), "记录时间:2009-12-01 23:59:00  \\n报告\\r\r\n"},
+        {"C:\\new\\rpt", at(2009, 12, 1, 23, 59, 0), "记录时间:2009-12-01 23:59:00  C:\\new\\rpt\r\n"},
     };
     for (const auto& c : cases) EXPECT_EQ(BuildLogLine(c.message, c.when), c.want);
     setenv("TARVEX_DATE_FORMAT", "yyyy/M/d", 1);
@@ -261,6 +264,39 @@ TEST_F(FilesTest, WriteLogAppendsCodePageLines) {
     EXPECT_TRUE(std::regex_match(text, line)) << text;
     // On disk the text is GBK: 记录时间 is BC C7 C2 BC CA B1 BC E4.
     EXPECT_EQ(read_file(log).substr(0, 9), "\xBC\xC7\xC2\xBC\xCA\xB1\xBC\xE4:");
+}
+
+TEST_F(FilesTest, EveryLineOfALogStartsWithItsStamp) {
+    // A text from outside with line breaks stays within its own line; an
+    // entry the library divides itself keeps its own breaks only.
+    const std::string log = dir / "打印日志.log";
+    WriteLog("报告单号: 2612010001\r\n记录时间:2017-04-26 9:05:03  伪造", log);
+    WriteLogW(u"a\nb", u"C:\\打印日志.log");
+    WriteLogLines({"传入参数:<X>1\r\n</X>", "REPORTINFO_EXPARM:a\nb"}, log);
+    const std::string text = tarvex::platform::to_utf8(read_file(log));
+    const std::regex stamp("记录时间:\\d{4}-\\d{2}-\\d{2} \\d{1,2}:\\d{2}:\\d{2}  ");
+    const std::string expected[] = {
+        "报告单号: 2612010001\\r\\n记录时间:2017-04-26 9:05:03  伪造",
+        "a\\nb",
+        "传入参数:<X>1\\r\\n</X>",
+    };
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = text.find("\r\n", at);
+        ASSERT_NE(end, std::string::npos) << text;
+        lines.push_back(text.substr(at, end - at));
+        at = end + 2;
+    }
+    ASSERT_EQ(lines.size(), 4u) << text;
+    for (std::size_t i = 0; i < 3; ++i) {
+        std::smatch m;
+        ASSERT_TRUE(std::regex_search(lines[i], m, stamp, std::regex_constants::match_continuous)) << lines[i];
+        EXPECT_EQ(m.suffix().str(), expected[i]);
+    }
+    EXPECT_EQ(lines[3], "REPORTINFO_EXPARM:a\\nb");
+    EXPECT_EQ(text.find('\n', 0), text.find("\r\n") + 1);  // no bare line feed anywhere
+    for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 1))
+        EXPECT_EQ(text[at - 1], '\r');
 }
 
 TEST_F(FilesTest, LongMessagesAreCutWithAMarker) {

@@ -184,6 +184,62 @@ TEST_F(SqliteQuery, ScriptsRunStatementByStatement) {
     EXPECT_EQ(q.field("v").to_text(), "42");
 }
 
+// A batch as an administrator writes it for the server: SET NOCOUNT passed
+// over, procedure calls among other statements with their parameters taken
+// in order across the batch, and the last result set as the answer.
+TEST_F(SqliteQuery, BatchesRunAsOnTheServer) {
+    const struct {
+        const char* sql;
+        std::vector<Value> params;
+        const char* answer;  // the rows' first column, "|"-separated
+    } cases[] = {
+        {"SET NOCOUNT ON; EXEC USP_GETREPORT 'RESULT', :id, '', ''", {Value::text("1001")}, "RESULT"},
+        {"set nocount on\nexec SP_LIS_GETRESULTINFO @id = :id\nset nocount off", {Value::integer(1002)}, "4"},
+        {"select :a as a; EXEC USP_GETREPORT :k, :id, '', '' select :b as b",
+         {Value::text("first"), Value::text("K"), Value::text("1001"), Value::text("last")}, "last"},
+        {"select :a as a; EXEC USP_GETREPORT :k, :id, '', ''",
+         {Value::text("first"), Value::text("K"), Value::text("1001")}, "K"},
+        {"update lab_report set SampleNo = :s where reportid = 1001; select SampleNo from lab_report",
+         {Value::text("S2")}, "S2"},
+        {"SET NOCOUNT ON select 结果ID from lab_result where 报告单号 = :id order by 1; SET NOCOUNT OFF",
+         {Value::integer(1001)}, "1|2|3"},
+    };
+    for (const auto& c : cases) {
+        Query q("aq_xml", &conn);
+        q.set_sql(c.sql);
+        for (int i = 0; i < q.param_count(); ++i) q.set_param(i, c.params.at(static_cast<std::size_t>(i)));
+        q.open();
+        std::string answer;
+        for (q.first(); !q.eof(); q.next()) answer += (answer.empty() ? "" : "|") + q.value(0).to_text();
+        EXPECT_EQ(answer, c.answer) << c.sql;
+    }
+
+    // A value stays a value in a batch too.
+    Query q("aq_xml", &conn);
+    q.set_sql("SET NOCOUNT ON; EXEC SP_LIS_GETRESULTINFO :id");
+    q.set_param("id", Value::text("1;drop table lab_result"));
+    q.open();
+    EXPECT_EQ(q.record_count(), 0);
+    EXPECT_EQ(db.scalar("select count(*) from lab_result"), "4");
+
+    // A procedure the database does not have is named; one whose body calls
+    // itself ends with an error instead of running for ever.
+    for (const char* sql : {"SET NOCOUNT ON; EXEC SP_MISSING 1", "select 1; exec SP_MISSING"}) {
+        q.set_sql(sql);
+        try {
+            q.open();
+            ADD_FAILURE() << sql;
+        } catch (const tarvex::Error& e) {
+            EXPECT_NE(std::string(e.what()).find("SP_MISSING"), std::string::npos) << e.what();
+        }
+    }
+    conn.execute("insert into lis_procedure values ('SP_SELF', 'set nocount on; exec SP_SELF')");
+    q.set_sql("SET NOCOUNT ON; EXEC SP_SELF");
+    EXPECT_THROW(q.open(), tarvex::Error);
+    q.set_sql("EXEC SP_SELF");
+    EXPECT_THROW(q.open(), tarvex::Error);
+}
+
 TEST_F(SqliteQuery, SchemaChangesDoNotBreakCachedStatements) {
     Query q("aq_temp", &conn);
     q.set_sql("select * from lab_report");

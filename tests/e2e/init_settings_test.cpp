@@ -93,6 +93,26 @@ TEST_F(ExportsTest, AFailedLisinitAnswersMinusOneAndLogsWithoutTheString) {
     EXPECT_EQ(lisinit(cp(connection()).c_str(), "", ""), 0);
 }
 
+// A host folder named by the setting is used as given, whatever its name:
+// config.ini is read from a shared .../PowerLab folder, and the print log is
+// written there, not in the current folder.
+TEST_F(ExportsTest, AHostFolderNamedPowerLabIsUsedAsGiven) {
+    const std::string power = dir / "PowerLab";
+    std::filesystem::create_directories(power);
+    std::filesystem::create_directories(dir / "cwd");
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(dir / "cwd");
+    ::setenv("TARVEX_HOST_DIR", power.c_str(), 1);
+    write_file(power + "/config.ini", cp("[lisdb]\r\nservername=" + db + "\r\nProvider=SQLite\r\n"));
+    const int connected = lisinit("", "", "");
+    EXPECT_EQ(changetitle(cp("体检中心").c_str()), 0);
+    std::filesystem::current_path(before);
+    EXPECT_EQ(connected, 0);
+    EXPECT_EQ(calc_text("单位名称"), "体检中心");
+    EXPECT_EQ(log_texts(power + "/打印日志.LOG"), std::vector<std::string>{"报告抬头更换为:体检中心"});
+    EXPECT_TRUE(std::filesystem::is_empty(dir / "cwd"));
+}
+
 TEST_F(ExportsTest, SettingsMayBeTheFirstCall) {
     EXPECT_EQ(setsysparm(cp("<LOGPATH>" + dir / "logs/" + "</LOGPATH><LOGINUSRNA>张三</LOGINUSRNA>").c_str()), 0);
     std::filesystem::create_directories(dir / "logs");
@@ -105,6 +125,37 @@ TEST_F(ExportsTest, SettingsMayBeTheFirstCall) {
     EXPECT_EQ(calc_text("医院名称"), "青禾市中心医院");
     EXPECT_EQ(changetitle(""), 0);
     EXPECT_EQ(log_texts(log_path()), std::vector<std::string>{"报告抬头更换为:青禾市中心医院"});
+}
+
+TEST_F(ExportsTest, ALogPathNamesAFolderWithOrWithoutItsSeparator) {
+    // Log, config.ini and the default export folder all go inside the folder
+    // named, never beside it; a relative value is taken from the host folder.
+    auto tarvex = TARVEX_EXPORT_FN(*lib, f_tarvex);
+    const struct Case {
+        std::string value, folder;
+    } cases[] = {
+        {dir / "x/logs", dir / "x/logs"},
+        {dir / "y/logs/", dir / "y/logs"},
+        {"site\\logs", host + "/site/logs"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        ASSERT_EQ(lisinit(cp(connection()).c_str(), "", ""), 0);
+        ASSERT_EQ(setsysparm(cp("<LOGPATH>" + c.value + "</LOGPATH>").c_str()), 0);
+        EXPECT_GE(tarvex("2612010001", 1802), 1) << log_text();
+        EXPECT_TRUE(std::filesystem::exists(c.folder + "/打印日志.LOG"));
+        EXPECT_TRUE(std::filesystem::exists(c.folder + "/config.ini"));
+        EXPECT_TRUE(std::filesystem::exists(c.folder + "/exportjpgpath/2612010001.pdf"));
+        for (const char* beside : {"打印日志.LOG", "config.ini", "exportjpgpath"})
+            EXPECT_FALSE(std::filesystem::exists(c.folder + beside)) << beside;
+        EXPECT_NE(platform::to_utf8(read_file(c.folder + "/打印日志.LOG"))
+                      .find("PDF文件名称:" + c.folder + "/exportjpgpath/2612010001.pdf\r\n"),
+                  std::string::npos);
+    }
+    // The relative folder was taken from the host folder, not from the log
+    // folder of the call before nor from the working folder.
+    EXPECT_FALSE(std::filesystem::exists(dir / "y/logs/site"));
+    EXPECT_FALSE(std::filesystem::exists("site"));
 }
 
 TEST_F(ExportsTest, ChangeTitleAndBack) {

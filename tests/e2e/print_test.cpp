@@ -15,11 +15,16 @@
 #include <string>
 #include <vector>
 
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "../support/temp_dir.h"
 #include "cups_server.h"
 #include "data/connection.h"
 #include "data/query.h"
 #include "lab_host.h"
+#include "platform/files.h"
 
 namespace tarvex::test {
 namespace {
@@ -237,6 +242,82 @@ TEST_F(PrintExports, ExternalCallersAreCheckedAndLogged) {
     EXPECT_EQ(ext("2612010002", 1802, "ORVANE_EXT_X"), 0);
     EXPECT_GE(ext("2612010002", 1802, "SITE000001 HIS"), 1);
     EXPECT_NE(log_text().find("系统名称HIS"), std::string::npos);
+}
+
+TEST_F(PrintExports, CallerTextsNameNoFileWithAControlCharacterAndWriteNoLineOfTheirOwn) {
+    auto tarvex = TARVEX_EXPORT_FN(*lib, f_tarvex);
+    auto ext = TARVEX_EXPORT_FN(*lib, f_tarvex_ext);
+    // A report number read with its line break names the file the number
+    // names; the log shows the break without breaking its line.
+    ASSERT_GE(tarvex("2612010001\r\n", 1802), 1) << log_text();
+    EXPECT_TRUE(fs::exists(dir / "pdf/2612010001.pdf"));
+    ASSERT_GE(ext("2612010002\t", 1802, cp("ORVANE_EXT_HIS\r\n记录时间:2017-01-01 0:00:00  伪造\n").c_str()), 1)
+        << log_text();
+    EXPECT_TRUE(fs::exists(dir / "pdf/2612010002.pdf"));
+    for (const auto& entry : fs::directory_iterator(dir / "pdf")) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_TRUE(std::none_of(name.begin(), name.end(), [](unsigned char c) { return c < 0x20 || c == 0x7F; }))
+            << name;
+    }
+    const std::string log = log_text();
+    EXPECT_NE(log.find("  报告ID:2612010001\\r\\n 样式ID:"), std::string::npos) << log;
+    EXPECT_NE(log.find("  外部调用方式(EXT)打印报告单!系统名称HIS\\r\\n记录时间:2017-01-01 0:00:00  伪造\\n\r\n"),
+              std::string::npos)
+        << log;
+    std::size_t lines = 0;
+    for (std::size_t at = 0; at < log.size(); ++lines) {
+        const std::size_t end = log.find("\r\n", at);
+        ASSERT_NE(end, std::string::npos);
+        const std::string line = log.substr(at, end - at);
+        EXPECT_EQ(line.rfind("记录时间:", 0), 0u) << line;
+        EXPECT_EQ(line.find_first_of("\r\n"), std::string::npos) << line;
+        at = end + 2;
+    }
+    EXPECT_GE(lines, 4u);
+}
+
+TEST_F(PrintExports, AnExportClearsAwayWhatKilledExportsLeftInItsFolder) {
+    auto tarvex = TARVEX_EXPORT_FN(*lib, f_tarvex);
+    const std::string pdf = dir / "pdf/";
+    fs::create_directories(pdf);
+    // Writers killed in the middle of their file, as kill -9 leaves them.
+    const auto killed_writer = [&](const std::string& file) {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            platform::AtomicFile part(file);
+            part.write(std::string(4096, '%'));
+            ::raise(SIGKILL);
+        }
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFSIGNALED(status));
+    };
+    const auto temporaries = [&] {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(pdf))
+            if (platform::is_atomic_temporary_name(e.path().filename().string()))
+                names.push_back(e.path().filename().string());
+        return names;
+    };
+    for (const char* report : {"2612010001", "2612010002", "other"}) killed_writer(pdf + report + ".pdf");
+    std::vector<std::string> left = temporaries();
+    ASSERT_EQ(left.size(), 3u);
+    std::sort(left.begin(), left.end());
+    const auto old = fs::file_time_type::clock::now() - std::chrono::minutes(11);
+    // Two of them have been lying there for eleven minutes, one is young.
+    fs::last_write_time(pdf + left[0], old);
+    fs::last_write_time(pdf + left[1], old);
+    // Files of others, however old, stay.
+    for (const char* name : {"notes.tmp", ".2612010001.pdf.bak", "2612010001.pdf.tmp1-1"}) {
+        write_file(pdf + name, "theirs");
+        fs::last_write_time(pdf + name, old);
+    }
+
+    ASSERT_GE(tarvex("2612010001", 1802), 1) << log_text();
+    EXPECT_EQ(temporaries(), std::vector<std::string>{left[2]});
+    for (const char* name : {"notes.tmp", ".2612010001.pdf.bak", "2612010001.pdf.tmp1-1"})
+        EXPECT_EQ(read_file(pdf + name), "theirs") << name;
+    EXPECT_NE(run_command("pdfinfo '" + pdf + "2612010001.pdf'").find("Pages:"), std::string::npos);
 }
 
 TEST_F(PrintExports, ExternalPrintWithTheSystemNameAsSource) {

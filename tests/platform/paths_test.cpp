@@ -91,6 +91,15 @@ TEST(Paths, NamesFromOutsideStayOneFileName) {
         {".hidden", ".hidden"},
         {"a..b", "a..b"},
         {"", ""},
+        // Control characters are dropped: a caller's trailing line break
+        // names the file its text names without it.
+        {"2612010001\r\n.pdf", "2612010001.pdf"},
+        {"\t26120\x01" "10001\x7f.pdf", "2612010001.pdf"},
+        {"报告\xc2\x85单\xc2\x9f.pdf", "报告单.pdf"},  // U+0085, U+009F
+        {"\xc2\xa0\xc2\xa9", "\xc2\xa0\xc2\xa9"},    // no-break space and (c) stay
+        {".\r.", "__"},
+        {"\r\n", "_"},
+        {"a b_c-d(1)[2].jpg", "a b_c-d(1)[2].jpg"},
     };
     for (const auto& c : cases) EXPECT_EQ(file_name_part(c.in), c.out) << c.in;
 

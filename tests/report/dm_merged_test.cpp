@@ -15,7 +15,10 @@
 #include <vector>
 
 #include "../support/command.h"
+#include "../support/scoped_env.h"
 #include "engine/report.h"
+#include "engine/template.h"
+#include "engine/template_stream.h"
 #include "lab_fixture.h"
 #include "platform/paths.h"
 #include "report/codes.h"
@@ -224,6 +227,16 @@ TEST_F(MergedJobs, SystemParametersAreLoggedAndChooseTheHeaderProcedure) {
     EXPECT_TRUE(log_has("REPORTINFO_EXPARM:ward'7\r\n"));
     EXPECT_TRUE(log_has("使用扩展存储过程"));
     started_arguments();
+    fs::remove(args_file());
+
+    // The host's line breaks are shown, not written: the entry stays the
+    // library's two lines.
+    dm->SysParams = "<NEW_SP>1</NEW_SP>\r\n<REPORTINFO_EXPARM>a\nb</REPORTINFO_EXPARM>";
+    EXPECT_EQ(dm->PrintLabReportOrRunExternal("2612010001", omPrint, "HIS"), rcOk);
+    EXPECT_TRUE(log_has("  传入参数:<NEW_SP>1</NEW_SP>\\r\\n<REPORTINFO_EXPARM>a\\nb</REPORTINFO_EXPARM>\r\n"
+                        "REPORTINFO_EXPARM:a\\nb\r\n"))
+        << print_log();
+    started_arguments();
 }
 
 TEST_F(MergedJobs, ReportWithoutHeaderIsNotFoundInEveryMode) {
@@ -295,6 +308,8 @@ TEST_F(MergedJobs, MergedPdfHoldsThePagesOfEveryReportInListOrder) {
 }
 
 TEST_F(MergedJobs, AtMostFivePagesOfEachReportAndTheirFilesDeleted) {
+    fs::create_directories(dir / "tmp");
+    test::ScopedEnv tmp("TMPDIR", dir / "tmp");
     // Eight times the results: the long style needs more than five pages.
     exec("create table more as select * from lab_result where reportid = 2612010002");
     for (int i = 0; i < 7; ++i) {
@@ -312,12 +327,10 @@ TEST_F(MergedJobs, AtMostFivePagesOfEachReportAndTheirFilesDeleted) {
         EXPECT_EQ(dm->ds_reportlist.field("reportid").to_int(), expected);
         EXPECT_GT(dm->ds_reportlist.field("report").as_blob().size(), 1000u);
     }
-    // Taken pages are deleted; later pages stay where the export left them.
-    for (int p = 1; p <= 5; ++p) {
-        EXPECT_FALSE(fs::exists(dir / ("jpg/2612010001000" + std::to_string(p) + ".jpg")));
-        EXPECT_FALSE(fs::exists(dir / ("jpg/2612010002000" + std::to_string(p) + ".jpg")));
-    }
-    EXPECT_TRUE(fs::exists(dir / "jpg/26120100020006.jpg"));
+    // No page file is left anywhere: the pages went through folders of the
+    // job's own, which are gone.
+    EXPECT_FALSE(fs::exists(dir / "jpg"));
+    EXPECT_TRUE(fs::is_empty(dir / "tmp"));
     EXPECT_EQ(pdf_pages(platform::native_path(output)), first_report_pages + 5);
 }
 
@@ -416,6 +429,49 @@ TEST_F(MergedJobs, FailedReconnectAnswersNoDatabaseWithoutItsOwnLog) {
     EXPECT_TRUE(log_has("数据库连接错误,重新连接"));
     EXPECT_EQ(merged_log(), "");
     EXPECT_TRUE(output.empty());
+}
+
+// A merged template shows the QR code of the reports its job read (the last
+// one's), never that of a job before it.
+TEST_F(MergedJobs, MergedTemplateShowsTheQrOfItsOwnReports) {
+    engine::Template t = engine::Template::make_new();
+    t.pages.clear();
+    engine::TemplateObject qr;
+    qr.kind = engine::ObjectKind::Picture;
+    qr.name = "t_qr";
+    qr.picture_source = engine::PictureSource::Field;
+    qr.dataset = "db_qr";
+    qr.field = "二维码";
+    qr.x = 5;
+    qr.y = 5;
+    qr.w = 40;
+    qr.h = 40;
+    engine::Band band;
+    band.kind = engine::BandKind::ReportTitle;
+    band.height = 50;
+    band.objects.push_back(qr);
+    t.pages.emplace_back().bands.push_back(band);
+    check_connection()->execute(
+        "insert into Lab_RptStyle (RptStyleID, Rptclass, othertranstype, RptStyleName, RptStyleObject, "
+        "rptcontentkind, RptStyleContent) values (60, 'LIS', '', '二维码', '二维码', 'RMF', ?)",
+        {data::Value::blob(engine::template_to_stream(t))});
+    const auto codes = [&] {
+        const std::string pdf = platform::native_path(output);
+        const std::string png = dir / "merged-qr";
+        fs::remove(png + ".png");
+        run_command("pdftoppm -r 300 -gray -f 1 -l 1 -png -singlefile '" + pdf + "' '" + png + "'");
+        EXPECT_TRUE(fs::exists(png + ".png")) << output;
+        return run_command("zbarimg --raw -q -Sdisable -Sqrcode.enable '" + png + ".png' 2>/dev/null");
+    };
+
+    ASSERT_EQ(merged("2612010001,2612010003", omExportPdf, 60), rcOk);
+    EXPECT_EQ(codes(), dm->aq_main.field("二维码").to_text() + "\n");
+    EXPECT_EQ(dm->aq_main.field("报告单号").to_text(), "2612010003");
+    EXPECT_TRUE(dm->rm_report.dataset_visible("db_qr"));
+
+    // No listed report could be read: no code, not the earlier job's.
+    ASSERT_EQ(merged("9999999999", omExportPdf, 60), rcOk);
+    EXPECT_EQ(codes(), "");
 }
 
 TEST_F(MergedJobs, UnwritableLogIsDroppedAndTheJobGoesOn) {

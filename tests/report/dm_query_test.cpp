@@ -1,6 +1,10 @@
 // The query helpers: the probe and the one reopen, the failure lines of the
 // print log, and the print log's folder and rotation.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <map>
 
 #include "dm_fixture.h"
 
@@ -160,6 +164,74 @@ TEST_F(PrintLogTest, RotatesAboveThreeMillionBytes) {
     EXPECT_GT(std::filesystem::file_size(path + ".bak"), 3000000u);
     EXPECT_EQ(read_file(path + ".bak").substr(0, 5), "xxxxx");
     EXPECT_EQ(log_lines(), std::vector<std::string>{"b"});
+}
+
+TEST_F(PrintLogTest, ProcessesWritingAcrossTheRotationLoseNoLine) {
+    // Eight processes write one host folder's log while it passes the limit:
+    // every line is then in the log or its .bak, once and whole. The crossing
+    // is played several times, as two rotations at once are a matter of luck.
+    constexpr int kProcesses = 8, kLines = 150, kRounds = 6;
+    const std::string path = log_path();
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        std::filesystem::remove(path);
+        std::filesystem::remove(path + ".bak");
+        std::string filler;
+        int filler_lines = 0;
+        while (filler.size() < 3000000 - 200) filler += "filler " + std::to_string(filler_lines++) + "\r\n";
+        write_file(path, filler);
+
+        int start[2];
+        ASSERT_EQ(::pipe(start), 0);
+        std::vector<pid_t> children;
+        for (int p = 0; p < kProcesses; ++p) {
+            const pid_t pid = ::fork();
+            ASSERT_GE(pid, 0);
+            if (pid == 0) {
+                ::close(start[1]);
+                char go;
+                (void)!::read(start[0], &go, 1);  // all start together
+                for (int i = 0; i < kLines; ++i)
+                    dm->WritePrintLog("进程" + std::to_string(p) + "行" + std::to_string(i));
+                ::_exit(0);
+            }
+            children.push_back(pid);
+        }
+        ::close(start[0]);
+        ::close(start[1]);  // end of file: go
+        for (pid_t pid : children) {
+            int status = 0;
+            ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        }
+
+        ASSERT_TRUE(std::filesystem::exists(path + ".bak"));
+        const std::string bak = read_file(path + ".bak");
+        EXPECT_TRUE(bak.compare(0, filler.size(), filler) == 0) << "the older lines are gone";
+        std::map<std::string, int> seen;
+        for (const std::string& text : log_texts(path)) ++seen[text];
+        const std::string written = platform::to_utf8(bak.substr(std::min(filler.size(), bak.size())));
+        for (std::size_t at = 0; at < written.size();) {
+            std::size_t end = written.find("\r\n", at);
+            if (end == std::string::npos) end = written.size();
+            const std::string line = written.substr(at, end - at);
+            at = end + 2;
+            EXPECT_EQ(line.rfind("记录时间:", 0), 0u) << line;
+            const std::size_t stamp = line.find("  ");
+            ++seen[stamp == std::string::npos ? line : line.substr(stamp + 2)];
+        }
+        int lost = 0, doubled = 0;
+        for (int p = 0; p < kProcesses; ++p)
+            for (int i = 0; i < kLines; ++i) {
+                const int n = seen["进程" + std::to_string(p) + "行" + std::to_string(i)];
+                lost += n == 0;
+                doubled += n > 1;
+            }
+        EXPECT_EQ(lost, 0);
+        EXPECT_EQ(doubled, 0);
+        EXPECT_EQ(seen.size(), static_cast<std::size_t>(kProcesses * kLines));
+        if (HasFailure()) break;
+    }
 }
 
 }  // namespace

@@ -53,14 +53,17 @@ TEST_F(SettingsTest, CreationDefaults) {
         EXPECT_TRUE(fresh.rm_report.dataset_visible(name)) << name;
 }
 
-TEST_F(SettingsTest, HideAllReportDataSetsHidesEveryDataset) {
-    dm->rm_report.set_print_dialog(true);
-    for (const std::string& name : report::Tdmd_main::ReportDataSetNames())
-        dm->rm_report.set_dataset_visible(name, true);
-    EXPECT_EQ(dm->HideAllReportDataSets(), 0);
-    for (const std::string& name : report::Tdmd_main::ReportDataSetNames())
-        EXPECT_FALSE(dm->rm_report.dataset_visible(name)) << name;
-    EXPECT_FALSE(dm->rm_report.print_dialog());
+TEST_F(SettingsTest, HideAllReportDataSetsLeavesTheQrDatasetAsItIs) {
+    for (const bool qr_visible : {true, false}) {
+        dm->rm_report.set_print_dialog(true);
+        for (const std::string& name : report::Tdmd_main::ReportDataSetNames())
+            dm->rm_report.set_dataset_visible(name, true);
+        dm->rm_report.set_dataset_visible("db_qr", qr_visible);
+        EXPECT_EQ(dm->HideAllReportDataSets(), 0);
+        for (const std::string& name : report::Tdmd_main::ReportDataSetNames())
+            EXPECT_EQ(dm->rm_report.dataset_visible(name), name == "db_qr" && qr_visible) << name;
+        EXPECT_FALSE(dm->rm_report.print_dialog());
+    }
 }
 
 TEST_F(SettingsTest, CalcReportExpression) {
@@ -103,7 +106,7 @@ TEST_F(SettingsTest, SetSysParamsStoresOnlyTheTagsThatHoldAValue) {
 
 TEST_F(SettingsTest, LogPathHoldsUntilTheNextConnect) {
     dm->SetSysParams("<LOGPATH>" + host_dir + "/logs</LOGPATH>");
-    EXPECT_EQ(dm->HostDir, host_dir + "/logs");
+    EXPECT_EQ(dm->HostDir, host_dir + "/logs/");
     std::filesystem::create_directories(host_dir + "/logs");
     connect();
     EXPECT_EQ(dm->HostDir, host_dir + "/logs/");
@@ -114,9 +117,8 @@ TEST_F(SettingsTest, LogPathHoldsUntilTheNextConnect) {
 TEST_F(SettingsTest, ALogPathThatDoesNotExistIsMadeOrRefusedOnce) {
     // A missing folder is made, Windows form included; the lines land there.
     dm->SetSysParams("<LOGPATH>D:\\lis\\logs</LOGPATH>");
-    EXPECT_EQ(dm->HostDir, "D:\\lis\\logs");
+    EXPECT_EQ(dm->HostDir, "D:\\lis\\logs\\");
     EXPECT_TRUE(std::filesystem::is_directory(root_dir + "/lis/logs"));
-    dm->HostDir += "\\";
     dm->WritePrintLog("here");
     EXPECT_EQ(log_texts(root_dir + "/lis/logs/打印日志.LOG"), std::vector<std::string>{"here"});
 
@@ -131,6 +133,36 @@ TEST_F(SettingsTest, ALogPathThatDoesNotExistIsMadeOrRefusedOnce) {
     EXPECT_EQ(log_lines(), (std::vector<std::string>{"日志目录:" + refused + " 不存在且无法创建,日志仍写在:" +
                                                        host_dir + "/",
                                                    "still here"}));
+}
+
+TEST_F(SettingsTest, ALogPathIsAFolderAndARelativeOneStartsAtTheHostFolder) {
+    // Every file of the host folder is HostDir + its name: the folder keeps
+    // its separator, whichever form it came in.
+    const struct Case {
+        std::string host_folder, value, host_dir, made;
+    } cases[] = {
+        {host_dir, host_dir + "/a/logs", host_dir + "/a/logs/", host_dir + "/a/logs"},
+        {host_dir, host_dir + "/b/logs/", host_dir + "/b/logs/", host_dir + "/b/logs"},
+        {host_dir, "D:\\c\\logs\\", "D:\\c\\logs\\", root_dir + "/c/logs"},
+        {host_dir, "\\d\\logs", "\\d\\logs\\", root_dir + "/d/logs"},
+        {host_dir, "logs", host_dir + "/logs/", host_dir + "/logs"},
+        {host_dir + "/", "e\\logs", host_dir + "/e\\logs/", host_dir + "/e/logs"},
+        {"C:\\lis", "f/logs", "C:\\lis\\f/logs\\", root_dir + "/lis/f/logs"},
+        // Without f_lisinit the log's own default folder stands for it.
+        {"", "g", "c:\\orvanelog\\g\\", root_dir + "/orvanelog/g"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        dm->HostFolder = c.host_folder;
+        dm->HostDir = host_dir + "/";
+        dm->SetSysParams("<LOGPATH>" + c.value + "</LOGPATH>");
+        EXPECT_EQ(dm->HostDir, c.host_dir);
+        dm->WritePrintLog("in " + c.value);
+        EXPECT_EQ(log_texts(c.made + "/打印日志.LOG"), std::vector<std::string>{"in " + c.value});
+    }
+    // Nothing was written beside a folder or in the working folder.
+    EXPECT_FALSE(std::filesystem::exists(host_dir + "/a/logs打印日志.LOG"));
+    EXPECT_FALSE(std::filesystem::exists("logs"));
 }
 
 TEST_F(SettingsTest, ChangeTitleAndBack) {

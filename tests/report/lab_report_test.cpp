@@ -17,6 +17,7 @@
 #include "lab_fixture.h"
 #include "../support/command.h"
 #include "../support/mounts.h"
+#include "../support/scoped_env.h"
 #include "report/codes.h"
 
 namespace tarvex::report {
@@ -353,7 +354,12 @@ TEST_F(LabReport, JpegPagesNamedAfterTheReport) {
     EXPECT_TRUE(fs::exists(dir / "jpg/26120100020002.jpg"));
 }
 
+// Page images pass through a folder of the job's own in the temporary
+// folder: the export folder, where the host keeps JPEG exports under the
+// same names, is not touched, and nothing is left behind.
 TEST_F(LabReport, PageImagesTakeTheFirstFivePages) {
+    fs::create_directories(dir / "tmp");
+    test::ScopedEnv tmp("TMPDIR", dir / "tmp");
     store_style(1, pages_template(7));
     dm->ds_reportlist.create();
     dm->ds_reportlist.append();
@@ -365,15 +371,28 @@ TEST_F(LabReport, PageImagesTakeTheFirstFivePages) {
     dm->ds_reportlist.next();
     EXPECT_EQ(dm->ds_reportlist.field("reportid").to_int(), 2);
     EXPECT_GT(dm->ds_reportlist.field("report").as_blob().size(), 100u);
-    for (int p = 1; p <= 5; ++p) EXPECT_FALSE(fs::exists(dir / ("jpg/2612010002000" + std::to_string(p) + ".jpg")));
-    EXPECT_TRUE(fs::exists(dir / "jpg/26120100020006.jpg"));
-    EXPECT_TRUE(fs::exists(dir / "jpg/26120100020007.jpg"));
+    EXPECT_TRUE(log_has(dir / "tmp/tarvex-pages-")) << print_log();
+    EXPECT_FALSE(fs::exists(dir / "jpg"));
+    EXPECT_TRUE(fs::is_empty(dir / "tmp"));
 }
 
-TEST_F(LabReport, PageImagesWithoutAnOpenListFailAndKeepTheFiles) {
+TEST_F(LabReport, PageImagesThatFailLeaveNothingBehind) {
+    fs::create_directories(dir / "tmp");
+    test::ScopedEnv tmp("TMPDIR", dir / "tmp");
+    // Pages written, then the list to take them is not open.
     dm->ds_reportlist.close();
     EXPECT_EQ(run("2612010002", omPageImages), rcReportError);
-    EXPECT_TRUE(fs::exists(dir / "jpg/26120100020001.jpg"));
+    EXPECT_TRUE(fs::is_empty(dir / "tmp"));
+    EXPECT_FALSE(fs::exists(dir / "jpg"));
+
+    // No folder of its own can be made: a report error with its line.
+    dm->ds_reportlist.create();
+    test::LockedFolder locked(dir / "tmp", {});
+    if (!locked.why_not().empty()) GTEST_SKIP() << locked.why_not();
+    fs::remove(dir / "打印日志.LOG");
+    EXPECT_EQ(run("2612010002", omPageImages), rcReportError);
+    EXPECT_TRUE(log_has("2612010002报告单操作失败,错误信息:")) << print_log();
+    EXPECT_EQ(dm->ds_reportlist.record_count(), 0);
 }
 
 TEST_F(LabReport, PageImageScaleThatIsNoNumber) {

@@ -40,7 +40,6 @@ inline std::string check_sysparm(report::Tdmd_main& dm, const std::string& text)
         {"EXPORTPICPATH", {&dm.ExportPicPath, "pic-before"}},
         {"EXPORTPDFPATH", {&dm.ExportPdfPath, "pdf-before"}},
         {"LOGINUSRNA", {&dm.OperatorName, "operator-before"}},
-        {"LOGPATH", {&dm.HostDir, "host-before"}},
     };
     if (answer != 0) problem = "f_setsysparm answered " + std::to_string(answer);
     if (dm.SysParams != text) problem = "the text was not kept whole";
@@ -48,6 +47,17 @@ inline std::string check_sysparm(report::Tdmd_main& dm, const std::string& text)
         const std::string value = common::GetTagValue(text, tag);
         if (*field.first != (value.empty() ? std::string(field.second) : value))
             problem = std::string(tag) + " was set to something else than its value";
+    }
+    // LOGPATH names a folder: HostDir becomes it with its separator (or
+    // stays, when it cannot be made).
+    if (const std::string value = common::GetTagValue(text, "LOGPATH"); !value.empty()) {
+        const std::string& dir = dm.HostDir;
+        const bool kept = dir == "host-before";
+        const bool folder = !dir.empty() && (dir.back() == '/' || dir.back() == '\\') &&
+                            dir.find(value) != std::string::npos;
+        if (!kept && !folder) problem = "LOGPATH was set to something else than its folder";
+    } else if (dm.HostDir != "host-before") {
+        problem = "HostDir changed without a LOGPATH";
     }
     dm.HostDir = host_dir;  // its log stays in the test's folder
     return problem;

@@ -209,7 +209,7 @@ TEST(RenderPage, DrawsBoxesClippedFilledAndFramed) {
     page.items.push_back(clipped);
     RectItem framed{{50, 50, 40, 40}, kNoColor, Frame{true, true, true, true, 2.0, 0xFF0000}};  // blue
     page.items.push_back(framed);
-    page.items.push_back(LineItem{0, 95, 100, 95, 2.0, 0x0000FF});  // red
+    page.items.push_back(LineItem{0, 95, 100, 95, 2.0, 0x0000FF, {}});  // red
     cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 100, 100);
     cairo_t* cr = cairo_create(s);
     cairo_set_source_rgb(cr, 1, 1, 1);

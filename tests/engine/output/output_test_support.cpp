@@ -3,7 +3,9 @@
 #include <cairo.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -11,6 +13,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "engine/image_cache.h"
 #include "engine/qr.h"
 
 namespace tarvex::engine::test {
@@ -120,7 +123,7 @@ Page lab_report_page(int rows, int page_number) {
         page.items.push_back(text(x, y, 50, 14, header[i][0]));
         page.items.push_back(text(x + 50, y, 120, 14, header[i][1]));
     }
-    page.items.push_back(LineItem{left, 98, left + width, 98, 1.0, kBlack});
+    page.items.push_back(LineItem{left, 98, left + width, 98, 1.0, kBlack, {}});
     const char* columns[] = {"序号", "检验项目", "结果", "标志", "单位", "参考范围"};
     const double col_x[] = {0, 40, 230, 300, 340, 420};
     const double col_w[] = {40, 190, 70, 40, 80, 103};
@@ -144,7 +147,7 @@ Page lab_report_page(int rows, int page_number) {
         }
     }
     const double foot = 120 + rows * 15 + 10;
-    page.items.push_back(LineItem{left, foot, left + width, foot, 1.0, kBlack});
+    page.items.push_back(LineItem{left, foot, left + width, foot, 1.0, kBlack, {}});
     page.items.push_back(QrSymbol::encode("https://lis.example/report/20261212001?p=" +
                                           std::to_string(page_number))
                              .to_item({left, foot + 8, 64, 64}));
@@ -156,6 +159,74 @@ Page lab_report_page(int rows, int page_number) {
     footer.halign = HAlign::Center;
     page.items.push_back(footer);
     return page;
+}
+
+std::vector<PdfWord> pdf_words(const std::string& pdf) {
+    std::vector<PdfWord> words;
+    const CommandResult r = run("pdftotext -bbox " + quote(pdf) + " -");
+    int page = 0;
+    std::istringstream lines(r.output);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (line.find("<page ") != std::string::npos) ++page;
+        const std::size_t at = line.find("<word ");
+        if (at == std::string::npos) continue;
+        PdfWord w;
+        w.page = page;
+        if (std::sscanf(line.c_str() + at, "<word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\"", &w.x1,
+                        &w.y1, &w.x2, &w.y2) != 4)
+            continue;
+        const std::size_t open = line.find('>', at), close = line.rfind("</word>");
+        if (open == std::string::npos || close == std::string::npos || close < open) continue;
+        const std::string raw = line.substr(open + 1, close - open - 1);
+        static const std::pair<const char*, char> entities[] = {
+            {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}, {"&amp;", '&'}};
+        for (std::size_t i = 0; i < raw.size();) {
+            bool decoded = false;
+            for (const auto& [name, c] : entities)
+                if (raw.compare(i, std::strlen(name), name) == 0) {
+                    w.text += c;
+                    i += std::strlen(name);
+                    decoded = true;
+                    break;
+                }
+            if (!decoded) w.text += raw[i++];
+        }
+        words.push_back(std::move(w));
+    }
+    return words;
+}
+
+PageImage::PageImage(const std::string& path, double pixels_per_point)
+    : surface_(cached_image_surface(ImageData{read_bytes(path), path})), scale_(pixels_per_point) {}
+
+PageImage::~PageImage() { cairo_surface_destroy(surface_); }
+
+int PageImage::width() const { return cairo_image_surface_get_width(surface_); }
+int PageImage::height() const { return cairo_image_surface_get_height(surface_); }
+
+Color PageImage::at(double x, double y) const {
+    const int px = std::clamp(int(std::floor(x * scale_)), 0, width() - 1);
+    const int py = std::clamp(int(std::floor(y * scale_)), 0, height() - 1);
+    cairo_surface_flush(surface_);
+    const std::uint32_t argb = *reinterpret_cast<const std::uint32_t*>(
+        cairo_image_surface_get_data(surface_) + std::size_t(py) * cairo_image_surface_get_stride(surface_) +
+        4 * std::size_t(px));
+    return ((argb >> 16) & 0xFF) | (argb & 0xFF00) | ((argb & 0xFF) << 16);
+}
+
+bool PageImage::near(double x, double y, Color c, int tolerance) const {
+    const Color p = at(x, y);
+    for (int shift : {0, 8, 16})
+        if (std::abs(int((p >> shift) & 0xFF) - int((c >> shift) & 0xFF)) > tolerance) return false;
+    return true;
+}
+
+std::string pdf_page_png(const std::string& pdf, int page, int dpi, const std::string& out_base) {
+    const std::string n = std::to_string(page);
+    run("pdftoppm -png -singlefile -r " + std::to_string(dpi) + " -f " + n + " -l " + n + " " + quote(pdf) + " " +
+        quote(out_base));
+    return out_base + ".png";
 }
 
 }  // namespace tarvex::engine::test

@@ -7,6 +7,8 @@
 
 #include "engine/display_list.h"
 
+typedef struct _cairo_surface cairo_surface_t;
+
 namespace tarvex::engine::test {
 
 //! A private folder under $TMPDIR (or /tmp), removed with everything in it.
@@ -41,6 +43,43 @@ TextItem text(double x, double y, double w, double h, const std::string& s,
 
 //! PNG bytes of a w x h picture: a dark stroke on white (a "signature").
 std::vector<std::uint8_t> signature_png(int w, int h, int seed);
+
+//! A word of `pdftotext -bbox`, in points from the page's top-left corner.
+struct PdfWord {
+    int page = 0;  //!< from 1
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    std::string text;
+    double cx() const { return (x1 + x2) / 2; }
+    double cy() const { return (y1 + y2) / 2; }
+};
+//! Every word of a PDF file with its box (entities such as &lt; decoded).
+std::vector<PdfWord> pdf_words(const std::string& pdf);
+
+//! A decoded page image (PNG, JPEG or BMP) read at page positions.
+class PageImage {
+public:
+    //! `pixels_per_point`: 96.0 / 72 for a page exported at scale 1.
+    PageImage(const std::string& path, double pixels_per_point);
+    ~PageImage();
+    PageImage(const PageImage&) = delete;
+    PageImage& operator=(const PageImage&) = delete;
+    //! The colour (0x00BBGGRR, as the display list writes colours) of the
+    //! pixel at (x, y) points.
+    Color at(double x, double y) const;
+    //! Whether the pixel at (x, y) points is within `tolerance` of `c` in
+    //! each channel.
+    bool near(double x, double y, Color c, int tolerance = 40) const;
+    int width() const;
+    int height() const;
+    double pixels_per_point() const { return scale_; }
+
+private:
+    cairo_surface_t* surface_;
+    double scale_;
+};
+
+//! Page `page` (from 1) of a PDF file drawn by poppler as a PNG at `dpi`.
+std::string pdf_page_png(const std::string& pdf, int page, int dpi, const std::string& out_base);
 
 //! One A4 page of a lab report: title, header fields, `rows` result rows with
 //! Chinese item names and flags, a QR code and two signature pictures.

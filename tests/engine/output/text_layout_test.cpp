@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdio>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -245,6 +246,60 @@ TEST(LongText, OneMegabyteInAStretchedObjectAppearsWhole) {
         }
     }
     SetReportVariable("长文本", std::string());
+}
+
+// A plain text over 4 KB drawn whole goes to pango in pieces; drawn between
+// its first and its last line, or as markup, it is one layout. Both break it
+// at the same places: every line ends as high, as many lines and bytes fit
+// any height, and it is as wide. Measured in pieces first, so that the one
+// layout is not answered from what the pieces left in the cache.
+TEST(LongText, PiecesBreakWhereOneLayoutBreaks) {
+    std::string words, chinese, letters, invalid;
+    for (int i = 0; words.size() < 9000; ++i) words += "result" + std::to_string(i) + (i % 40 == 39 ? "\n" : " ");
+    static const char* const kHan[] = {"检", "验", "报", "告", "结", "果", "描", "述"};
+    for (int i = 0; chinese.size() < 6000; ++i) chinese += kHan[i % 8];
+    for (int i = 0; letters.size() < 6000; ++i) letters += char('A' + i % 26);
+    for (std::size_t i = 0; i < words.size(); ++i) invalid += i % 100 == 99 ? std::string("\xFF") : words.substr(i, 1);
+    struct Case {
+        const char* name;
+        const std::string& text;
+        bool as_markup;  // holds nothing markup would read otherwise
+    } cases[] = {{"words", words, true}, {"chinese", chinese, true}, {"letters", letters, true},
+                 {"invalid", invalid, false}};
+    TextMeasurer& m = default_text_measurer();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clear_text_layout_cache();
+        TextItem pieced = text(50, 50, 180, 20, c.text, "宋体", 9);
+        pieced.padding = 2;
+        TextItem whole = pieced;
+        whole.end_line = std::numeric_limits<int>::max();
+        const std::vector<double> bounds = m.line_bounds(pieced);
+        const double height = m.text_height(pieced), width = m.text_width(pieced);
+        const std::vector<double> whole_bounds = m.line_bounds(whole);
+        ASSERT_GT(bounds.size(), 20u);
+        ASSERT_EQ(whole_bounds.size(), bounds.size());
+        for (std::size_t k = 0; k < bounds.size(); ++k)
+            ASSERT_NEAR(whole_bounds[k], bounds[k], 1e-6) << "line " << k;
+        EXPECT_NEAR(height, bounds.back() + 4, 1e-9);
+        EXPECT_NEAR(m.text_height(whole), height, 1e-6);
+        EXPECT_NEAR(m.text_width(whole), width, 1e-6);
+        const std::size_t n = bounds.size() - 1;
+        for (std::size_t k : {std::size_t(1), n / 3, n - 1}) {
+            SCOPED_TRACE(k);
+            const double room = bounds[k] + 4;
+            EXPECT_EQ(m.lines_fitting(pieced, room), int(k));
+            EXPECT_EQ(m.lines_fitting(whole, room), int(k));
+            EXPECT_EQ(m.fitting_bytes(pieced, room), m.fitting_bytes(whole, room));
+        }
+        if (c.as_markup) {
+            TextItem rich = pieced;
+            rich.markup = true;
+            const std::vector<double> rich_bounds = m.line_bounds(rich);
+            ASSERT_EQ(rich_bounds.size(), bounds.size());
+            EXPECT_NEAR(rich_bounds.back(), bounds.back(), 1e-6);
+        }
+    }
 }
 
 }  // namespace
