@@ -12,6 +12,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <limits>
 #include <map>
 #include <tuple>
 #include <unordered_map>
@@ -358,23 +359,27 @@ private:
             if (height - offset <= room + kEps || room <= kEps) break;
             const double cut = offset + room;
             const bool empty_page = y_ <= body_top_ + kEps;
+            // Nothing starts above the cut on an empty page: cut what is left
+            // here (the items are moved below only when the page takes some).
+            const bool prints_here = std::any_of(rest.begin(), rest.end(), [&](const Item& it) {
+                return item_bottom(it) <= cut + kEps || item_top(it) < cut - kEps;
+            });
+            if (!prints_here && empty_page) break;
             std::vector<Item> now, later;
-            for (const auto& it : rest) {
+            for (auto& it : rest) {
                 if (item_bottom(it) <= cut + kEps) {
-                    now.push_back(it);
+                    now.push_back(std::move(it));
                     continue;
                 }
                 if (item_top(it) >= cut - kEps) {
-                    later.push_back(it);
+                    later.push_back(std::move(it));
                     continue;
                 }
-                Item head = it;
-                std::optional<Item> tail = divide(head, it, cut);
+                Item head = std::move(it);
+                std::optional<Item> tail = divide(head, cut);
                 if (clip_item(head, cut)) now.push_back(std::move(head));
                 if (tail) later.push_back(std::move(*tail));
             }
-            // Not even one line fits on an empty page: cut what is left here.
-            if (now.empty() && empty_page) break;
             auto& page_items = out_.pages.back().items;
             for (auto& it : now) {
                 shift_item(it, y_ - offset);
@@ -395,37 +400,47 @@ private:
         y_ += std::min(room, height - offset);
     }
 
-    // The part of `whole` below `cut` as an item of its own, with `head`
+    // The part of `head` below `cut` as an item of its own, with `head`
     // made the part above; nullopt when the item does not continue.
-    std::optional<Item> divide(Item& head, const Item& whole, double cut) {
+    std::optional<Item> divide(Item& head, double cut) {
         if (auto t = std::get_if<TextItem>(&head)) {
-            const auto& full = std::get<TextItem>(whole);
             // Markup cannot be cut inside its tags: such texts keep all of
             // their text and divide their lines instead.
-            if (full.markup || !full.paragraph_halign.empty() || full.first_line != 0 || full.end_line >= 0) {
-                TextItem rest = full;
-                t->end_line = full.first_line + measurer_.lines_fitting(full, cut - full.box.y);
+            if (t->markup || !t->paragraph_halign.empty() || t->first_line != 0 || t->end_line >= 0) {
+                const double bottom = t->box.y + t->box.h;
+                const int fitting = measurer_.lines_fitting(*t, cut - t->box.y);
+                TextItem rest = *t;
+                t->end_line = t->first_line + fitting;
                 t->box.h = cut - t->box.y;
                 rest.first_line = t->end_line;
                 rest.box.y = cut;
-                rest.box.h = std::max(measurer_.text_height(rest), full.box.y + full.box.h - cut);
-                if (measurer_.line_bounds(rest).size() < 2 && !rest.frame.any() && rest.fill == kNoColor)
+                rest.box.h = std::max(measurer_.text_height(rest), bottom - cut);
+                // No line of the rest fits even a page of any height: it has none.
+                if (measurer_.lines_fitting(rest, std::numeric_limits<double>::infinity()) == 0 &&
+                    !rest.frame.any() && rest.fill == kNoColor)
                     return std::nullopt;
                 return Item(std::move(rest));
             }
-            size_t at = fitting_prefix(full, cut - full.box.y);
-            TextItem rest = full;
-            t->text = full.text.substr(0, at);
-            t->box.h = cut - t->box.y;
+            const size_t at = fitting_prefix(*t, cut - t->box.y);
             size_t from = at;
-            while (from < full.text.size() && (full.text[from] == ' ' || full.text[from] == '\n')) {
-                bool newline = full.text[from] == '\n';
+            while (from < t->text.size() && (t->text[from] == ' ' || t->text[from] == '\n')) {
+                bool newline = t->text[from] == '\n';
                 ++from;
                 if (newline) break;
             }
-            rest.text = full.text.substr(from);
+            const double bottom = t->box.y + t->box.h;
+            std::string text = std::move(t->text);
+            TextItem rest = *t;
+            rest.text = text.substr(from);
+            text.resize(at);
+            t->text = std::move(text);
+            t->box.h = cut - t->box.y;
             rest.box.y = cut;
-            rest.box.h = std::max(measurer_.text_height(rest), full.box.y + full.box.h - cut);
+            // Only whether the rest fits the next page matters here (a rest
+            // taller than a page is divided again there): measuring it no
+            // further than a page keeps a long text's pages in time
+            // proportional to its length.
+            rest.box.h = std::max(measurer_.text_height_within(rest, p_height()), bottom - cut);
             if (rest.text.empty() && !rest.frame.any() && rest.fill == kNoColor) return std::nullopt;
             return Item(std::move(rest));
         }
@@ -456,21 +471,7 @@ private:
     // Bytes of the longest start of the text that fits `height` in its box,
     // ending at a character (and, for words of letters, at a blank).
     size_t fitting_prefix(const TextItem& item, double height) {
-        std::vector<size_t> ends;  // byte offsets after each character
-        for (size_t i = 0; i < item.text.size();) {
-            unsigned char c = item.text[i];
-            i += c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : 4;
-            ends.push_back(std::min(i, item.text.size()));
-        }
-        TextItem probe = item;
-        size_t lo = 0, hi = ends.size();  // lo characters fit
-        while (lo < hi) {
-            size_t mid = (lo + hi + 1) / 2;
-            probe.text = item.text.substr(0, ends[mid - 1]);
-            if (measurer_.text_height(probe) <= height + kEps) lo = mid;
-            else hi = mid - 1;
-        }
-        size_t at = lo == 0 ? 0 : ends[lo - 1];
+        size_t at = std::min(measurer_.fitting_bytes(item, height), item.text.size());
         if (at > 0 && at < item.text.size()) {
             auto letter = [](unsigned char c) { return std::isalnum(c) || c == '.' || c == ','; };
             if (letter(item.text[at]) && letter(item.text[at - 1])) {
