@@ -341,8 +341,9 @@ private:
             const bool empty_page = y_ <= body_top_ + kEps;
             std::vector<Item> now;
             std::vector<Piece> later;
-            for (auto& piece : rest) split_piece(piece, cut, now, later);
-            // Not even one line fits on an empty page: cut what is left here.
+            for (const auto& piece : rest) split_piece(piece, cut, now, later);
+            // Nothing of it prints on an empty page (not even one line fits):
+            // cut what is left here, which splitting left whole.
             if (now.empty() && empty_page) break;
             auto& page_items = out_.pages.back().items;
             for (auto& it : now) {
@@ -377,17 +378,17 @@ private:
     }
 
     // What of a piece goes on the page ending at `cut` (now) and what
-    // continues on the next (later).
-    void split_piece(Piece& piece, double cut, std::vector<Item>& now, std::vector<Piece>& later) {
+    // continues on the next (later). The piece itself is left as it was.
+    void split_piece(const Piece& piece, double cut, std::vector<Item>& now, std::vector<Piece>& later) {
         if (piece.box.y + piece.box.h <= cut + kEps) {
             piece.print->draw(piece.box, now);
             return;
         }
         if (piece.box.y >= cut - kEps) {
-            later.push_back(std::move(piece));
+            later.push_back(piece);
             return;
         }
-        if (auto parts = piece.print->split(piece.box, cut - piece.box.y)) {
+        if (auto parts = piece.print->split(piece.box, cut - piece.box.y, p_height())) {
             for (auto& it : parts->head)
                 if (clip_item(it, cut)) now.push_back(std::move(it));
             if (parts->rest)
@@ -396,27 +397,27 @@ private:
         }
         std::vector<Item> drawn;
         piece.print->draw(piece.box, drawn);
-        for (const auto& it : drawn) {
+        for (auto& it : drawn) {
             if (item_bottom(it) <= cut + kEps) {
-                now.push_back(it);
+                now.push_back(std::move(it));
                 continue;
             }
             if (item_top(it) >= cut - kEps) {
-                later.push_back(drawn_piece(it));
+                later.push_back(drawn_piece(std::move(it)));
                 continue;
             }
-            Item head = it;
-            std::optional<Item> tail = divide(head, it, cut);
+            Item head = std::move(it);
+            std::optional<Item> tail = divide(head, cut);
             if (clip_item(head, cut)) now.push_back(std::move(head));
             if (tail) later.push_back(drawn_piece(std::move(*tail)));
         }
     }
 
-    // The part of `whole` below `cut` as an item of its own, with `head`
+    // The part of `head` below `cut` as an item of its own, with `head`
     // made the part above; nullopt when the item does not continue.
-    std::optional<Item> divide(Item& head, const Item& whole, double cut) {
+    std::optional<Item> divide(Item& head, double cut) {
         if (auto t = std::get_if<TextItem>(&head)) {
-            auto [upper, lower] = divide_text_item(std::get<TextItem>(whole), cut, ctx_.measurer());
+            auto [upper, lower] = divide_text_item(std::move(*t), cut, ctx_.measurer(), p_height());
             *t = std::move(upper);
             if (!lower) return std::nullopt;
             return Item(std::move(*lower));

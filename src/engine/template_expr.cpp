@@ -333,12 +333,16 @@ private:
             case Tok::End:
                 fail("unexpected end");
             case Tok::Number:
-                ++k_;
                 if (tok.text.find('.') == std::string::npos && tok.text.size() < 19) {
                     n.literal = Value::integer(std::stoll(tok.text));
                 } else {
-                    n.literal = Value::floating(std::strtod(tok.text.c_str(), nullptr));
+                    // A literal beyond the range of a double has no value,
+                    // as a result beyond it has none.
+                    const double d = std::strtod(tok.text.c_str(), nullptr);
+                    if (!std::isfinite(d)) fail("number out of range");
+                    n.literal = Value::floating(d);
                 }
+                ++k_;
                 return n;
             case Tok::String:
                 ++k_;

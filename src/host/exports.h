@@ -33,7 +33,9 @@
 /* Sets the host folder (the program's folder: config.ini, the print log and the
  * database script file live there) and connects. A blank connection string
  * reuses the last one, or builds one from config.ini. 0 connected, -1 failed
- * (the print log says why). The third text is ignored. */
+ * (the print log says why). A printer name the print system does not know,
+ * here and in every call that names one, leaves its default printer
+ * selected, with a print-log line naming both. The third text is ignored. */
 TARVEX_API int f_lisinit(const char* connection_string, const char* printer_name,
                          const char* reserved);
 /* Does nothing but create the data module; always 0. */
@@ -61,9 +63,11 @@ TARVEX_API void pro_changereportstyle(const char* style);
  * print could not be recorded, -6 unknown print type, -9 no database, -10
  * report error, -11 style missing, -13 export folder). An export folder that
  * exists but takes no files answers -13 for the PDF (checked before the
- * report is made) and -10 for JPEG pages (the write fails). f_tarvex serves the
- * workstation, f_tarvex_auto the self-service kiosk (operator "自助打印" when
- * none is set). */
+ * report is made) and -10 for JPEG pages (the write fails). A report printed
+ * by result group answers the sum of its groups' pages, or the code of the
+ * first group that failed. A recorded print of which nothing printed is taken
+ * back. f_tarvex serves the workstation, f_tarvex_auto the self-service kiosk
+ * (operator "自助打印" when none is set). */
 TARVEX_API int f_tarvex(const char* report_no, int print_type);
 TARVEX_API int f_tarvex_auto(const char* report_no, int print_type);
 /* The laboratory centre's system: its option text (name:value pairs) becomes
@@ -96,7 +100,8 @@ TARVEX_API int f_designrpt(int style_id, int ignored);
  * the laboratory's own: a unit marked for it has the print recorded (source
  * system_name, "外部调用" when blank) and the program started; 0 started, 5
  * the print could not be recorded, the launcher's code - 20 when it did not
- * start (-18 no such program, -17 no such folder, -9 not a program). Every
+ * start (-18 no such program, -17 no such folder, -9 not a program; the
+ * print record is taken back). Every
  * other report prints as with f_tarvex_ext. The operator argument always
  * becomes the operator. */
 TARVEX_API int f_tarvex_vyx(const char* report_no, int print_type, const char* system_name,
@@ -153,8 +158,9 @@ TARVEX_API int func_reportmatch(const char* match_id, const char* printer_name, 
 
 /* Records a print of the report that the host made itself: print counters and
  * a print-record row with the source text + "打印". 0 recorded (or a blank
- * source text), -1 not recorded (also for a report number that is not a
- * number), -2 the print-record row failed (nothing kept). */
+ * source text, or a number such as 12.5 that names no report), -1 not
+ * recorded (also for a report number that is not a number), -2 the
+ * print-record row failed (nothing kept). */
 TARVEX_API int f_kovexupdatereport(const char* report_no, const char* source_text);
 /* The sequence's next value as decimal text (a step below 1 counts as 1; a
  * new code starts at the step); "-1" when none could be drawn. */

@@ -152,7 +152,7 @@ int f_tarvex2pdf_ext(const char* report_no, const char* caller, const char* prin
             // The printer is this call's only; the engine keeps it selected.
             const std::string saved = dm.PrinterName;
             dm.PrinterName = text_arg(printer_name);
-            dm.rm_report.select_printer(dm.PrinterName);
+            dm.SelectPrinter(dm.PrinterName);
             int result = rp::rcFailed;
             try {
                 result = dm.PrintLabReport(text_arg(report_no), rp::omPrintNoRecord, 0, *system_name);

@@ -78,7 +78,7 @@ static int RunBloodForm(Tdmd_main& dm, const BloodForm& form, const std::string&
         dm.RenderQrCode(feed);
 
         if (!TrimBlanks(printer_name).empty()) {
-            dm.rm_report.select_printer(printer_name);
+            dm.SelectPrinter(printer_name);
             dm.PrinterName = printer_name;
         }
     } catch (const std::exception& e) {

@@ -46,7 +46,7 @@ int Tdmd_main::PrintSpecimenList(const std::string& request_ids, std::int32_t st
     }
 
     const std::string selected = rm_report.printer_name();
-    rm_report.select_printer(printer_name);
+    SelectPrinter(printer_name);
     rm_report.set_preview_buttons(has_keyword(param_text, "hideprint") ? kListButtonsWithoutPrint : kListButtons);
     RunStyleReport(style_id, mode, "CUSTOMREQRPT", "标本清单", message);
     rm_report.select_printer(selected);

@@ -94,7 +94,7 @@ int Tdmd_main::PrintBarcodeLabel(const std::string& request_no, std::int32_t sty
 
         rm_report.clear();
         rm_report.load_from_blob(aq_reportparm.field("RptStyleContent").as_blob());
-        rm_report.select_printer(PrinterName);
+        SelectPrinter(PrinterName);
         rm_report.set_document_name("条码 " + first_number);
 
         // The caller's printer wins for this print only; the engine keeps the
@@ -102,7 +102,7 @@ int Tdmd_main::PrintBarcodeLabel(const std::string& request_no, std::int32_t sty
         const std::string selected = rm_report.printer_name();
         switch (mode) {
             case omPrint:
-                rm_report.select_printer(printer_name);
+                SelectPrinter(printer_name);
                 try {
                     rm_report.print();
                 } catch (...) {

@@ -80,7 +80,7 @@ int Tdmd_main::RunLabReport(std::int32_t style_id, int mode, bool design_when_mi
         RptClass = aq_reportparm.field("rptclass").to_text();
         OtherTransType = aq_reportparm.field("othertranstype").to_text();
         StyleObject = aq_reportparm.field("RptStyleObject").to_text();
-        rm_report.select_printer(PrinterName);
+        SelectPrinter(PrinterName);
         if (StyleObject == kNoObjectMarker) StyleObject = aq_reportparm.field("RptStyleName").to_text();
 
         if (OtherTransType == "40" &&

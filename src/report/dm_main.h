@@ -254,12 +254,16 @@ public:
                         double margin_bottom, const std::string& printer_name);
     //! Writes the stored settings into every page of the loaded template.
     void ApplyPageSettings();
+    //! Selects the engine's printer by a name a host gave (blank: no change).
+    //! A name the print system does not know leaves its default printer
+    //! selected, and the print log names both.
+    void SelectPrinter(const std::string& name);
 
     // ---- print records and sequences (dm_printrecord.cpp) ----------------------------
     //! What one RecordPrint wrote; an empty one (log_id 0) wrote nothing.
     struct RecordedPrint {
         std::int64_t log_id = 0;
-        std::int64_t report_id = 0;
+        data::Value report_id;            //!< the report number as bound
         bool print_count_was_null = false;
         bool exprint_count_was_null = false;
         data::Value last_print_before;    //!< LastPrint_DT before the print
@@ -267,13 +271,15 @@ public:
     };
     //! Raises the report's print counters and inserts its print-record row in
     //! one transaction, then reads the header again. 0 recorded (or a blank
-    //! source text: nothing to record); -1 counters not updated, sequence not
-    //! drawn or the report number not a number; -2 row not inserted (rolled back).
+    //! source text: nothing to record; or a number that matches no report);
+    //! -1 counters not updated, sequence not drawn or the report number not a
+    //! number; -2 row not inserted (rolled back).
     //! `recorded`, when given, receives what was written, for TakeBackPrint.
     int RecordPrint(const std::string& report_no, const std::string& source_text,
                     RecordedPrint* recorded = nullptr);
     //! Takes back a print that was recorded but then failed, in one
-    //! transaction: the record row removed, both counters lowered by one (to
+    //! transaction: its record row (that key, report and print type) removed,
+    //! both counters lowered by one (to
     //! null when they were null before) and the last-print time put back
     //! unless a later print has set it since. Logs what it did with `code`,
     //! the failed print's result. False when nothing could be taken back.
@@ -326,7 +332,9 @@ public:
     // ---- lab-report job and runner (dm_labreport.cpp, dm_labrunner.cpp) --------------
     //! Reads the report, selects its style (unless overridden), records an
     //! omPrint with a source text, and runs it once or once per result group:
-    //! the page count (sum of the runs for groups) or a negative ResultCode.
+    //! the page count (for groups: the sum of their pages, or the code of the
+    //! first group that failed) or a negative ResultCode. A recorded print is
+    //! taken back when no run printed.
     int PrintLabReport(const std::string& report_no, int output_mode, std::int32_t style_override,
                        const std::string& source_text);
     //! Loads the style and prints, previews, designs or exports the loaded

@@ -103,7 +103,7 @@ int Tdmd_main::RunStyleReport(std::int32_t style_id, int mode, const std::string
         rm_report.clear();
         rm_report.load_from_blob(aq_reportparm.field("RptStyleContent").as_blob());
         rm_report.set_document_name(title);
-        rm_report.select_printer(PrinterName);
+        SelectPrinter(PrinterName);
 
         std::string files;
         switch (mode) {

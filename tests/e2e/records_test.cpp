@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "../support/read_only_peer.h"
+#include "../support/scoped_env.h"
 #include "../support/temp_dir.h"
 #include "data/connection.h"
 #include "data/query.h"
@@ -41,7 +42,28 @@ TEST_F(RecordExports, HostRecordsItsOwnPrint) {
               "李'四|自助机'3号打印");
     EXPECT_EQ(update("2612010001", nullptr), 0);  // no source: nothing recorded
     EXPECT_EQ(update("2612O10001", "HIS"), -1);   // a letter O in the number
+    EXPECT_EQ(update("12.5", "HIS"), 0);           // a number, of no report
     EXPECT_EQ(scalar("select count(*) from lab_reportlog where ReportID = 2612010001"), "1");
+    EXPECT_EQ(scalar("select count(*) from lab_reportlog"), "4");
+}
+
+// Sequence values and record keys are 64-bit numbers from the database to
+// the answer: a print recorded and one taken back beyond 2^31.
+TEST_F(RecordExports, RecordKeysBeyond32Bits) {
+    const ScopedEnv no_printer("CUPS_SERVER", dir / "no-cups.sock");  // printing fails at once
+    connect();
+    auto nextseq = TARVEX_EXPORT_FN(*lib, f_getnextseq);
+    auto update = TARVEX_EXPORT_FN(*lib, f_kovexupdatereport);
+    auto tarvex = TARVEX_EXPORT_FN(*lib, f_tarvex);
+    EXPECT_STREQ(nextseq("TB_lab_reportlog", 2147483647), "2147483650");
+    EXPECT_EQ(update("2612010001", "HIS"), 0);
+    EXPECT_EQ(scalar("select Rpt_LogID from lab_reportlog where ReportID = 2612010001"), "2147483651");
+    // A print that fails is taken back, its row with it.
+    EXPECT_EQ(tarvex("2612010002", 4), -10);
+    EXPECT_EQ(scalar("select count(*) from lab_reportlog where ReportID = 2612010002"), "0");
+    EXPECT_EQ(scalar("select count(*) from lab_reportlog where Rpt_LogID < 0"), "0");
+    EXPECT_EQ(scalar("select Print_Count from lab_report where reportid = 2612010002"), "0");
+    EXPECT_STREQ(nextseq("TB_lab_reportlog", 1), "2147483653");
 }
 
 // A database file in the rollback journal stays in it: the library exports

@@ -162,12 +162,15 @@ TEST_F(MergedJobs, CommandsThatDoNotStartAnswerTheLauncherCodeLessTwenty) {
         {"C:\\no-such-folder\\x.sh", -17},    // no such folder
         {"C:\\tools\\notes.txt a b", -9},     // a file that is not a program
     };
-    int recorded = 0;
+    const int rows = record_rows("2612010001");
     for (const auto& c : cases) {
         mark_external(c.command);
         EXPECT_EQ(dm->PrintLabReportOrRunExternal("2612010001", omPrint, "HIS"), c.expected) << c.command;
-        // The print was recorded before the launcher was asked, and stays.
-        EXPECT_EQ(print_count(), std::to_string(++recorded)) << c.command;
+        // The print recorded before the launcher was asked is taken back:
+        // nothing was printed.
+        EXPECT_EQ(print_count(), "0") << c.command;
+        EXPECT_EQ(record_rows("2612010001"), rows) << c.command;
+        EXPECT_TRUE(log_has("打印失败,已撤销打印记录,报告单号:2612010001 返回值:" + std::to_string(c.expected)));
     }
 }
 

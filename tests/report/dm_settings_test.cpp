@@ -75,6 +75,12 @@ TEST_F(SettingsTest, CalcReportExpression) {
     EXPECT_EQ(dm->CalcReportExpression("'a' + 'b'"), "ab");
     EXPECT_EQ(dm->CalcReportExpression("1 +"), "");
     EXPECT_EQ(dm->CalcReportExpression("Copy("), "");
+    // Numbers beyond the range of a double have no value, written as a
+    // literal or reached by a calculation.
+    for (const std::string& none : {std::string(400, '9'), "1" + std::string(309, '0') + ".5",
+                                    std::string("1e400"), std::string("1e300 * 1e300")})
+        EXPECT_EQ(dm->CalcReportExpression(none), "") << none.substr(0, 20);
+    EXPECT_EQ(dm->CalcReportExpression(std::string(300, '9') + " > 1"), "1");
 }
 
 TEST_F(SettingsTest, SetSysParamsStoresOnlyTheTagsThatHoldAValue) {

@@ -3,6 +3,7 @@
 // the runner, group runs, exports and page images.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -197,9 +198,42 @@ TEST_F(LabReport, GroupRunsAddTheirAnswersAndNameTheRuns) {
     EXPECT_FALSE(dm->aq_detail.filtered());
     EXPECT_EQ(dm->aq_detail.filter(), "");
 
-    // Groups 2 and 3 ask for style 7; without it each adds the runner's -11.
-    exec("delete from Lab_RptStyle where RptStyleID = 7");
-    EXPECT_EQ(run("2612010005", omExportPdf), 1 + 2 * rcStyleNotFound);
+}
+
+// A run that fails makes the job fail with that run's code, never with a sum
+// that reads as pages or as another code; the other groups still run.
+TEST_F(LabReport, GroupRunsAnswerTheFirstFailure) {
+    const struct {
+        const char* name;
+        std::vector<std::string> statements;
+        int expected;
+        std::vector<int> files;  // groups whose PDF is written
+    } cases[] = {
+        {"the middle group's style does not exist",
+         {"update Lab_RptUnit_Item set RptStyleID = 77 where RptUnitID = 4 and GroupSeq = 2"},
+         rcStyleNotFound, {1, 3}},
+        {"groups 2 and 3 without their style", {"delete from Lab_RptStyle where RptStyleID = 7"}, rcStyleNotFound,
+         {1}},
+        {"the first group fails otherwise, the later ones for their style",
+         {"update Lab_RptStyle set RptStyleContent = x'78797a' where RptStyleID = 8",
+          "update Lab_RptUnit_Item set RptStyleID = 77 where RptUnitID = 4 and GroupSeq = 3"},
+         rcReportError, {2}},
+    };
+    const std::string pristine = dir / "pristine.db";
+    fs::copy_file(db_path, pristine);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dm->con_main.close();
+        fs::copy_file(pristine, db_path, fs::copy_options::overwrite_existing);
+        dm->con_main.open();
+        for (const std::string& statement : c.statements) exec(statement);
+        fs::remove_all(dir / "pdf");
+        EXPECT_EQ(run("2612010005", omExportPdf), c.expected);
+        for (int k = 1; k <= 3; ++k) {
+            const bool written = std::find(c.files.begin(), c.files.end(), k) != c.files.end();
+            EXPECT_EQ(fs::exists(dir / ("pdf/2612010005(" + std::to_string(k) + ").pdf")), written) << k;
+        }
+    }
 }
 
 TEST_F(LabReport, GroupNumbersNameTheRunsWhenAskedFor) {

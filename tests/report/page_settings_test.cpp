@@ -5,6 +5,7 @@
 #include <limits>
 #include <string>
 
+#include "../support/scoped_env.h"
 #include "../support/temp_dir.h"
 #include "platform/codepage.h"
 #include "platform/error.h"
@@ -121,6 +122,18 @@ TEST_F(PageSettings, EmptyPrinterNameKeepsTheEnginesPrinter) {
     dm.SetPageSettings(9, 1, 0, 0, 1, 1, 1, 1, "");
     EXPECT_EQ(dm.PrinterName, "");
     EXPECT_EQ(dm.rm_report.printer_name(), before);
+}
+
+// Without a print server there is no printer at all: a named one is kept as
+// the name, and the log says that neither it nor a default exists.
+TEST_F(PageSettings, UnknownPrinterWithoutAnyPrinterIsLogged) {
+    test::TempDir host;
+    dm.HostDir = host.path() + "/";
+    const test::ScopedEnv no_server("CUPS_SERVER", host / "no-cups.sock");
+    EXPECT_EQ(dm.SetPageSettings(9, 1, 0, 0, 1, 1, 1, 1, "WARD3-LASER"), 0);
+    EXPECT_EQ(dm.PrinterName, "WARD3-LASER");
+    const std::string log = platform::to_utf8(test::read_file(host / "打印日志.LOG"));
+    EXPECT_NE(log.find("打印机[WARD3-LASER]不存在,也没有默认打印机"), std::string::npos) << log;
 }
 
 TEST_F(PageSettings, NumbersNoPageCanHaveAreRefusedWithALogLine) {

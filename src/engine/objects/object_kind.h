@@ -63,10 +63,15 @@ public:
     //! between its own break points (lines of text, rows of a grid with the
     //! header rows repeated in the rest) answers the parts; nullopt lets the
     //! layout divide the drawn items (text items between lines, frames and
-    //! lines continued, pictures and barcodes cut). Default: nullopt.
-    virtual std::optional<Split> split(const Rect& box, double room) {
+    //! lines continued, pictures and barcodes cut). `page` is the height of
+    //! a whole page: a rest taller than that is split again on the next
+    //! page, so its rest_height need only be exact up to `page` (any height
+    //! above it will do), and a long text need not be measured to its end
+    //! on every page. Default: nullopt.
+    virtual std::optional<Split> split(const Rect& box, double room, double page) {
         (void)box;
         (void)room;
+        (void)page;
         return std::nullopt;
     }
 

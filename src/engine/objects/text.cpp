@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <limits>
 
 #include "engine/code128.h"
 #include "engine/objects/field_io.h"
@@ -26,21 +27,7 @@ std::string lower(std::string_view s) {
 // Bytes of the longest start of the text that fits `height` in its box,
 // ending at a character (and, for words of letters, at a blank).
 size_t fitting_prefix(const TextItem& item, double height, TextMeasurer& measurer) {
-    std::vector<size_t> ends;  // byte offsets after each character
-    for (size_t i = 0; i < item.text.size();) {
-        unsigned char c = item.text[i];
-        i += c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : 4;
-        ends.push_back(std::min(i, item.text.size()));
-    }
-    TextItem probe = item;
-    size_t lo = 0, hi = ends.size();  // lo characters fit
-    while (lo < hi) {
-        size_t mid = (lo + hi + 1) / 2;
-        probe.text = item.text.substr(0, ends[mid - 1]);
-        if (measurer.text_height(probe) <= height + kEps) lo = mid;
-        else hi = mid - 1;
-    }
-    size_t at = lo == 0 ? 0 : ends[lo - 1];
+    size_t at = std::min(measurer.fitting_bytes(item, height), item.text.size());
     if (at > 0 && at < item.text.size()) {
         auto letter = [](unsigned char c) { return std::isalnum(c) || c == '.' || c == ','; };
         if (letter(item.text[at]) && letter(item.text[at - 1])) {
@@ -77,9 +64,9 @@ public:
         out.push_back(at(box));
     }
 
-    std::optional<Split> split(const Rect& box, double room) override {
+    std::optional<Split> split(const Rect& box, double room, double page) override {
         if (bars_) return std::nullopt;
-        auto [head, rest] = divide_text_item(at(box), box.y + room, measurer_);
+        auto [head, rest] = divide_text_item(at(box), box.y + room, measurer_, page);
         Split parts;
         parts.head.push_back(std::move(head));
         if (rest) {
@@ -106,38 +93,45 @@ private:
 
 bool barcode_font(const Font& f) { return lower(f.family).find("128") != std::string::npos; }
 
-std::pair<TextItem, std::optional<TextItem>> divide_text_item(const TextItem& full, double cut,
-                                                             TextMeasurer& measurer) {
+std::pair<TextItem, std::optional<TextItem>> divide_text_item(TextItem item, double cut, TextMeasurer& measurer,
+                                                             double page) {
+    const double bottom = item.box.y + item.box.h;
     // Markup cannot be cut inside its tags: such texts keep all of their
     // text and divide their lines instead.
-    if (full.markup || !full.paragraph_halign.empty() || full.first_line != 0 || full.end_line >= 0) {
-        TextItem head = full;
-        head.end_line = full.first_line + measurer.lines_fitting(full, cut - full.box.y);
-        head.box.h = cut - head.box.y;
-        TextItem rest = full;
-        rest.first_line = head.end_line;
+    if (item.markup || !item.paragraph_halign.empty() || item.first_line != 0 || item.end_line >= 0) {
+        const int fitting = measurer.lines_fitting(item, cut - item.box.y);
+        TextItem rest = item;
+        item.end_line = item.first_line + fitting;
+        item.box.h = cut - item.box.y;
+        rest.first_line = item.end_line;
         rest.box.y = cut;
-        rest.box.h = std::max(measurer.text_height(rest), full.box.y + full.box.h - cut);
-        if (measurer.line_bounds(rest).size() < 2 && !rest.frame.any() && rest.fill == kNoColor)
-            return {std::move(head), std::nullopt};
-        return {std::move(head), std::move(rest)};
+        rest.box.h = std::max(measurer.text_height(rest), bottom - cut);
+        // No line of the rest fits even a page of any height: it has none.
+        if (measurer.lines_fitting(rest, std::numeric_limits<double>::infinity()) == 0 && !rest.frame.any() &&
+            rest.fill == kNoColor)
+            return {std::move(item), std::nullopt};
+        return {std::move(item), std::move(rest)};
     }
-    size_t at = fitting_prefix(full, cut - full.box.y, measurer);
-    TextItem head = full;
-    head.text = full.text.substr(0, at);
-    head.box.h = cut - head.box.y;
+    const size_t at = fitting_prefix(item, cut - item.box.y, measurer);
     size_t from = at;
-    while (from < full.text.size() && (full.text[from] == ' ' || full.text[from] == '\n')) {
-        bool newline = full.text[from] == '\n';
+    while (from < item.text.size() && (item.text[from] == ' ' || item.text[from] == '\n')) {
+        bool newline = item.text[from] == '\n';
         ++from;
         if (newline) break;
     }
-    TextItem rest = full;
-    rest.text = full.text.substr(from);
+    std::string text = std::move(item.text);
+    TextItem rest = item;
+    rest.text = text.substr(from);
+    text.resize(at);
+    item.text = std::move(text);
+    item.box.h = cut - item.box.y;
     rest.box.y = cut;
-    rest.box.h = std::max(measurer.text_height(rest), full.box.y + full.box.h - cut);
-    if (rest.text.empty() && !rest.frame.any() && rest.fill == kNoColor) return {std::move(head), std::nullopt};
-    return {std::move(head), std::move(rest)};
+    // Only whether the rest fits the next page matters here (a rest taller
+    // than a page is divided again there): measuring it no further than a
+    // page keeps a long text's pages in time proportional to its length.
+    rest.box.h = std::max(measurer.text_height_within(rest, page), bottom - cut);
+    if (rest.text.empty() && !rest.frame.any() && rest.fill == kNoColor) return {std::move(item), std::nullopt};
+    return {std::move(item), std::move(rest)};
 }
 
 bool TextObject::operator==(const TextObject& o) const {

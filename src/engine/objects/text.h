@@ -49,8 +49,10 @@ bool barcode_font(const Font& font);
 //! rest below the cut (the text after the line break, at least as tall as
 //! what was left of the box). A word of letters is not cut in two. Markup,
 //! texts with paragraph alignments and texts already drawn between two of
-//! their lines keep their whole text: the parts draw line ranges of it.
-std::pair<TextItem, std::optional<TextItem>> divide_text_item(const TextItem& item, double cut,
-                                                             TextMeasurer& measurer);
+//! their lines keep their whole text: the parts draw line ranges of it. A
+//! plain rest is measured no further than `page` points (taller, it is
+//! divided again on the next page).
+std::pair<TextItem, std::optional<TextItem>> divide_text_item(TextItem item, double cut, TextMeasurer& measurer,
+                                                             double page);
 
 }  // namespace tarvex::engine

@@ -362,7 +362,7 @@ public:
             y += kRow;
         }
     }
-    std::optional<Split> split(const Rect& box, double room) override {
+    std::optional<Split> split(const Rect& box, double room, double) override {
         int last = from_ - 1;
         while (last < to_ && lines(from_, last + 1) * kRow <= room + 0.01) ++last;
         Split parts;
@@ -487,6 +487,41 @@ TEST(ObjectKinds, AKindEndsThePageWhereItsNextPartMustStartOne) {
     EXPECT_EQ(page_texts(80, 40), (std::vector<std::vector<std::string>>{
                                       rows_with_header("H1", 1, 35), rows_with_header("H1", 36, 40),
                                       rows_with_header("H2", 41, 75), rows_with_header("H2", 76, 80)}));
+}
+
+// A row taller than the page cannot move on: on a page still empty the
+// band is cut there, with every object of it drawn as far as the page goes,
+// an object further down (moved below the cut by the rows' growth) included.
+TEST(ObjectKinds, ARowTallerThanAnEmptyPageIsCutThere) {
+    Template t = Template::make_new();
+    TemplatePage& page = t.pages[0];
+    page.paper_code = 256;
+    page.paper_width = 100;
+    page.paper_height = 10;  // 28.3 pt: not even the header and one row
+    page.margin_left = page.margin_top = page.margin_right = page.margin_bottom = 0;
+    Band band;
+    band.stretch = true;
+    band.height = 8;
+    TemplateObject table(std::make_unique<RowsBody>(3, 0));
+    table.w = 50;
+    table.h = 5;
+    band.objects.push_back(table);
+    TemplateObject below = make_object("text");
+    below.y = 6;
+    below.w = 50;
+    below.h = 2;
+    below.as<TextObject>().text = "下方";
+    band.objects.push_back(below);
+    page.bands.push_back(band);
+    LayoutInput in;
+    in.templ = &t;
+    test::FixedMeasurer measurer;
+    const PreparedReport r = layout_report(in, measurer);
+    ASSERT_EQ(r.pages.size(), 1u);
+    std::vector<std::string> texts;
+    for (const auto& item : r.pages[0].items)
+        if (auto text = std::get_if<TextItem>(&item)) texts.push_back(text->text);
+    EXPECT_EQ(texts, (std::vector<std::string>{"H1", "R1"}));
 }
 
 // A kind that leaves its split to the layout and draws markup: one text in
