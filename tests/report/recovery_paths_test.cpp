@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/odbc_driver.h"
 #include "dm_fixture.h"
 #include "lab_fixture.h"
 #include "report/codes.h"
@@ -30,14 +31,6 @@ enum class Backend { Embedded, Odbc };
 
 std::string backend_name(const ::testing::TestParamInfo<Backend>& info) {
     return info.param == Backend::Embedded ? "Embedded" : "OdbcSqliteDriver";
-}
-
-std::string sqlite_odbc_driver() {
-    for (const char* dir : {"/usr/lib/x86_64-linux-gnu/odbc", "/usr/lib/aarch64-linux-gnu/odbc", "/usr/lib/odbc"}) {
-        const std::filesystem::path p = std::filesystem::path(dir) / "libsqlite3odbc.so";
-        if (std::filesystem::exists(p)) return p.string();
-    }
-    return {};
 }
 
 bool starts_with(const std::string& text, const std::string& start) { return text.rfind(start, 0) == 0; }
@@ -60,7 +53,7 @@ protected:
     void SetUp() override {
         test::LabDb::SetUp();
         if (GetParam() == Backend::Odbc) {
-            const std::string driver = sqlite_odbc_driver();
+            const std::string driver = test::odbc_driver_path("libsqlite3odbc.so");
             ASSERT_FALSE(driver.empty()) << "libsqliteodbc is not installed";
             dm->con_main.set_connection_string("Provider=MSDASQL;Driver=" + driver + ";Database=" + db_path +
                                                ";LoadExt=" TARVEX_GETDATE_EXTENSION);
