@@ -7,6 +7,7 @@
 #include <zlib.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -16,6 +17,8 @@
 #include <string_view>
 #include <nlohmann/json.hpp>
 
+#include "data/field.h"
+#include "engine/dialog.h"
 #include "engine/objects/field_io.h"
 #include "engine/objects/object_kind.h"
 #include "platform/error.h"
@@ -82,6 +85,19 @@ json page_json(const TemplatePage& p) {
                   {"right", p.margin_right},
                   {"bottom", p.margin_bottom}}},
                 {"bands", std::move(bands)}};
+}
+
+json dialog_json(const Dialog& d) {
+    json controls = json::array();
+    for (const auto& c : d.controls)
+        controls.push_back(json{{"kind", std::string(control_kind_word(c.kind))},
+                                {"name", c.name},
+                                {"caption", c.caption},
+                                {"value", c.value},
+                                {"items", c.items},
+                                {"dataset", c.dataset},
+                                {"field", c.field}});
+    return json{{"name", d.name}, {"caption", d.caption}, {"controls", std::move(controls)}};
 }
 
 // --- reading ---
@@ -161,6 +177,69 @@ TemplatePage read_page(const json& j, const std::string& where) {
     return p;
 }
 
+bool is_date(const std::string& s) {
+    int y = 0, m = 0, d = 0;
+    char rest = 0;
+    if (s.size() != 10 || std::sscanf(s.c_str(), "%4d-%2d-%2d%c", &y, &m, &d, &rest) != 3) return false;
+    static constexpr int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+    return s[4] == '-' && s[7] == '-' && y >= 1 && m >= 1 && m <= 12 && d >= 1 &&
+           d <= (m == 2 && !leap ? 28 : kDays[m - 1]);
+}
+
+DialogControl read_control(const json& j, const std::string& where) {
+    Reader r(j, where);
+    DialogControl c;
+    auto kind = r.find("kind");
+    if (!kind) fail(where, "the control has no kind");
+    if (!kind->is_string() || !control_kind_of(kind->get<std::string>()))
+        fail(r.at("kind"), "one of label, edit, memo, check, radio, combo, list, date, ok, cancel is expected");
+    c.kind = *control_kind_of(kind->get<std::string>());
+    r.text("name", c.name);
+    r.text("caption", c.caption);
+    r.text("value", c.value);
+    r.text("dataset", c.dataset);
+    r.text("field", c.field);
+    if (auto items = r.array("items"))
+        for (size_t i = 0; i < items->size(); ++i) {
+            if (!(*items)[i].is_string()) fail(r.at("items") + "[" + std::to_string(i) + "]", "a text is expected");
+            c.items.push_back((*items)[i].get<std::string>());
+        }
+    // The name is the report variable the value goes to.
+    if (control_has_value(c.kind) && c.name.find_first_not_of(" \t") == std::string::npos)
+        fail(where, "a control with a value needs a name");
+    if (c.dataset.empty() != c.field.empty()) fail(where, "items from a dataset need \"dataset\" and \"field\"");
+    if (c.kind == ControlKind::Date && !c.value.empty() && !is_date(c.value))
+        fail(r.at("value"), "a date as yyyy-MM-dd is expected");
+    return c;
+}
+
+std::vector<Dialog> read_dialogs(const Reader& r) {
+    std::vector<Dialog> dialogs;
+    auto list = r.array("dialogs");
+    if (!list) return dialogs;
+    std::vector<std::string> names;
+    for (size_t i = 0; i < list->size(); ++i) {
+        const std::string where = r.at("dialogs") + "[" + std::to_string(i) + "]";
+        Reader dr((*list)[i], where);
+        Dialog d;
+        dr.text("name", d.name);
+        dr.text("caption", d.caption);
+        if (auto controls = dr.array("controls"))
+            for (size_t k = 0; k < controls->size(); ++k) {
+                const std::string at = dr.at("controls") + "[" + std::to_string(k) + "]";
+                d.controls.push_back(read_control((*controls)[k], at));
+                const auto& c = d.controls.back();
+                if (!control_has_value(c.kind)) continue;
+                for (const auto& n : names)
+                    if (data::same_name(n, c.name)) fail(at + ".name", "control name \"" + c.name + "\" is used twice");
+                names.push_back(c.name);
+            }
+        dialogs.push_back(std::move(d));
+    }
+    return dialogs;
+}
+
 }  // namespace
 
 std::string template_to_json(const Template& t) {
@@ -171,6 +250,11 @@ std::string template_to_json(const Template& t) {
            {"document_name", t.document_name},
            {"printer", t.printer_name},
            {"pages", std::move(pages)}};
+    if (!t.dialogs.empty()) {
+        json dialogs = json::array();
+        for (const auto& d : t.dialogs) dialogs.push_back(dialog_json(d));
+        j["dialogs"] = std::move(dialogs);
+    }
     return j.dump(1);
 }
 
@@ -195,6 +279,7 @@ Template template_from_json(std::string_view text) {
         for (size_t i = 0; i < pages->size(); ++i)
             t.pages.push_back(read_page((*pages)[i], "pages[" + std::to_string(i) + "]"));
     }
+    t.dialogs = read_dialogs(r);
     return t;
 }
 

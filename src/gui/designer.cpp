@@ -380,6 +380,8 @@ bool DesignerWindow::save(bool save_as) {
 }
 
 void DesignerWindow::preview() {
+    // The dialog the report would show, each time: the author tries it out.
+    if (!report_.ask_dialogs()) return;
     show_preview(report_);
     canvas_.redraw();
 }
