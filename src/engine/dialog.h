@@ -80,6 +80,17 @@ struct DialogAnswer {
     std::string why_not;
 };
 
+//! What is wrong with a control as a template holds it, or nothing: the key
+//! at fault ("name", "value", "" for the control) and what.
+struct ControlFault {
+    std::string key;
+    std::string what;
+};
+std::optional<ControlFault> control_fault(const DialogControl& control);
+
+//! True for a date written yyyy-MM-dd that exists.
+bool is_date_text(const std::string& text);
+
 //! True when a check box's value text counts as checked ("1", "true").
 bool control_checked(const std::string& value);
 

@@ -7,7 +7,6 @@
 #include <zlib.h>
 
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -177,16 +176,6 @@ TemplatePage read_page(const json& j, const std::string& where) {
     return p;
 }
 
-bool is_date(const std::string& s) {
-    int y = 0, m = 0, d = 0;
-    char rest = 0;
-    if (s.size() != 10 || std::sscanf(s.c_str(), "%4d-%2d-%2d%c", &y, &m, &d, &rest) != 3) return false;
-    static constexpr int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-    return s[4] == '-' && s[7] == '-' && y >= 1 && m >= 1 && m <= 12 && d >= 1 &&
-           d <= (m == 2 && !leap ? 28 : kDays[m - 1]);
-}
-
 DialogControl read_control(const json& j, const std::string& where) {
     Reader r(j, where);
     DialogControl c;
@@ -205,12 +194,7 @@ DialogControl read_control(const json& j, const std::string& where) {
             if (!(*items)[i].is_string()) fail(r.at("items") + "[" + std::to_string(i) + "]", "a text is expected");
             c.items.push_back((*items)[i].get<std::string>());
         }
-    // The name is the report variable the value goes to.
-    if (control_has_value(c.kind) && c.name.find_first_not_of(" \t") == std::string::npos)
-        fail(where, "a control with a value needs a name");
-    if (c.dataset.empty() != c.field.empty()) fail(where, "items from a dataset need \"dataset\" and \"field\"");
-    if (c.kind == ControlKind::Date && !c.value.empty() && !is_date(c.value))
-        fail(r.at("value"), "a date as yyyy-MM-dd is expected");
+    if (auto fault = control_fault(c)) fail(fault->key.empty() ? where : r.at(fault->key.c_str()), fault->what);
     return c;
 }
 

@@ -1,7 +1,5 @@
 // The dialog a template shows before its report is prepared: its controls
 // one under the other beside their captions, OK and Cancel below.
-#include <cstdio>
-
 #include "gui/gui.h"
 #include "gui/toolkit_internal.h"
 
@@ -122,16 +120,6 @@ std::string widget_value(const Field& f) {
     }
 }
 
-bool is_date(const std::string& s) {
-    int y = 0, m = 0, d = 0;
-    char rest = 0;
-    if (s.size() != 10 || s[4] != '-' || s[7] != '-' ||
-        std::sscanf(s.c_str(), "%4d-%2d-%2d%c", &y, &m, &d, &rest) != 3)
-        return false;
-    return m >= 1 && m <= 12 && y >= 1 && d >= 1 && d <= 31 &&
-           g_date_valid_dmy(static_cast<GDateDay>(d), static_cast<GDateMonth>(m), static_cast<GDateYear>(y));
-}
-
 struct Run {
     std::vector<Field> fields;
     engine::DialogAnswer answer;
@@ -144,7 +132,7 @@ void on_response(GtkDialog* dialog, gint response, gpointer data) {
         for (const auto& f : run->fields) {
             std::string v = widget_value(f);
             const std::string caption = f.control->caption.empty() ? f.control->name : f.control->caption;
-            if (f.control->kind == ControlKind::Date && !is_date(v))
+            if (f.control->kind == ControlKind::Date && !engine::is_date_text(v))
                 return detail::message(GTK_WINDOW(dialog), caption + ": 请输入日期 yyyy-MM-dd");
             values.emplace_back(f.control->name, std::move(v));
         }

@@ -12,6 +12,7 @@
 #include "engine/objects/text.h"
 #include "engine/report.h"
 #include "engine/template.h"
+#include "gui/designer.h"
 #include "gui/gui.h"
 #include "gui/test_seam.h"
 #include "report_fixture.h"
@@ -157,4 +158,98 @@ TEST_F(ReportDialog, CancelShowsAndPrintsNothing) {
     EXPECT_FALSE(report_.dialog_cancelled());
     EXPECT_EQ(kinds, (std::vector<std::string>{"report_dialog", "preview"}));
     EXPECT_EQ(report_.page_count(), 1);
+}
+
+// The designer edits the dialog (controls added, changed, refused, removed),
+// tries it in its preview, and the template keeps it through save and load.
+TEST_F(ReportDialog, DesignerEditsTheDialogSavedLoadedAndPrinted) {
+    report_.new_report();
+    engine::Band band;
+    band.kind = engine::BandKind::ReportTitle;
+    band.height = 20;
+    engine::TemplateObject o = engine::make_object("text");
+    o.name = "Remark";
+    o.w = 120;
+    o.h = 8;
+    o.as<engine::TextObject>().text = "备注:[备注] 科室:[科室]";
+    band.objects.push_back(o);
+    report_.templ().pages.at(0).bands.push_back(band);
+
+    const auto set = [](GtkWidget* w, const char* name, const char* text) {
+        gtk_entry_set_text(GTK_ENTRY(named(w, name)), text);
+    };
+    const auto add = [](GtkWidget* w, int kind_index) {
+        gtk_combo_box_set_active(GTK_COMBO_BOX(named(w, "new_kind")), kind_index);
+        EXPECT_TRUE(gui::click_button(GTK_WINDOW(w), "add_control"));
+    };
+    std::vector<std::string> kinds;
+    bool preview_shows_typed = false;
+    HookGuard hook([&](const gui::ShownWindow& win) {
+        kinds.push_back(win.kind);
+        GtkWidget* w = GTK_WIDGET(win.window);
+        if (win.kind == "designer") {
+            EXPECT_TRUE(gui::click_button(win.window, "dialog"));
+            EXPECT_TRUE(gui::click_button(win.window, "preview"));
+            win.designer->save(false);
+            gui::close_window(win.window);
+        } else if (win.kind == "dialog_editor") {
+            add(w, 1);  // edit: the first control makes the dialog
+            set(w, "dialog_caption", "查询条件");
+            set(w, "control_name", "备注");
+            set(w, "control_caption", "备注");
+            set(w, "control_value", "术后复查");
+            EXPECT_TRUE(gui::click_button(win.window, "apply_control"));
+            add(w, 5);  // combo
+            set(w, "control_name", "科室");
+            set(w, "control_value", "外科");
+            gtk_text_buffer_set_text(gtk_text_view_get_buffer(GTK_TEXT_VIEW(named(w, "control_items"))),
+                                     "内科\n外科", -1);
+            EXPECT_TRUE(gui::click_button(win.window, "apply_control"));
+            add(w, 0);  // a label, removed again
+            EXPECT_TRUE(gui::click_button(win.window, "remove_control"));
+            add(w, 7);  // a date that is none is refused with a message
+            set(w, "control_name", "备注");
+            EXPECT_TRUE(gui::click_button(win.window, "apply_control"));
+            set(w, "control_name", "日期");
+            set(w, "control_value", "2026-02-30");
+            EXPECT_TRUE(gui::click_button(win.window, "apply_control"));
+            set(w, "control_value", "2026-02-28");
+            EXPECT_TRUE(gui::click_button(win.window, "apply_control"));
+            EXPECT_TRUE(gui::click_button(win.window, "close"));
+        } else if (win.kind == "report_dialog") {
+            set(w, "备注", "设计预览");
+            EXPECT_TRUE(gui::click_button(win.window, "OKButton"));
+        } else if (win.kind == "preview") {
+            for (const auto& page : report_.prepared().pages)
+                for (const auto& item : page.items)
+                    if (const auto* t = std::get_if<engine::TextItem>(&item); t && t->text == "备注:设计预览 科室:外科")
+                        preview_shows_typed = true;
+            gui::close_window(win.window);
+        } else {
+            gui::close_window(win.window);
+        }
+    });
+    report_.on_designer_save = [](bool, bool&) {};
+    report_.design();
+    EXPECT_EQ(kinds, (std::vector<std::string>{"designer", "dialog_editor", "message", "message", "report_dialog",
+                                               "preview"}));
+    EXPECT_TRUE(preview_shows_typed);
+    ASSERT_EQ(report_.templ().dialogs.size(), 1u);
+    const engine::Dialog expected{"Dialog1",
+                                  "查询条件",
+                                  {{"备注", ControlKind::Edit, "备注", "术后复查", {}, "", ""},
+                                   {"科室", ControlKind::Combo, "Combo1", "外科", {"内科", "外科"}, "", ""},
+                                   {"日期", ControlKind::Date, "Date1", "2026-02-28", {}, "", ""}}};
+    EXPECT_EQ(report_.templ().dialogs[0], expected);
+
+    // Saved and loaded, the report prints the defaults where no window opens.
+    engine::Report again;
+    again.load_from_blob(report_.save_to_blob());
+    ASSERT_EQ(again.templ().dialogs.size(), 1u);
+    EXPECT_EQ(again.templ().dialogs[0], expected);
+    again.prepare();
+    bool printed = false;
+    for (const auto& item : again.prepared().pages.at(0).items)
+        if (const auto* t = std::get_if<engine::TextItem>(&item); t && t->text == "备注:术后复查 科室:外科") printed = true;
+    EXPECT_TRUE(printed);
 }
