@@ -14,6 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/objects/money_words.h"
 #include "platform/error.h"
 
 namespace tarvex::engine {
@@ -400,6 +401,7 @@ private:
             {"trimright", 1, 1}, {"uppercase", 1, 1},   {"lowercase", 1, 1},      {"inttostr", 1, 1},
             {"strtoint", 1, 1},  {"strtofloat", 1, 1},  {"floattostr", 1, 1},     {"round", 1, 2},
             {"trunc", 1, 1},     {"abs", 1, 1},         {"max", 2, 2},            {"min", 2, 2},
+            {"大写金额", 1, 1},  {"capitalamount", 1, 1},
         };
         for (const auto& a : table) {
             if (n.name == a.name) {
@@ -748,6 +750,8 @@ Value call(const Node& n, ExprContext& ctx) {
         int c = compare(a[0], a[1]);
         return (f == "max") == (c >= 0) ? a[0] : a[1];
     }
+    // A value that is no amount writes nothing, as the amount object prints it.
+    if (f == "大写金额" || f == "capitalamount") return Value::text(money_words_of(a[0]).value_or(""));
     throw Error("expression error: unknown function " + f);
 }
 
@@ -878,8 +882,8 @@ Expression cached_expression(std::string_view text) {
     return parsed;
 }
 
-// The ']' that closes the '[' at `open`, skipping quoted texts and nested
-// brackets; npos when there is none.
+}  // namespace
+
 size_t closing_bracket(std::string_view s, size_t open) {
     int depth = 0;
     for (size_t i = open; i < s.size(); ++i) {
@@ -896,8 +900,6 @@ size_t closing_bracket(std::string_view s, size_t open) {
     }
     return std::string_view::npos;
 }
-
-}  // namespace
 
 std::string expand_text(std::string_view text, ExprContext& context) {
     if (text.find('[') == std::string_view::npos) return std::string(text);
