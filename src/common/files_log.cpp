@@ -15,6 +15,7 @@
 #include "platform/error.h"
 #include "platform/machine.h"
 #include "platform/paths.h"
+#include "platform/utf8.h"
 
 namespace tarvex::common {
 namespace {
@@ -280,10 +281,7 @@ std::string CutLogText(std::string_view message) {
     if (message.size() <= kLogTextLimit) return std::string(message);
     // The head names the operation and the tail usually holds the reason of
     // a failure (after the statement or argument that made the line long).
-    const auto boundary = [&](std::size_t at) {
-        while (at > 0 && at < message.size() && (static_cast<unsigned char>(message[at]) & 0xC0) == 0x80) --at;
-        return at;
-    };
+    const auto boundary = [&](std::size_t at) { return platform::utf8_floor(message, at); };
     const std::size_t head = boundary(kLogTextLimit * 3 / 4);
     const std::size_t tail = boundary(message.size() - kLogTextLimit / 4);
     return std::string(message.substr(0, head)) + "……(日志内容过长,此处略去" + std::to_string(tail - head) +

@@ -5,30 +5,24 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <list>
 #include <unordered_map>
 
 #include "data/backend_internal.h"
 #include "data/tsql_internal.h"
+#include "platform/ascii.h"
 #include "platform/error.h"
 #include "platform/paths.h"
 
 namespace tarvex::data::detail {
 namespace {
 
-std::string lower_ascii(std::string_view s) {
-    std::string r(s);
-    for (auto& c : r) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return r;
-}
-
 enum class Decl { None, Decimal, DateTime };
 
 Decl decl_of(const char* decltype_text) {
     if (!decltype_text) return Decl::None;
-    std::string d = lower_ascii(decltype_text);
+    std::string d = platform::ascii_lowercase(decltype_text);
     if (d.find("dec") != std::string::npos || d.find("numeric") != std::string::npos ||
         d.find("money") != std::string::npos)
         return Decl::Decimal;
@@ -180,7 +174,7 @@ private:
         std::string mode;
         if (sqlite3_step(st) == SQLITE_ROW) {
             auto p = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-            if (p) mode = lower_ascii(p);
+            if (p) mode = platform::ascii_lowercase(p);
         }
         sqlite3_finalize(st);
         return mode;

@@ -23,6 +23,7 @@
 #include "engine/qr.h"
 #include "engine/report.h"
 #include "engine/template_expr.h"
+#include "platform/ascii.h"
 #include "platform/error.h"
 #include "platform/paths.h"
 
@@ -30,13 +31,6 @@ namespace tarvex::engine {
 namespace {
 
 constexpr double kEps = 0.01;  // points
-
-std::string lower(std::string_view s) {
-    std::string out(s);
-    for (auto& c : out)
-        if (c >= 'A' && c <= 'Z') c += 'a' - 'A';
-    return out;
-}
 
 using data::same_name;
 
@@ -49,12 +43,16 @@ bool is_picture(const data::Blob& b) {
 
 const char* const kNoPicture = "not a PNG, JPEG or BMP picture";
 
-bool barcode_font(const Font& f) { return lower(f.family).find("128") != std::string::npos; }
+bool barcode_font(const Font& f) { return f.family.find("128") != std::string::npos; }
 
 size_t count_of(const std::string& hay, const char* needle) {
     size_t n = 0;
     for (size_t p = hay.find(needle); p != std::string::npos; p = hay.find(needle, p + 1)) ++n;
     return n;
+}
+
+bool mentions_total(std::string_view text) {
+    return platform::ascii_ifind(text, "totalpages") != std::string_view::npos;
 }
 
 enum class TotalPages {
@@ -67,14 +65,12 @@ TotalPages total_pages_use(const Template& t) {
     TotalPages use = TotalPages::Unused;
     for (const auto& p : t.pages)
         for (const auto& b : p.bands) {
-            if (lower(b.group_expression).find("totalpages") != std::string::npos) return TotalPages::Evaluated;
+            if (mentions_total(b.group_expression)) return TotalPages::Evaluated;
             for (const auto& o : b.objects) {
-                if (lower(o.data).find("totalpages") != std::string::npos ||
-                    lower(o.expression).find("totalpages") != std::string::npos)
-                    return TotalPages::Evaluated;
+                if (mentions_total(o.data) || mentions_total(o.expression)) return TotalPages::Evaluated;
                 for (const auto& c : o.conditions)
-                    if (lower(c.expression).find("totalpages") != std::string::npos) return TotalPages::Evaluated;
-                std::string text = lower(o.text);
+                    if (mentions_total(c.expression)) return TotalPages::Evaluated;
+                const std::string text = platform::ascii_lowercase(o.text);
                 size_t all = count_of(text, "totalpages");
                 if (all == 0) continue;
                 if (all != count_of(text, "[totalpages]") || barcode_font(o.font)) return TotalPages::Evaluated;

@@ -16,19 +16,13 @@
 #include "engine/template_stream.h"
 #include "engine/text_layout.h"
 #include "engine/text_measure.h"
+#include "platform/ascii.h"
 #include "platform/error.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 
 namespace tarvex::engine {
 namespace {
-
-std::string lower(std::string_view s) {
-    std::string out(s);
-    for (auto& c : out)
-        if (c >= 'A' && c <= 'Z') c += 'a' - 'A';
-    return out;
-}
 
 using data::same_name;
 
@@ -266,7 +260,7 @@ std::vector<std::string> Report::export_to(ExportFilter filter, const std::strin
 TemplateObject* Report::find_object(const std::string& name) { return impl_->templ.find_object(name); }
 
 void Report::set_object_property(TemplateObject& object, const std::string& property, std::int64_t value) {
-    std::string p = lower(property);
+    const std::string p = platform::ascii_lowercase(property);
     if (p == "font.color") {
         if (object.kind != ObjectKind::Text)
             throw Error("SetObjectProperty font.color: object " + object.name + " is a " +

@@ -19,6 +19,7 @@
 #include "engine/process_object_internal.h"
 #include "engine/render_internal.h"
 #include "platform/error.h"
+#include "platform/utf8.h"
 
 namespace tarvex::engine {
 namespace {
@@ -173,8 +174,9 @@ struct WalkedLine {
 // order on a line depends on the text around them.
 bool has_right_to_left(std::string_view text) {
     for (std::size_t i = 0; i < text.size();) {
-        const gunichar c = g_utf8_get_char(text.data() + i);
-        i = std::size_t(g_utf8_next_char(text.data() + i) - text.data());
+        const platform::Utf8Char at = platform::utf8_char_at(text, i);
+        const char32_t c = at.code;
+        i += at.length;
         if ((c >= 0x0590 && c <= 0x08FF) || (c >= 0xFB1D && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFF) ||
             (c >= 0x10800 && c <= 0x10FFF) || (c >= 0x1E800 && c <= 0x1EFFF) || c == 0x200F ||
             (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069))
@@ -885,8 +887,7 @@ private:
         constexpr std::size_t npos = std::string_view::npos;
         std::size_t window = kFirstWindowBytes;
         for (std::size_t at = start;;) {
-            std::size_t to = std::min(text.size(), at + window);
-            while (to < text.size() && (static_cast<unsigned char>(text[to]) & 0xC0) == 0x80) ++to;
+            std::size_t to = platform::utf8_ceil(text, std::min(text.size(), at + window));
             const auto [delimiter, length] = find_delimiter(text, at, to);
             const bool last = delimiter != npos || to == text.size();
             if (delimiter != npos) to = delimiter;

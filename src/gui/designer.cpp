@@ -13,6 +13,7 @@
 #include "engine/qr.h"
 #include "engine/render.h"
 #include "gui/gui.h"
+#include "platform/ascii.h"
 #include "platform/error.h"
 
 namespace tarvex::gui {
@@ -62,11 +63,6 @@ int band_order(BandKind kind) {
 }
 
 double round_mm(double v) { return std::round(v * 10) / 10; }
-
-std::string lower_ascii(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
 
 engine::Rect to_points(const engine::Rect& mm) {
     return {mm.x * kPointsPerMm, mm.y * kPointsPerMm, mm.w * kPointsPerMm, mm.h * kPointsPerMm};
@@ -717,12 +713,11 @@ void DesignerWindow::set_page(int page) {
 }
 
 bool DesignerWindow::select_object(const std::string& name) {
-    const std::string key = lower_ascii(name);
     for (std::size_t p = 0; p < templ().pages.size(); ++p) {
         auto& bands = templ().pages[p].bands;
         for (std::size_t b = 0; b < bands.size(); ++b)
             for (std::size_t i = 0; i < bands[b].objects.size(); ++i)
-                if (lower_ascii(bands[b].objects[i].name) == key) {
+                if (platform::ascii_iequals(bands[b].objects[i].name, name)) {
                     if (static_cast<int>(p) != page_) {
                         page_ = static_cast<int>(p);
                         if (page_combo_) gtk_combo_box_set_active(GTK_COMBO_BOX(page_combo_), page_);
@@ -814,7 +809,7 @@ std::string DesignerWindow::unique_name(const std::string& base) {
         bool taken = templ().find_object(name) != nullptr;
         for (const auto& p : templ().pages)
             for (const auto& b : p.bands)
-                if (lower_ascii(b.name) == lower_ascii(name)) taken = true;
+                if (platform::ascii_iequals(b.name, name)) taken = true;
         if (!taken) return name;
     }
 }

@@ -5,6 +5,7 @@
 #include "platform/error.h"
 #include "vector_dataset.h"
 #include "../../support/small_stack.h"
+#include "support/latin1_locale.h"
 
 using namespace tarvex;
 using namespace tarvex::engine;
@@ -172,6 +173,41 @@ TEST_F(Expressions, ErrorsAreClear) {
         } catch (const Error& e) {
             EXPECT_NE(std::string(e.what()).find(c.text), std::string::npos) << e.what();
         }
+    }
+}
+
+// Copy, Pos and Length count the characters a text shows: a byte that is not
+// UTF-8 is one character (pango draws one replacement mark for it), and the
+// text after it is not swallowed.
+TEST_F(Expressions, AStrayByteIsOneCharacter) {
+    const Case cases[] = {
+        {"Length('\xE5" "AB')", "3"},
+        {"Copy('\xE5" "AB', 2, 2)", "AB"},
+        {"Pos('B', '\xE5" "AB')", "3"},
+        {"Length('a\xE4\xB8')", "3"},
+        {"Length('\xC0\xAF名')", "3"},
+        {"Copy('名\xE4\xB8" "x', 4, 1)", "x"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expr);
+        EXPECT_EQ(evaluate_expression(c.expr, ctx).to_text(), c.text);
+    }
+}
+
+// Format letters are the Latin ones whatever the host's locale: in a Latin-1
+// locale the bytes of 时 are letters to std::isalpha, and the 'm' after them
+// must still be the minute.
+TEST_F(Expressions, DateFormatsReadTheSameInEveryLocale) {
+    const Case cases[] = {
+        {"FormatDateTime('h时m分', '2024-03-05 07:08:09')", "7时8分"},
+        {"FormatDateTime('hh:mm', '2024-03-05 07:08:09')", "07:08"},
+        {"FormatDateTime('yyyy年M月d日', '2024-03-05 07:08:09')", "2024年3月5日"},
+    };
+    test::Latin1Locale latin1;
+    ASSERT_TRUE(latin1.active()) << "localedef (Debian's locales) is needed";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expr);
+        EXPECT_EQ(evaluate_expression(c.expr, ctx).to_text(), c.text);
     }
 }
 
