@@ -11,6 +11,7 @@
 
 #include "common/public.h"
 #include "platform/codepage.h"
+#include "platform/clock.h"
 #include "platform/datetime.h"
 #include "platform/error.h"
 #include "platform/machine.h"
@@ -289,9 +290,7 @@ std::string CutLogText(std::string_view message) {
 }
 
 void WriteLogLines(const std::vector<std::string>& parts, std::string_view file_name) {
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    ::localtime_r(&now, &local);
+    const std::tm local = platform::local_now().tm;
     // A caller's 1 MB argument in a failure line would make a 1 MB line; a
     // line break in it would make a line that is not the library's.
     std::string text;

@@ -2,6 +2,7 @@
 
 #include "engine/report.h"
 #include "engine/template_expr.h"
+#include "platform/clock.h"
 #include "platform/error.h"
 #include "vector_dataset.h"
 #include "../../support/small_stack.h"
@@ -291,13 +292,14 @@ TEST_F(Expressions, TextExpansion) {
 }
 
 TEST_F(Expressions, DateAndTime) {
-    auto d = evaluate_expression("DATE", ctx);
+    const platform::FixedClock clock(2024, 3, 5, 7, 8, 9, 120);
+    const auto d = evaluate_expression("DATE", ctx);
     ASSERT_NE(d.date_time_ptr(), nullptr);
-    EXPECT_EQ(d.to_text().size(), 10u);  // yyyy-MM-dd
-    auto t = evaluate_expression("TIME", ctx).to_text();
-    ASSERT_EQ(t.size(), 8u);
-    EXPECT_EQ(t[2], ':');
-    EXPECT_EQ(t[5], ':');
+    EXPECT_EQ(d.to_text(), "2024-03-05");
+    EXPECT_EQ(evaluate_expression("TIME", ctx).to_text(), "07:08:09");
+    EXPECT_EQ(evaluate_expression("FormatDateTime('yyyy-mm-dd hh:nn:ss.zzz', NOW)", ctx).to_text(),
+              "2024-03-05 07:08:09.120");
+    EXPECT_EQ(expand_text("打印于[FormatDateTime('yyyy年m月d日', DATE)]", ctx), "打印于2024年3月5日");
 }
 
 }  // namespace
