@@ -275,5 +275,6 @@ std::int64_t Connection::execute(std::string_view sql, const std::vector<Value>&
 }
 
 void Connection::inject_fault(int nth_step) { backend().arm_fault(nth_step); }
+bool Connection::fault_pending() const { return backend_ && backend_->fault_pending(); }
 
 }  // namespace tarvex::data

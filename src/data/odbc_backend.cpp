@@ -264,9 +264,12 @@ private:
                 blobs.push_back(v.as_blob());
                 auto len = static_cast<SQLLEN>(blobs.back().size());
                 lens.push_back(len);
+                // An empty blob has no bytes to point at; a null pointer
+                // would be taken for a null value.
+                static std::uint8_t no_bytes = 0;
                 rc = odbc().SQLBindParameter(st, n, SQL_PARAM_INPUT, SQL_C_BINARY, SQL_LONGVARBINARY,
-                                      static_cast<SQLULEN>(std::max<SQLLEN>(len, 1)), 0, blobs.back().data(), len,
-                                      &lens.back());
+                                      static_cast<SQLULEN>(std::max<SQLLEN>(len, 1)), 0,
+                                      len == 0 ? &no_bytes : blobs.back().data(), len, &lens.back());
                 break;
             }
             case ValueKind::DateTime: {

@@ -313,7 +313,15 @@ private:
         int ncol = -1;
         std::vector<Decl> decls;
         for (;;) {
-            step("step");
+            try {
+                step("step");
+            } catch (...) {
+                // Ended as a failed step ends it: a statement left part-read
+                // would hold its read snapshot, and the connection's next
+                // write would fail on a database that others changed since.
+                sqlite3_reset(st);
+                throw;
+            }
             int rc = sqlite3_step(st);
             if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
                 std::string msg = sqlite3_errmsg(db_);

@@ -14,6 +14,7 @@
 #include "fixed_measurer.h"
 #include "platform/error.h"
 #include "vector_dataset.h"
+#include "../../support/expect_error.h"
 
 using namespace tarvex;
 using namespace tarvex::engine;
@@ -152,12 +153,8 @@ TEST_F(ReportOps, SetObjectProperty) {
     EXPECT_EQ(name->fill, 16711680u);
     report.set_object_property(*line, "fillcolor", 255);
     EXPECT_EQ(line->fill, 255u);
-    try {
-        report.set_object_property(*line, "font.color", 255);
-        FAIL() << "font.color accepted on a line";
-    } catch (const Error& e) {
-        EXPECT_NE(std::string(e.what()).find("line_1"), std::string::npos) << e.what();
-    }
+    EXPECT_ERROR(report.set_object_property(*line, "font.color", 255), test::MessageHas("line_1"))
+        << "font.color accepted on a line";
     EXPECT_THROW(report.set_object_property(*report.find_object("box"), "font.color", 0), Error);
     EXPECT_THROW(report.set_object_property(*name, "font.size", 12), Error);
     EXPECT_THROW(report.set_object_property(*name, "font.color", -5), Error);
@@ -242,12 +239,7 @@ TEST_F(ReportOps, CalcEvaluatesAgainstTheVariables) {
 
 TEST_F(ReportOps, WindowsNeedTheirHooks) {
     set_window_hooks({});
-    try {
-        report.show();
-        FAIL() << "show without a window";
-    } catch (const Error& e) {
-        EXPECT_NE(std::string(e.what()).find("no display"), std::string::npos);
-    }
+    EXPECT_ERROR(report.show(), test::MessageHas("no display")) << "show without a window";
     EXPECT_THROW(report.design(), Error);
     int shown = 0, designed = 0;
     set_window_hooks({[&](Report& r) { shown += &r == &report; }, [&](Report& r) { designed += &r == &report; }, {}});
@@ -283,13 +275,10 @@ TEST_F(ReportOps, PrinterSelectionWithoutAServer) {
     EXPECT_EQ(report.printer_name(), "");
     report.select_printer("NoSuchPrinter");
     EXPECT_EQ(report.printer_name(), "");  // the default printer, which is none
-    try {
-        report.print();
-        ADD_FAILURE() << "printed without a print server";
-    } catch (const Error& e) {
-        EXPECT_STREQ(e.what(),
-                     "no printer is available: the print server /nonexistent/tarvex-cups.sock cannot be reached");
-    }
+    EXPECT_ERROR(report.print(),
+                 test::Message(::testing::StrEq(
+                     "no printer is available: the print server /nonexistent/tarvex-cups.sock cannot be reached")))
+        << "printed without a print server";
     // A cancelled print dialog prints nothing (and so raises no error here).
     int asked = 0;
     set_window_hooks({{}, {}, [&](Report&) { return ++asked, false; }});

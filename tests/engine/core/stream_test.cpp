@@ -8,6 +8,7 @@
 
 #include "engine/template_stream.h"
 #include "platform/error.h"
+#include "../../support/expect_error.h"
 
 using namespace tarvex;
 using namespace tarvex::engine;
@@ -244,12 +245,7 @@ TEST(TemplateStream, BadStreamsGiveClearErrors) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        try {
-            template_from_stream(c.bytes);
-            ADD_FAILURE() << "loaded";
-        } catch (const Error& e) {
-            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
-        }
+        EXPECT_ERROR(template_from_stream(c.bytes), test::MessageHas(c.message));
     }
 }
 
@@ -317,13 +313,8 @@ TEST(TemplateStream, BadDocumentsNameThePlace) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.json);
-        try {
-            template_from_json(c.json);
-            ADD_FAILURE() << "loaded";
-        } catch (const Error& e) {
-            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
-            EXPECT_EQ(std::string(e.what()).rfind("bad template", 0), 0u) << e.what();
-        }
+        EXPECT_ERROR(template_from_json(c.json),
+                     ::testing::AllOf(test::MessageHas(c.message), test::Message(::testing::StartsWith("bad template"))));
     }
 }
 
