@@ -9,11 +9,10 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
-#include <list>
 #include <mutex>
-#include <unordered_map>
 #include <vector>
 
+#include "common/lru_cache.h"
 #include "engine/template_expr_internal.h"
 #include "platform/ascii.h"
 #include "platform/error.h"
@@ -634,13 +633,13 @@ namespace {
 
 // Texts of a template repeat on every row and page: each is parsed once per
 // process. The threads share the cache under its lock; a caller holds its
-// own share of the parsed expression, so another thread may empty a full
-// cache meanwhile. The cache is plain static data freed when the library is
-// unloaded: one per thread (thread_local with a destructor) kept the library
-// mapped after dlclose.
-using ExpressionMap = std::unordered_map<std::string, Expression>;
+// own share of the parsed expression, so another thread may make the cache
+// forget it meanwhile (4096 texts at most). The cache is plain static data
+// freed when the library is unloaded: one per thread (thread_local with a
+// destructor) kept the library mapped after dlclose.
+using ExpressionCache = common::TextKeyedLru<Expression>;
 std::mutex expressions_mutex;
-ExpressionMap* expressions = nullptr;
+ExpressionCache* expressions = nullptr;
 bool expressions_freed = false;
 
 struct FreeExpressionsAtUnload {
@@ -653,18 +652,16 @@ struct FreeExpressionsAtUnload {
 } free_expressions_at_unload;
 
 Expression cached_expression(std::string_view text) {
-    std::string key(text);
     {
         const std::lock_guard lock(expressions_mutex);
         if (expressions != nullptr)
-            if (auto it = expressions->find(key); it != expressions->end()) return it->second;
+            if (const Expression* known = expressions->find(text)) return *known;
     }
     Expression parsed = Expression::parse(text);
     const std::lock_guard lock(expressions_mutex);
     if (expressions_freed) return parsed;
-    if (expressions == nullptr) expressions = new ExpressionMap;
-    if (expressions->size() > 4096) expressions->clear();
-    expressions->emplace(std::move(key), parsed);
+    if (expressions == nullptr) expressions = new ExpressionCache({.max_entries = 4096});
+    expressions->insert(std::string(text), parsed);
     return parsed;
 }
 

@@ -9,12 +9,12 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
-#include <list>
+#include <memory>
 #include <mutex>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
+#include "common/lru_cache.h"
 #include "engine/markup.h"
 #include "engine/process_object_internal.h"
 #include "engine/render_internal.h"
@@ -58,6 +58,9 @@ constexpr const char* kAliasRules = R"(<?xml version="1.0"?>
 )";
 
 constexpr std::size_t kLayoutCacheSize = 1024;
+// A template names a handful of fonts; this bounds what a stream of reports
+// with ever other fonts keeps.
+constexpr std::size_t kFontCacheSize = 256;
 
 // Texts up to this size go to pango whole, as one layout. A longer one is laid
 // out piece by piece: pango's line breaking costs more than the length of a
@@ -90,10 +93,20 @@ struct FontKeyHash {
     }
 };
 
+struct LayoutDeleter {
+    void operator()(PangoLayout* layout) const { g_object_unref(layout); }
+};
+using LayoutPtr = std::unique_ptr<PangoLayout, LayoutDeleter>;
+
+struct FontDescriptionDeleter {
+    void operator()(PangoFontDescription* font) const { pango_font_description_free(font); }
+};
+using FontDescriptionPtr = std::unique_ptr<PangoFontDescription, FontDescriptionDeleter>;
+
 // One paragraph layout of a text whose paragraphs are aligned differently
 // (else the whole text is one block), stacked under the blocks before it.
 struct Block {
-    PangoLayout* layout;
+    LayoutPtr layout;
     double top;         // points from the top of the text
     double width;       // logical width
     HAlign halign;
@@ -114,7 +127,6 @@ struct CachedLayout {
     std::vector<Line> lines;
     std::string shown;     // the text without markup
     double width, height;  // logical extents in points
-    std::list<std::string>::iterator lru;
 };
 
 // A text as pango takes it: valid UTF-8, each byte that is not (a NUL
@@ -534,11 +546,7 @@ public:
         });
     }
 
-    void clear_layouts() {
-        for (auto& [key, entry] : layouts_) release(entry);
-        layouts_.clear();
-        lru_.clear();
-    }
+    void clear_layouts() { layouts_.clear(); }
 
 private:
     void init() {
@@ -624,31 +632,23 @@ private:
         return cache_key(item, width).append("\0s", 2);
     }
 
-    const CachedLayout* find(const std::string& key) {
-        auto it = layouts_.find(key);
-        if (it == layouts_.end()) return nullptr;
-        lru_.splice(lru_.begin(), lru_, it->second.lru);
-        return &it->second;
-    }
+    const CachedLayout* find(const std::string& key) { return layouts_.find(key); }
 
     CachedLayout& remember(std::string key, CachedLayout entry) {
-        if (layouts_.size() >= kLayoutCacheSize) evict_oldest();
-        lru_.push_front(key);
-        entry.lru = lru_.begin();
-        return layouts_.emplace(std::move(key), std::move(entry)).first->second;
+        return layouts_.insert(std::move(key), std::move(entry));
     }
 
     void remember_size(std::string key, double width, double height) {
-        auto it = layouts_.find(key);
-        if (it == layouts_.end()) {
+        CachedLayout* known = layouts_.find(key);
+        if (!known) {
             CachedLayout sizes;
             sizes.width = width;
             sizes.height = height;
             remember(std::move(key), std::move(sizes));
             return;
         }
-        if (width >= 0) it->second.width = width;
-        if (height >= 0) it->second.height = height;
+        if (width >= 0) known->width = width;
+        if (height >= 0) known->height = height;
     }
 
     // A layout of `text` with the item's font, alignment and decoration,
@@ -735,7 +735,7 @@ private:
             PangoRectangle logical;
             pango_layout_get_extents(layout, nullptr, &logical);
             const int block = int(entry.blocks.size());
-            entry.blocks.push_back({layout, top, double(logical.width) / PANGO_SCALE, r.halign});
+            entry.blocks.push_back({LayoutPtr(layout), top, double(logical.width) / PANGO_SCALE, r.halign});
             PangoLayoutIter* iter = pango_layout_get_iter(layout);
             int index = 0;
             do {
@@ -763,7 +763,6 @@ private:
 
     void free_all() noexcept {
         clear_layouts();
-        for (auto& [key, desc] : fonts_) pango_font_description_free(desc);
         fonts_.clear();
         if (context_) g_object_unref(context_);
         if (left_to_right_context_) g_object_unref(left_to_right_context_);
@@ -951,30 +950,18 @@ private:
         return double(offset + logical.x) / PANGO_SCALE;
     }
 
+    // Layouts copy the description they are given: one may be forgotten
+    // once they have it.
     PangoFontDescription* font(const Font& f) {
         FontKey key{f.family, int(std::lround(f.size * 1000)), f.bold, f.italic};
-        auto it = fonts_.find(key);
-        if (it != fonts_.end()) return it->second;
+        if (const FontDescriptionPtr* known = fonts_.find(key)) return known->get();
         PangoFontDescription* desc = pango_font_description_new();
         pango_font_description_set_family(desc, f.family.empty() ? "宋体" : f.family.c_str());
         const double size = f.size > 0 ? f.size : 9.0;
         pango_font_description_set_size(desc, int(std::lround(size * PANGO_SCALE)));
         pango_font_description_set_weight(desc, f.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
         pango_font_description_set_style(desc, f.italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
-        fonts_.emplace(key, desc);
-        return desc;
-    }
-
-    static void release(CachedLayout& entry) {
-        for (Block& b : entry.blocks) g_object_unref(b.layout);
-        entry.blocks.clear();
-    }
-
-    void evict_oldest() {
-        auto it = layouts_.find(lru_.back());
-        release(it->second);
-        layouts_.erase(it);
-        lru_.pop_back();
+        return fonts_.insert(std::move(key), FontDescriptionPtr(desc)).get();
     }
 
     static void apply_aliases(FcPattern* pattern, gpointer aliases) {
@@ -986,9 +973,8 @@ private:
     PangoFontMap* fontmap_ = nullptr;
     PangoContext* context_ = nullptr;
     PangoContext* left_to_right_context_ = nullptr;
-    std::unordered_map<FontKey, PangoFontDescription*, FontKeyHash> fonts_;
-    std::unordered_map<std::string, CachedLayout> layouts_;
-    std::list<std::string> lru_;
+    common::LruCache<FontKey, FontDescriptionPtr, FontKeyHash> fonts_{{.max_entries = kFontCacheSize}};
+    common::TextKeyedLru<CachedLayout> layouts_{{.max_entries = kLayoutCacheSize}};
 };
 
 detail::ProcessObject<TextEngine> text_engine;
@@ -1053,7 +1039,7 @@ void draw_text_lines(cairo_t* cr, const TextItem& item, const CachedLayout& l) {
     if (all_lines(item)) {
         for (const Block& b : l.blocks) {
             cairo_move_to(cr, block_x(b), y + b.top);
-            pango_cairo_show_layout(cr, b.layout);
+            pango_cairo_show_layout(cr, b.layout.get());
         }
         return;
     }
@@ -1067,7 +1053,7 @@ void draw_text_lines(cairo_t* cr, const TextItem& item, const CachedLayout& l) {
         const Block& b = l.blocks[std::size_t(line.block)];
         if (line.block != block) {
             block = line.block;
-            at = g_slist_nth(pango_layout_get_lines_readonly(b.layout), guint(line.index));
+            at = g_slist_nth(pango_layout_get_lines_readonly(b.layout.get()), guint(line.index));
         } else {
             at = at->next;
         }
