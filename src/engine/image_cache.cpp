@@ -18,6 +18,7 @@
 #include "common/lru_cache.h"
 #include "engine/jpeg_internal.h"
 #include "engine/process_object_internal.h"
+#include "engine/render_internal.h"
 #include "platform/error.h"
 
 namespace tarvex::engine {
@@ -37,10 +38,7 @@ constexpr double kDecodeDotsPerPoint = 300.0 / 72.0;
 const cairo_user_data_key_t kTwoColoursKey{};
 const cairo_user_data_key_t kOwnSizeKey{};
 
-struct SurfaceDeleter {
-    void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
-};
-using SurfacePtr = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
+using detail::SurfacePtr;
 
 SurfacePtr new_surface(cairo_format_t format, int w, int h) {
     if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide)

@@ -278,16 +278,6 @@ void tame_attributes(PangoAttrList* attrs, double item_size) {
         const_cast<double*>(&most));
 }
 
-std::string valid_utf8(const std::string& text) {
-    if (g_utf8_validate(text.data(), gssize(text.size()), nullptr)) return text;
-    // Text that is not UTF-8 draws with replacement marks instead of being
-    // dropped by pango with a warning.
-    gchar* valid = g_utf8_make_valid(text.data(), gssize(text.size()));
-    std::string out(valid);
-    g_free(valid);
-    return out;
-}
-
 // Markup that does not parse, as text: whatever looks like a tag ('<' and a
 // letter, '/', '!' or '?', up to the next '>') left out, the references
 // pango knows decoded; everything else stays, so "<0.1" and "A & B" survive.
@@ -344,7 +334,7 @@ struct ParsedText {
 
 ParsedText parse_text(const std::string& raw, bool markup) {
     ParsedText out;
-    const std::string text = valid_utf8(raw);
+    const std::string text = detail::valid_utf8(raw);
     if (!markup) {
         out.text = text;
         return out;
@@ -1187,10 +1177,20 @@ MarkupCheck check_markup(const std::string& markup) {
 }
 
 std::string escape_markup(const std::string& plain) {
-    const std::string text = valid_utf8(plain);
+    const std::string text = detail::valid_utf8(plain);
     gchar* escaped = g_markup_escape_text(text.c_str(), gssize(text.size()));
     std::string out(escaped);
     g_free(escaped);
+    return out;
+}
+
+// Text that is not UTF-8 draws with replacement marks instead of being
+// dropped by pango with a warning.
+std::string detail::valid_utf8(const std::string& text) {
+    if (g_utf8_validate(text.data(), gssize(text.size()), nullptr)) return text;
+    gchar* valid = g_utf8_make_valid(text.data(), gssize(text.size()));
+    std::string out(valid);
+    g_free(valid);
     return out;
 }
 
