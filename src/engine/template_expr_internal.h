@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -32,6 +33,9 @@ struct TemplateFunction {
 
 //! The function of that name (lower case); nullptr when there is none.
 const TemplateFunction* find_template_function(std::string_view lower_name);
+
+//! Every function of the table.
+std::span<const TemplateFunction> template_functions();
 
 // Values as the operators and the functions read them.
 

@@ -236,6 +236,8 @@ constexpr std::array kFunctions{
 
 }  // namespace
 
+std::span<const detail::TemplateFunction> detail::template_functions() { return kFunctions; }
+
 const detail::TemplateFunction* detail::find_template_function(std::string_view lower_name) {
     for (const TemplateFunction& f : kFunctions)
         if (f.name == lower_name) return &f;

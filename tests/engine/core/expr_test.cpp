@@ -2,6 +2,8 @@
 
 #include "engine/report.h"
 #include "engine/template_expr.h"
+#include "engine/template_expr_internal.h"
+#include "platform/ascii.h"
 #include "platform/clock.h"
 #include "platform/error.h"
 #include "vector_dataset.h"
@@ -205,6 +207,31 @@ TEST_F(Expressions, DateFormatsReadTheSameInEveryLocale) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.expr);
         EXPECT_EQ(evaluate_expression(c.expr, ctx).to_text(), c.text);
+    }
+}
+
+// One table says which functions there are and how many arguments each
+// takes: every name in it is known to the parser whatever its letter case,
+// and a call with too few or too many arguments is refused before it runs.
+TEST_F(Expressions, TheFunctionTableDecidesNamesAndArguments) {
+    ASSERT_FALSE(engine::detail::template_functions().empty());
+    for (const engine::detail::TemplateFunction& f : engine::detail::template_functions()) {
+        const std::string name = platform::ascii_uppercase(f.name);
+        for (int n = 0; n <= f.max_arguments + 1; ++n) {
+            std::string call = name + "(";
+            for (int k = 0; k < n; ++k) call += k ? ", '1'" : "'1'";
+            call += ")";
+            SCOPED_TRACE(call);
+            std::string error;
+            try {
+                evaluate_expression(call, ctx);
+            } catch (const Error& e) {
+                error = e.what();
+            }
+            EXPECT_EQ(error.find("unknown function"), std::string::npos) << error;
+            const bool refused = error.find("wrong number of arguments to " + name) != std::string::npos;
+            EXPECT_EQ(refused, n < f.min_arguments || n > f.max_arguments) << error;
+        }
     }
 }
 
