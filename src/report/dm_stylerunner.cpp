@@ -71,6 +71,9 @@ void Tdmd_main::AttachDesignerHandlers() {
         } catch (...) {
         }
     };
+    // What the report's objects noted while the pages were made (a value
+    // that is no number) goes to the print log of the job.
+    rm_report.on_note = [this](const std::string& note) { WritePrintLog(note); };
 }
 
 int Tdmd_main::RunStyleReport(std::int32_t style_id, int mode, const std::string& report_class,

@@ -12,6 +12,7 @@
 
 #include "data/query.h"
 #include "engine/report.h"
+#include "engine/objects/text.h"
 #include "engine/template.h"
 #include "engine/template_stream.h"
 #include "lab_fixture.h"
@@ -25,14 +26,12 @@ namespace {
 
 namespace fs = std::filesystem;
 using engine::BandKind;
-using engine::ObjectKind;
 
 engine::TemplateObject text_object(const std::string& name, const std::string& text, double x = 0,
                                    double w = 60) {
-    engine::TemplateObject o;
-    o.kind = ObjectKind::Text;
+    engine::TemplateObject o = engine::make_object("text");
     o.name = name;
-    o.text = text;
+    o.as<engine::TextObject>().text = text;
     o.x = x;
     o.w = w;
     o.h = 5;

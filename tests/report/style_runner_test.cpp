@@ -11,6 +11,7 @@
 #include "common/message_box.h"
 #include "engine/image_cache.h"
 #include "engine/report.h"
+#include "engine/objects/text.h"
 #include "engine/template.h"
 #include "engine/template_stream.h"
 #include "lab_fixture.h"
@@ -30,10 +31,9 @@ engine::Template pages_template(int pages, const std::string& text = "form") {
         engine::TemplatePage page;
         engine::Band band;
         band.kind = engine::BandKind::ReportTitle;
-        engine::TemplateObject o;
-        o.kind = engine::ObjectKind::Text;
+        engine::TemplateObject o = engine::make_object("text");
         o.name = "t";
-        o.text = text + " " + std::to_string(p + 1);
+        o.as<engine::TextObject>().text = text + " " + std::to_string(p + 1);
         o.w = 80;
         o.h = 6;
         band.objects.push_back(o);
@@ -220,6 +220,14 @@ TEST_F(StyleRunner, ExistingPdfFolderThatCannotBeWritten) {
     EXPECT_EQ(dm->RunStyleReport(20, omExportPdf, "BLD", "单", files), rcDirectoryFailed);
     EXPECT_EQ(files, "");
     EXPECT_NE(print_log().find("创建目录:" + dir / "pdf" + " 失败,可能分区不存在或不可写!"), std::string::npos);
+}
+
+// What a report's objects note while the pages are made (a value that is
+// no number) reaches the print log of the job.
+TEST_F(StyleRunner, NotesOfTheReportsObjectsGoToThePrintLog) {
+    ASSERT_TRUE(dm->rm_report.on_note);
+    dm->rm_report.on_note("object amount_1: \"abc\" is no number");
+    EXPECT_NE(print_log().find("object amount_1: \"abc\" is no number"), std::string::npos) << print_log();
 }
 
 TEST_F(StyleRunner, ModesWithoutOutput) {

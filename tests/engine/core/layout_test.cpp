@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "engine/layout.h"
+#include "engine/objects/text.h"
 #include "engine/report.h"
 #include "engine/template_stream.h"
 #include "fixed_measurer.h"
@@ -591,7 +592,7 @@ TEST_F(Layout, ConditionsSetColourFillAndBoldPerPrintedRow) {
     for (const auto& [page, colour] : heads)
         EXPECT_EQ(colour, page == static_cast<int>(r.pages.size()) ? 2u : 1u) << "page " << page;
     // The template itself is untouched by what the rows did.
-    const auto& value = templ.pages[0].bands[1].objects[0];
+    const auto& value = templ.pages[0].bands[1].objects[0].as<TextObject>();
     EXPECT_EQ(value.font.color, 1193046u);
     EXPECT_FALSE(value.font.bold);
 }

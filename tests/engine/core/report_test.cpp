@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include "engine/report.h"
+#include "engine/objects/line.h"
+#include "engine/objects/text.h"
 #include "engine/template.h"
 #include "engine/template_stream.h"
 #include "fixed_measurer.h"
@@ -137,9 +139,9 @@ TEST_F(ReportOps, DatasetsTakePartOnlyWhileVisible) {
 TEST_F(ReportOps, FindObjectIsFirstOverAllPagesIgnoringCase) {
     TemplateObject* o = report.find_object("NAME_1");
     ASSERT_NE(o, nullptr);
-    EXPECT_EQ(o->text, "[db_detail.\"名称\"]");  // page 1's name_1, not page 2's NAME_1
+    EXPECT_EQ(o->as<TextObject>().text, "[db_detail.\"名称\"]");  // page 1's name_1, not page 2's NAME_1
     ASSERT_NE(report.find_object("Box"), nullptr);
-    EXPECT_EQ(report.find_object("box")->kind, ObjectKind::Rectangle);
+    EXPECT_EQ(report.find_object("box")->kind_name(), "rectangle");
     EXPECT_EQ(report.find_object("name_2"), nullptr);
 }
 
@@ -148,11 +150,11 @@ TEST_F(ReportOps, SetObjectProperty) {
     TemplateObject* line = report.find_object("line_1");
     ASSERT_TRUE(name && line);
     report.set_object_property(*name, "font.color", 255);
-    EXPECT_EQ(name->font.color, 255u);
+    EXPECT_EQ(name->as<TextObject>().font.color, 255u);
     report.set_object_property(*name, "FillColor", 16711680);
-    EXPECT_EQ(name->fill, 16711680u);
+    EXPECT_EQ(name->as<TextObject>().fill, 16711680u);
     report.set_object_property(*line, "fillcolor", 255);
-    EXPECT_EQ(line->fill, 255u);
+    EXPECT_EQ(line->as<LineObject>().fill, 255u);
     EXPECT_ERROR(report.set_object_property(*line, "font.color", 255), test::MessageHas("line_1"))
         << "font.color accepted on a line";
     EXPECT_THROW(report.set_object_property(*report.find_object("box"), "font.color", 0), Error);
@@ -160,7 +162,7 @@ TEST_F(ReportOps, SetObjectProperty) {
     EXPECT_THROW(report.set_object_property(*name, "font.color", -5), Error);
     EXPECT_THROW(report.set_object_property(*name, "font.color", 0x1000000), Error);
     report.set_object_property(*name, "fillcolor", 0x1FFFFFFF);  // no colour
-    EXPECT_EQ(name->fill, kNoColor);
+    EXPECT_EQ(name->as<TextObject>().fill, kNoColor);
     // The prepared text carries the colour.
     auto detail = test::VectorDataset::texts({"名称", "结果"}, {{"葡萄糖", "5.6"}});
     report.add_dataset("db_detail", &detail);

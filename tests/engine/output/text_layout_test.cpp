@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/objects/text.h"
 #include "engine/render.h"
 #include "engine/report.h"
 #include "engine/template.h"
@@ -231,13 +232,12 @@ TEST(LongText, OneMegabyteInAStretchedObjectAppearsWhole) {
         band.kind = BandKind::MasterData;
         band.height = 10;
         band.stretch = true;
-        TemplateObject o;
-        o.kind = ObjectKind::Text;
+        TemplateObject o = make_object("text");
         o.name = "description";
-        o.text = "[长文本]";
+        o.as<TextObject>().text = "[长文本]";
         o.w = 180;
         o.h = 10;
-        o.stretch = true;
+        o.as<TextObject>().stretch = true;
         band.objects.push_back(o);
         report.templ().pages[0].bands = {band};
         SetReportVariable("长文本", whole);
