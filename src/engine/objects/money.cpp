@@ -96,7 +96,6 @@ std::vector<ObjectProperty> money_properties() {
     p.push_back(choice_property<M>("whole", "整数结尾", kWholeWords, {"整", "正"},
                                    [](auto& m) -> auto& { return m.whole_as_zheng; }));
     add_font_properties<M>(p, "font", [](auto& m) -> auto& { return m.font; });
-    p.back().host_name = "font.color";
     auto fill = colour_property<M>("fill", "背景颜色", true, [](auto& m) -> auto& { return m.fill; });
     fill.host_name = "fillcolor";
     p.push_back(std::move(fill));

@@ -248,7 +248,6 @@ std::vector<ObjectProperty> rich_text_properties() {
     };
     p.push_back(std::move(codepage));
     add_font_properties<R>(p, "font", [](auto& r) -> auto& { return r.font; });
-    p.back().host_name = "font.color";
     auto fill = colour_property<R>("fill", "背景颜色", true, [](auto& r) -> auto& { return r.fill; });
     fill.host_name = "fillcolor";
     p.push_back(std::move(fill));
