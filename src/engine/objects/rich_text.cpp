@@ -192,7 +192,9 @@ the same alignment. `<p>` takes no attribute but `align`; a `<p>` without
 **Expressions.** Each `[expression]` in `text` is replaced by its value's
 text (as in a text object), escaped so that it shows as it is: a result
 `<0.5` prints `<0.5` and cannot add markup. Markup that a value should bring
-comes through `value` instead.
+comes through `value` instead. The laboratory report's field `db_detail."单位1"` (see
+the data dictionary) holds units as such markup, so a rich text with
+`"value": "db_detail.\"单位1\""` prints 10^9/L with the 9 raised.
 
 **Invalid markup never loses the text.** Markup that does not parse (an
 element left open, an unknown element, a bare `&` or `<`, a `<p>` with
