@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <string_view>
 
+#include "platform/ascii.h"
+
 namespace tarvex::engine {
 
 bool is_date_text(const std::string& s) {
@@ -30,12 +32,7 @@ bool control_checked(const std::string& value) {
     const auto first = value.find_first_not_of(' ');
     if (first == std::string::npos) return false;
     const std::string_view v = std::string_view(value).substr(first, value.find_last_not_of(' ') + 1 - first);
-    if (v == "1") return true;
-    constexpr std::string_view kTrue = "true";
-    if (v.size() != kTrue.size()) return false;
-    for (std::size_t i = 0; i < v.size(); ++i)
-        if ((v[i] | 0x20) != kTrue[i]) return false;
-    return true;
+    return v == "1" || platform::ascii_iequals(v, "true");
 }
 
 DialogValues dialog_defaults(const Dialog& dialog, const std::string& today) {

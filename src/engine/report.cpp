@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <ctime>
 
 #include "data/field.h"
 #include "engine/image_cache.h"
@@ -18,20 +17,15 @@
 #include "engine/template_stream.h"
 #include "engine/text_layout.h"
 #include "engine/text_measure.h"
+#include "platform/clock.h"
 #include "platform/datetime.h"
+#include "platform/ascii.h"
 #include "platform/error.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 
 namespace tarvex::engine {
 namespace {
-
-std::string lower(std::string_view s) {
-    std::string out(s);
-    for (auto& c : out)
-        if (c >= 'A' && c <= 'Z') c += 'a' - 'A';
-    return out;
-}
 
 using data::same_name;
 
@@ -77,10 +71,7 @@ private:
 };
 
 std::string today() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    return platform::format_datetime(local, "yyyy-MM-dd");
+    return platform::format_datetime(platform::local_now().tm, "yyyy-MM-dd");
 }
 
 // The texts of a dataset's field over its rows, each once, in the order they
@@ -377,7 +368,7 @@ TemplateObject* Report::find_object(const std::string& name) { return impl_->tem
 void Report::set_object_property(TemplateObject& object, const std::string& property, std::int64_t value) {
     // Hosts set colours by the names the kinds give them ("font.color" of a
     // text object, "fillcolor" of anything with a fill).
-    const std::string name = lower(property);
+    const std::string name = platform::ascii_lowercase(property);
     if (name != "font.color" && name != "fillcolor") throw Error("SetObjectProperty: unknown property " + property);
     const ObjectProperty* target = nullptr;
     for (const auto& p : object.kind().properties)

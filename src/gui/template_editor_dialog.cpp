@@ -2,26 +2,18 @@
 // changed and removed, each an undo step.
 #include "gui/template_editor.h"
 
+#include "platform/ascii.h"
 #include "platform/error.h"
 
 namespace tarvex::gui {
 namespace {
-
-bool same_ascii(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i])) return false;
-    }
-    return true;
-}
 
 // Control names are report variables: one name, one control, over every
 // dialog of the template.
 bool name_taken(const engine::Template& t, const std::string& name, const engine::DialogControl* except) {
     for (const auto& d : t.dialogs)
         for (const auto& c : d.controls)
-            if (&c != except && engine::control_has_value(c.kind) && same_ascii(c.name, name)) return true;
+            if (&c != except && engine::control_has_value(c.kind) && platform::ascii_iequals(c.name, name)) return true;
     return false;
 }
 
