@@ -19,6 +19,7 @@
 
 #include <unistd.h>
 
+#include "dialog_style.h"
 #include "lab_host.h"
 
 namespace tarvex::test {
@@ -181,6 +182,38 @@ TEST_F(HostWindows, PreviewShowsTheReportAndRecordsNothing) {
         EXPECT_NE(log.find(std::string("报告ID:") + c.report + " 样式ID:"), std::string::npos) << log;
         EXPECT_EQ(log.find("报告单操作失败"), std::string::npos) << log;
     }
+}
+
+// A style's dialog comes before the preview and the print; cancelled, the
+// job shows and prints nothing, records nothing and answers as a preview
+// closed without printing does, with no page prepared.
+TEST_F(HostWindows, CancellingAStyleDialogShowsPrintsAndRecordsNothing) {
+    give_every_style_a_dialog(connection());
+    auto tarvex = TARVEX_EXPORT_FN(lib(), f_tarvex);
+    const struct {
+        int type;
+        CloseBy close_by;
+    } cases[] = {{2, CloseBy::EscapeKey}, {4, CloseBy::CloseRequest}};  // 4 records its print first
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        const std::string records = print_records();
+        WindowUser user(kDialogCaption, c.close_by, dir / "dialog.png");
+        const int answer = tarvex("2612010001", c.type);
+        const Visit visit = user.finish();
+        EXPECT_EQ(visit.trouble, "");
+        EXPECT_TRUE(visit.close_sent);
+        EXPECT_EQ(answer, 0) << print_log();
+        EXPECT_EQ(print_records(), records);
+        EXPECT_FALSE(fs::exists(dir / "pdf/2612010001.pdf"));
+    }
+    const std::string log = print_log();
+    std::size_t cancelled = 0;
+    const std::string line = "2612010001报告单对话框已取消,未输出";
+    for (std::size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1))
+        ++cancelled;
+    EXPECT_EQ(cancelled, 2u) << log;
+    EXPECT_NE(log.find("已撤销打印记录,报告单号:2612010001"), std::string::npos) << log;
+    EXPECT_EQ(log.find("report dialog not shown"), std::string::npos) << log;
 }
 
 struct DesignerCase {
