@@ -234,8 +234,7 @@ void Report::set_main_dataset(const std::string& name) { impl_->main_dataset = n
 
 int Report::prepare() {
     // Exports and jobs that show no window run on the controls' defaults.
-    if (!impl_->dialogs_answered && !impl_->templ.dialogs.empty())
-        apply_dialogs([](Report&, const Dialog&) { return DialogAnswer{false, false, {}, "no window is shown"}; });
+    if (!impl_->dialogs_answered) use_dialog_defaults();
     LayoutInput in;
     in.templ = &impl_->templ;
     in.datasets = visible_datasets();
@@ -331,6 +330,11 @@ bool Report::apply_dialogs(const std::function<DialogAnswer(Report&, const Dialo
 bool Report::ask_dialogs() {
     if (hooks().dialog) return apply_dialogs(hooks().dialog);
     return apply_dialogs([](Report&, const Dialog&) { return DialogAnswer{false, false, {}, "no window layer"}; });
+}
+
+bool Report::use_dialog_defaults() {
+    if (impl_->templ.dialogs.empty()) return true;
+    return apply_dialogs([](Report&, const Dialog&) { return DialogAnswer{false, false, {}, "no window is shown"}; });
 }
 
 bool Report::dialog_cancelled() const { return impl_->dialog_cancelled; }

@@ -154,6 +154,10 @@ public:
     //! prepare() applies the defaults when nobody asked (exports). False when
     //! the user cancelled: the run must prepare, print and show nothing.
     bool ask_dialogs();
+    //! The dialogs' default values as report variables, without a window
+    //! (noted as not shown); for jobs that read them before preparing.
+    //! Always true.
+    bool use_dialog_defaults();
     //! True when the last show() or print() ended at a cancelled dialog,
     //! having shown and printed nothing.
     bool dialog_cancelled() const;

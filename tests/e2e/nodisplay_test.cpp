@@ -121,5 +121,27 @@ TEST_F(NoScreen, AStyleDialogRunsOnItsDefaultsAndTheLogSaysSoOnce) {
     EXPECT_EQ(count_of(print_log(), "report dialog not shown (no display)"), 1u) << print_log();
 }
 
+// A custom report's statements read the style's dialog: its values are bound
+// as parameters of the statement, never pasted into it.
+TEST_F(NoScreen, CustomStatementsTakeTheDialogsValuesAsParameters) {
+    const std::string remark = "O'Brien'); drop table lab_report; --";
+    const std::string json = R"({"pages": [{"bands": [{"kind": "master_data", "dataset": "RDB_CUSTOMDT1",
+      "height": 10, "objects": [{"kind": "text", "name": "R", "w": 150, "h": 8,
+      "text": "备注:[RDB_CUSTOMDT1.\"remark\"] 份数:[RDB_CUSTOMDT1.\"copies\"]"}]}]}],
+      "dialogs": [{"controls": [{"kind": "edit", "name": "备注", "value": ")" + remark + R"("},
+                                {"kind": "check", "name": "加急", "value": "1"}]}]})";
+    {
+        data::Connection c;
+        c.set_connection_string(connection());
+        c.open();
+        c.execute("update Lab_RptStyle set RptStyleContent = ?", {data::Value::blob(data::Blob(json.begin(), json.end()))});
+    }
+    auto custom = TARVEX_EXPORT_FN(lib(), f_customreport);
+    EXPECT_EQ(custom(3, 1802, cp("select :备注 as remark, :加急 + 1 as copies").c_str(), "", "", "", "", "", ""), 0);
+    const std::string text = run_command("pdftotext '" + dir / "pdf/自定义报表.pdf" + "' -");
+    EXPECT_NE(text.find("备注:" + remark + " 份数:2"), std::string::npos) << text << print_log();
+    EXPECT_NE(scalar("select count(*) from lab_report"), "");
+}
+
 }  // namespace
 }  // namespace tarvex::test
