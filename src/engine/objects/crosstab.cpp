@@ -1,6 +1,7 @@
 #include "engine/objects/crosstab.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "engine/objects/field_io.h"
 #include "engine/objects/properties.h"
@@ -13,6 +14,7 @@ const Word<CrossAggregate> kAggregates[] = {
     {CrossAggregate::Sum, "sum"},         {CrossAggregate::Count, "count"},     {CrossAggregate::Average, "average"},
     {CrossAggregate::Minimum, "minimum"}, {CrossAggregate::Maximum, "maximum"}, {CrossAggregate::First, "first"},
 };
+const char* const kAggregateLabels[] = {"求和", "计数", "平均值", "最小值", "最大值", "第一个"};
 const Word<CrossOrder> kOrders[] = {{CrossOrder::Appearance, "appearance"}, {CrossOrder::Sorted, "sorted"}};
 
 void read_fields(const FieldReader& in, const char* key, std::vector<std::string>& out) {
@@ -107,7 +109,8 @@ void CrosstabObject::write(FieldWriter& out) const {
 namespace {
 
 // The grid of a cross-tab with nothing to read (the designer, no dataset
-// named): one row and one column naming their fields.
+// named): one row and one column naming their fields, the cell how it
+// aggregates which field, and the totals.
 void captions_grid(const CrosstabObject& x, CrossGrid& g) {
     auto bracketed = [](const std::vector<std::string>& fields) {
         std::vector<std::string> out;
@@ -118,7 +121,19 @@ void captions_grid(const CrosstabObject& x, CrossGrid& g) {
     g.total_column.push_back(false);
     g.row_labels.push_back(padded(bracketed(x.row_fields), g.header_columns));
     g.total_row.push_back(false);
-    g.cells.push_back({x.value_field.empty() ? "" : "[" + x.value_field + "]"});
+    std::string cell = kAggregateLabels[static_cast<int>(x.aggregate)];
+    if (!x.value_field.empty()) cell += "([" + x.value_field + "])";
+    g.cells.push_back({cell});
+    if (x.row_totals) {
+        g.column_labels.push_back({x.total_label});
+        g.total_column.push_back(true);
+        g.cells.back().emplace_back();
+    }
+    if (x.column_totals) {
+        g.row_labels.push_back({x.total_label});
+        g.total_row.push_back(true);
+        g.cells.emplace_back(g.column_labels.size());
+    }
 }
 
 void table_grid(const CrosstabObject& x, const CrossTable& table, CrossGrid& g) {
@@ -253,7 +268,7 @@ it was); fields are named as in the data dictionary below (for example
 
 | key | type | default | meaning |
 |---|---|---|---|
-| `dataset` | text | `""` | the report dataset read, e.g. `db_detail`; empty: the table shows its field names |
+| `dataset` | text | `""` | the report dataset read, e.g. `db_detail`; empty: the table shows one row and column naming its fields and a cell saying how it aggregates (as the designer shows every cross-tab); a dataset that takes no part in the report or has no rows prints the headers and totals only |
 | `rows` | list of texts | `[]` | the fields that make the rows, outermost first; each gets a row-header column |
 | `columns` | list of texts | `[]` | the fields that make the columns, outermost first; each gets a header row, equal outer values merged across their columns |
 | `value` | text | `""` | the field aggregated in the cells; empty: rows are counted |
@@ -333,7 +348,7 @@ std::vector<ObjectProperty> crosstab_properties() {
     p.push_back(fields_property("columns", "列字段(逗号分隔)", &X::column_fields));
     p.push_back(text_property<X>("value", "值字段", [](auto& x) -> auto& { return x.value_field; }));
     p.push_back(choice_property<X>("aggregate", "汇总方式", kAggregates,
-                                   {"求和", "计数", "平均值", "最小值", "最大值", "第一个"},
+                                   std::vector<std::string>(std::begin(kAggregateLabels), std::end(kAggregateLabels)),
                                    [](auto& x) -> auto& { return x.aggregate; }));
     p.push_back(choice_property<X>("order", "排列顺序", kOrders, {"出现顺序", "排序"},
                                    [](auto& x) -> auto& { return x.order; }));
