@@ -21,7 +21,8 @@ constexpr i128 pow10(int n) {
 }
 
 constexpr i128 kOne = pow10(ExactDecimal::kPlaces);
-// 1.7e20 with 18 places stays well inside the 128 bits (1.7e38).
+// 10^20 with 18 places stays well inside the 128 bits (1.7e38), so two
+// values in range add without overflowing before the check.
 constexpr i128 kLimit = pow10(20) * kOne;
 
 // n / d rounded half away from zero (d > 0).
@@ -100,8 +101,10 @@ std::optional<ExactDecimal> ExactDecimal::parse(std::string_view text) {
     const long long keep = point + kPlaces;
     if (keep < 0) return d;
     i128 v = 0;
-    for (long long k = 0; k < keep; ++k)
+    for (long long k = 0; k < keep; ++k) {
+        if (v > kLimit / 10) return std::nullopt;  // before 128 bits could overflow
         v = v * 10 + (k < static_cast<long long>(digits.size()) ? digits[static_cast<size_t>(k)] - '0' : 0);
+    }
     if (keep < static_cast<long long>(digits.size()) && digits[static_cast<size_t>(keep)] >= '5') ++v;
     if (v > kLimit) return std::nullopt;
     d.scaled_ = negative ? -v : v;

@@ -16,7 +16,7 @@
 namespace tarvex::engine {
 
 //! A decimal number with 18 places after the point, exact for adding and
-//! comparing; up to about 1.7e20 either way.
+//! comparing; up to 10^20 either way.
 class ExactDecimal {
 public:
     static constexpr int kPlaces = 18;

@@ -281,6 +281,57 @@ TEST(Crosstab, EveryAggregate) {
     }
 }
 
+// The decimal arithmetic under the aggregates: texts read as written,
+// floats as their shortest text, rounding half away from zero, the range.
+TEST(Crosstab, ExactDecimalsAsTheirTextsRead) {
+    struct Case {
+        const char* text;
+        const char* read;  // nullptr: no number
+    };
+    const Case cases[] = {
+        {" 5.6 ", "5.6"},       {"-0.5", "-0.5"},     {"1.5e3", "1500"},   {"1E-07", "0.0000001"},
+        {"+.25", "0.25"},       {"007", "7"},         {"1e-30", "0"},      {"0.0000000000000000015", "0.000000000000000002"},
+        {"阴性", nullptr},      {"<0.1", nullptr},    {"1.2.3", nullptr},  {"", nullptr},
+        {"5e", nullptr},        {"1e30", nullptr},    {"100000000000000000000", "100000000000000000000"}, {"100000000000000000001", nullptr},
+        {"999999999999999999999", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto d = ExactDecimal::parse(c.text);
+        ASSERT_EQ(d.has_value(), c.read != nullptr);
+        if (d) {
+            EXPECT_EQ(d->text(40), c.read);
+        }
+    }
+    EXPECT_EQ(ExactDecimal::of(Value::floating(0.1))->text(), "0.1");
+    EXPECT_EQ(ExactDecimal::of(dec("-12.3456"))->text(), "-12.3456");
+    EXPECT_FALSE(ExactDecimal::of(day(1)));
+    EXPECT_EQ(ExactDecimal::whole(1).divided(3).text(), "0.333333333333333");
+    EXPECT_EQ(ExactDecimal::whole(-2).divided(3).text(), "-0.666666666666667");
+    EXPECT_EQ(ExactDecimal::parse("1.005")->rounded(2).text(), "1.01");
+    EXPECT_EQ(ExactDecimal::parse("-1.005")->rounded(2).text(), "-1.01");
+    EXPECT_EQ(ExactDecimal::parse("2.5")->rounded(0).text(), "3");
+    ExactDecimal big = *ExactDecimal::parse("50000000000000000000");
+    EXPECT_TRUE(big.add(big.divided(2)));
+    EXPECT_FALSE(big.add(big)) << "beyond the range";
+    EXPECT_EQ(big.text(40), "75000000000000000000");
+}
+
+// A sum beyond the range prints the empty text and says so in the log, and
+// the cells of other rows still print.
+TEST(Crosstab, ASumBeyondTheRangeIsLeftEmptyAndNoted) {
+    tarvex::test::VectorDataset rows({"名称", "日期", "数值结果"},
+                                     {{Value::text("甲"), day(1), Value::text("1e20")},
+                                      {Value::text("甲"), day(1), Value::text("1e20")},
+                                      {Value::text("乙"), day(1), Value::integer(3)}});
+    TemplateObject o = crosstab(180);
+    o.as<CrosstabObject>().row_totals = false;
+    auto p = print(o, rows);
+    EXPECT_EQ(read_cells(p->words, {"甲", "乙", "合计"}, {"2026-12-01"}, kColumnPoints),
+              (std::vector<std::vector<std::string>>{{"-"}, {"3"}, {"-"}}));
+    EXPECT_EQ(p->notes, (std::vector<std::string>{"object results: a sum of 数值结果 beyond 10^20 is left empty"}));
+}
+
 // Items by days with a value per cell that names both (item k, day d: k*100+d).
 tarvex::test::VectorDataset items_by_day(int items, int days) {
     std::vector<std::vector<Value>> data;
