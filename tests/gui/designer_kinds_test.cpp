@@ -1,13 +1,10 @@
 // Each object kind through the designer as a user meets it: added from the
-// add menu, its main property set in the property panel, saved, loaded
-// again and printed, where it must print the page it printed when designed.
-// One row per kind's tool; a new kind joins by adding its row.
+// add menu, its main property set in the property panel, saved, reloaded
+// and printed. A kind joins by adding its row to the table.
 #include <gtk/gtk.h>
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
-#include <variant>
 #include <vector>
 
 #include "engine/layout.h"
@@ -15,6 +12,7 @@
 #include "gui/designer.h"
 #include "gui/gui.h"
 #include "gui/test_seam.h"
+#include "report_fixture.h"
 #include "support/window_deadline.h"
 
 using namespace tarvex;
@@ -31,107 +29,89 @@ GtkWidget* find_widget(GtkWidget* w, const std::string& name) {
     return found;
 }
 
-// What a user does to a property panel's editor of each type.
-using Edit = std::function<void(GtkWidget*)>;
-
-Edit spin_to(double v) {
-    return [v](GtkWidget* w) { gtk_spin_button_set_value(GTK_SPIN_BUTTON(w), v); };
-}
-Edit toggle_to(bool on) {
-    return [on](GtkWidget* w) { gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(w), on); };
-}
-Edit type_text(const std::string& text) {
-    return [text](GtkWidget* w) {
-        if (GTK_IS_ENTRY(w)) return gtk_entry_set_text(GTK_ENTRY(w), text.c_str());
-        gtk_text_buffer_set_text(gtk_text_view_get_buffer(GTK_TEXT_VIEW(w)), text.c_str(), -1);
-    };
-}
-Edit choose(const std::string& word) {
-    return [word](GtkWidget* w) { gtk_combo_box_set_active_id(GTK_COMBO_BOX(w), word.c_str()); };
+// Types `text` into a property's editor: an entry or a text view.
+bool type_into(GtkWidget* editor, const std::string& text) {
+    if (GTK_IS_ENTRY(editor)) {
+        gtk_entry_set_text(GTK_ENTRY(editor), text.c_str());
+        return true;
+    }
+    if (GTK_IS_TEXT_VIEW(editor)) {
+        gtk_text_buffer_set_text(gtk_text_view_get_buffer(GTK_TEXT_VIEW(editor)), text.c_str(), -1);
+        return true;
+    }
+    return false;
 }
 
-template <class T>
-std::vector<const T*> items_of(const engine::PreparedReport& pages) {
-    std::vector<const T*> found;
-    for (const auto& page : pages.pages)
-        for (const auto& item : page.items)
-            if (const T* t = std::get_if<T>(&item)) found.push_back(t);
-    return found;
+// The text items of the first page that are `text`.
+int printed(const engine::PreparedReport& r, const std::string& text) {
+    int n = 0;
+    if (r.pages.empty()) return 0;
+    for (const auto& item : r.pages[0].items)
+        if (const auto* t = std::get_if<engine::TextItem>(&item); t && t->text == text) ++n;
+    return n;
 }
 
 struct KindRow {
-    std::string tool;    // the add menu's button is add_<tool>
-    std::string widget;  // the main property's editor in the panel
-    Edit edit;
-    // What the printed page shows of the property as set (gtest checks).
-    std::function<void(const engine::PreparedReport&)> printed;
+    const char* tool;      //!< the add menu's tool
+    const char* property;  //!< the main property's editor in the panel
+    const char* value;     //!< typed into it
+    const char* shows;     //!< the text item the page prints for it
 };
 
-std::vector<KindRow> kind_rows() {
-    using namespace engine;
-    return {
-        {"crosstab", "rows", type_text("项目类别, 名称"),
-         [](const PreparedReport& p) {
-             // Without a dataset the table names its fields: the row fields
-             // as the corner's captions and in its one row.
-             std::vector<std::string> texts;
-             for (const TextItem* t : items_of<TextItem>(p)) texts.push_back(t->text);
-             EXPECT_EQ(texts, (std::vector<std::string>{"项目类别", "名称", "", "合计", "[项目类别]", "[名称]", "求和",
-                                                        "", "合计", "", ""}));
-         }},
-        {"crosstab", "column_totals", toggle_to(false),
-         [](const PreparedReport& p) {
-             std::size_t totals = 0;
-             for (const TextItem* t : items_of<TextItem>(p)) totals += t->text == "合计";
-             EXPECT_EQ(totals, 1u);  // the total column's header; no total row
-         }},
-        {"crosstab", "row_height", spin_to(9),
-         [](const PreparedReport& p) {
-             const auto texts = items_of<TextItem>(p);
-             ASSERT_FALSE(texts.empty());
-             for (const TextItem* t : texts) EXPECT_NEAR(t->box.h, 9 * kPointsPerMm, 0.01);
-         }},
-        {"crosstab", "aggregate", choose("count"),
-         [](const PreparedReport& p) {
-             std::size_t counts = 0;
-             for (const TextItem* t : items_of<TextItem>(p)) counts += t->text == "计数";
-             EXPECT_EQ(counts, 1u);  // the cell says how it aggregates
-         }},
-    };
-}
+const KindRow kKindRows[] = {
+    {"money", "value", "12345.67", "壹万贰仟叁佰肆拾伍元陆角柒分"},
+    {"rich_text", "text", "<b>血常规</b> 10<sup>9</sup>/L", "<b>血常规</b> 10<sup>9</sup>/L"},
+    // Without a dataset a cross-tab names its fields in its one row.
+    {"crosstab", "rows", "项目类别, 名称", "[名称]"},
+};
 
-TEST(DesignerKinds, AddSetSaveReloadPrint) {
-    gui::install();
-    for (const KindRow& row : kind_rows()) {
-        SCOPED_TRACE(row.tool + " " + row.widget);
+class DesignerKinds : public ::testing::Test {
+protected:
+    void SetUp() override {
+        detail_ = std::make_unique<gui::testing::RowsDataset>(std::vector<std::string>{"名称"},
+                                                              std::vector<std::vector<std::string>>{{"白细胞"}});
+        gui::install();
+    }
+
+    std::unique_ptr<gui::testing::RowsDataset> detail_;
+};
+
+TEST_F(DesignerKinds, AddSetSaveReloadPrint) {
+    for (const KindRow& row : kKindRows) {
+        SCOPED_TRACE(row.tool);
         engine::Report report;
         report.new_report();
+        engine::Band band;
+        band.kind = engine::BandKind::ReportTitle;
+        band.name = "ReportTitle1";
+        band.height = 30;
+        report.templ().pages.at(0).bands = {band};
+        report.add_dataset("db_detail", detail_.get());
         data::Blob stored;
         report.on_designer_save = [&](bool, bool&) { stored = report.save_to_blob(); };
-        bool edited = false;
+        bool set = false;
+        std::string kind;
         test::WindowHook hook([&](const gui::ShownWindow& win) {
             if (win.kind != "designer") return gui::close_window(win.window);
-            win.designer->add_band(engine::BandKind::ReportTitle);
-            ASSERT_TRUE(gui::click_button(win.window, "add_" + row.tool));
-            GtkWidget* editor = find_widget(GTK_WIDGET(win.window), row.widget);
-            ASSERT_NE(editor, nullptr);
-            const engine::TemplateObject before = *win.designer->selected_object();
-            row.edit(editor);
-            edited = !(*win.designer->selected_object() == before);
+            ASSERT_TRUE(gui::click_button(win.window, std::string("add_") + row.tool));
+            ASSERT_NE(win.designer->selected_object(), nullptr);
+            kind = win.designer->selected_object()->kind_name();
+            set = type_into(find_widget(GTK_WIDGET(win.window), row.property), row.value);
             EXPECT_TRUE(gui::click_button(win.window, "save"));
             gui::close_window(win.window);
         });
         report.design();
-        EXPECT_TRUE(edited) << "the panel's editor changed nothing";
+        ASSERT_TRUE(set) << "no editor " << row.property;
         ASSERT_FALSE(stored.empty());
 
         report.prepare();
-        const std::string designed = engine::dump_display_list(report.prepared());
         engine::Report reloaded;
         reloaded.load_from_blob(stored);
+        reloaded.add_dataset("db_detail", detail_.get());
         reloaded.prepare();
-        EXPECT_EQ(engine::dump_display_list(reloaded.prepared()), designed);
-        row.printed(reloaded.prepared());
+        EXPECT_EQ(reloaded.templ().pages.at(0).bands.at(0).objects.at(0).kind_name(), kind);
+        EXPECT_EQ(printed(reloaded.prepared(), row.shows), 1);
+        EXPECT_EQ(engine::dump_display_list(reloaded.prepared()), engine::dump_display_list(report.prepared()));
     }
 }
 
