@@ -62,7 +62,7 @@ const KindRow kKindRows[] = {
     {"money", "value", "12345.67", "壹万贰仟叁佰肆拾伍元陆角柒分"},
     {"rich_text", "text", "<b>血常规</b> 10<sup>9</sup>/L", "<b>血常规</b> 10<sup>9</sup>/L"},
     // Without a dataset a cross-tab names its fields in its one row.
-    {"crosstab", "rows", "项目类别, 名称", "[名称]"},
+    {"crosstab", "rows", "项目类别，名称", "[名称]"},
 };
 
 class DesignerKinds : public ::testing::Test {

@@ -319,7 +319,9 @@ ObjectProperty fields_property(std::string name, std::string label,
         return joined;
     };
     p.set = [member, n = p.name](TemplateObject& o, const PropertyValue& v) {
-        const std::string& text = property_as<std::string>(v, n);
+        std::string text = property_as<std::string>(v, n);
+        // A Chinese keyboard types the full-width comma.
+        for (std::size_t at; (at = text.find("，")) != std::string::npos;) text.replace(at, std::string("，").size(), ",");
         std::vector<std::string> fields;
         std::size_t from = 0;
         while (from <= text.size()) {
