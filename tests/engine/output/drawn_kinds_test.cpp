@@ -191,6 +191,8 @@ TEST(CheckBox, CheckedByExactlyTheValuesThatCountAsYes) {
         {R"("expr": "-2.5")", Shows::Tick},
         {R"("expr": "1 = 1")", Shows::Tick},
         {R"("expr": "1 = 2")", Shows::Nothing},
+        {R"("expr": "true")", Shows::Tick},
+        {R"("expr": "False")", Shows::Nothing},
         {R"("expr": "'1'")", Shows::Tick},
         {R"("expr": "'是'")", Shows::Tick},
         {R"("expr": "'Y'")", Shows::Tick},
@@ -387,6 +389,18 @@ TEST(DrawnKinds, AWholeObjectMovesToTheNextPageRatherThanBeingCut) {
     EXPECT_EQ(count_of(first, (LineItem*)nullptr) + count_of(first, (PathItem*)nullptr), 0);
     EXPECT_EQ(count_of(second, (LineItem*)nullptr), 1);  // the diagonal, whole
     EXPECT_EQ(count_of(second, (PathItem*)nullptr), 1);  // the tick
+}
+
+TEST(DrawnKinds, AnObjectTallerThanAPageIsCutRatherThanMovedOnForEver) {
+    for (const std::string kind : {"diagonal_line", "angled_label", "check_box"}) {
+        SCOPED_TRACE(kind);
+        const std::string objects = R"([{"kind": ")" + kind +
+                                    R"(", "name": "tall", "x": 0, "y": 0, "w": 100, "h": 400, "checked": true}])";
+        auto ds = tarvex::test::VectorDataset::texts({"n"}, {{"1"}, {"2"}});
+        const PreparedReport pages = print_template(page_of(objects, "master_data", "db", 400), {{"db", &ds}});
+        EXPECT_GE(pages.pages.size(), 2u);
+        EXPECT_LE(pages.pages.size(), 6u);
+    }
 }
 
 }  // namespace
