@@ -6,6 +6,7 @@
 #include "engine/objects/field_io.h"
 #include "engine/objects/properties.h"
 #include "engine/objects/whole_print.h"
+#include "platform/ascii.h"
 #include "platform/error.h"
 
 namespace tarvex::engine {
@@ -26,10 +27,10 @@ bool counts_as_checked(const data::Value& v) {
     if (!t) return false;
     const auto from = t->find_first_not_of(" \t");
     if (from == std::string::npos) return false;
-    std::string s = t->substr(from, t->find_last_not_of(" \t") - from + 1);
-    for (auto& c : s)
-        if (c >= 'A' && c <= 'Z') c += 'a' - 'A';
-    return s == "1" || s == "是" || s == "y" || s == "t" || s == "true";
+    const std::string_view s = std::string_view(*t).substr(from, t->find_last_not_of(" \t") - from + 1);
+    for (const std::string_view yes : {"1", "是", "y", "t", "true"})
+        if (platform::ascii_iequals(s, yes)) return true;
+    return false;
 }
 
 class CheckBoxPrint final : public ObjectPrint {
