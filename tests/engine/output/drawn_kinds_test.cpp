@@ -1,6 +1,7 @@
 // Angled labels, check boxes and diagonal header cells printed for real and
-// read back from the outputs: pdftotext's word boxes for the texts, decoded
-// JPEG pixels for the figures.
+// read back from the outputs: pdftotext's word boxes for the texts, the
+// pixels of the JPEG export and of the PDF as poppler draws it for the
+// figures.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -36,10 +37,19 @@ bool inside(const PdfWord& w, const Rect& box, double slack = 1) {
            w.y2 <= box.y + box.h + slack;
 }
 
-// The page as a JPEG at 4 pixels per point's 96 dpi scale (384 dpi), decoded.
-std::unique_ptr<PageImage> jpeg_of(const PreparedReport& pages, const TempDir& dir, double scale = 4) {
+// The first page as the JPEG export draws it (384 dpi) and as poppler draws
+// the PDF export (300 dpi), decoded: the figures must show in both.
+std::vector<std::unique_ptr<PageImage>> images_of(const PreparedReport& pages, const TempDir& dir) {
+    std::vector<std::unique_ptr<PageImage>> images;
+    const double scale = 4;
     const auto files = export_jpeg(pages, dir.file("page.jpg"), scale, 95);
-    return std::make_unique<PageImage>(files.at(0), scale * 96.0 / 72);
+    images.push_back(std::make_unique<PageImage>(files.at(0), scale * 96.0 / 72));
+    PdfOptions options;
+    options.fixed_date = true;
+    export_pdf(pages, dir.file("page.pdf"), options);
+    images.push_back(std::make_unique<PageImage>(test::pdf_page_png(dir.file("page.pdf"), 1, 300, dir.file("pdf")),
+                                                 300.0 / 72));
+    return images;
 }
 
 // --- angled label -----------------------------------------------------------
@@ -234,14 +244,13 @@ TEST(CheckBox, CheckedByExactlyTheValuesThatCountAsYes) {
                                    {{data::Value::text("是"), data::Value::integer(2), data::Value::integer(0),
                                      data::Value::decimal(*data::Decimal::parse("0.01")), data::Value::null()}});
     TempDir dir;
-    const auto page = jpeg_of(print_template(page_of(objects, "report_title", "db"), {{"db", &ds}}), dir);
-    for (std::size_t k = 0; k < cases.size(); ++k) {
-        SCOPED_TRACE(cases[k].keys);
-        EXPECT_EQ(shown_in(*page, boxes[k]), cases[k].shows);
-        // The frame: the square's left side is drawn, the box's corner outside a 5 mm square is not.
-        const Rect& b = boxes[k];
-        EXPECT_FALSE(page->near(b.x + 0.1, b.y + b.h / 2, kWhite));
-    }
+    for (const auto& page : images_of(print_template(page_of(objects, "report_title", "db"), {{"db", &ds}}), dir))
+        for (std::size_t k = 0; k < cases.size(); ++k) {
+            SCOPED_TRACE(cases[k].keys);
+            EXPECT_EQ(shown_in(*page, boxes[k]), cases[k].shows);
+            const Rect& b = boxes[k];
+            EXPECT_FALSE(page->near(b.x + 0.1, b.y + b.h / 2, kWhite));  // the square's frame
+        }
 }
 
 TEST(CheckBox, SizeFrameAndColours) {
@@ -249,18 +258,21 @@ TEST(CheckBox, SizeFrameAndColours) {
         {"kind": "check_box", "name": "c", "x": 0, "y": 0, "w": 20, "h": 10, "checked": true, "size": 6,
          "mark": "cross", "frame_width": 1, "frame_color": 16711680, "mark_color": 255, "fill": 65535}])";
     TempDir dir;
-    const auto page = jpeg_of(print_template(page_of(objects)), dir);
     const Rect square = box_mm(7, 2, 6, 6);  // 6 mm centred in 20 x 10
-    EXPECT_TRUE(page->near(square.x + square.w / 2, square.y + square.h / 2, 0x0000FF));   // red cross
-    EXPECT_TRUE(page->near(square.x, square.y + square.h / 3, 0xFF0000));                 // blue frame
-    EXPECT_TRUE(page->near(square.x + square.w * 0.5, square.y + square.h * 0.2, 0x00FFFF));  // yellow inside
-    EXPECT_TRUE(page->near(square.x - 3, square.y + square.h / 2, kWhite));                 // outside the square
+    for (const auto& page : images_of(print_template(page_of(objects)), dir)) {
+        EXPECT_TRUE(page->near(square.x + square.w / 2, square.y + square.h / 2, 0x0000FF));     // red cross
+        EXPECT_TRUE(page->near(square.x, square.y + square.h / 3, 0xFF0000));                   // blue frame
+        EXPECT_TRUE(page->near(square.x + square.w * 0.5, square.y + square.h * 0.2, 0x00FFFF));  // yellow inside
+        EXPECT_TRUE(page->near(square.x - 3, square.y + square.h / 2, kWhite));                   // outside it
+    }
 }
 
 TEST(CheckBox, AFieldWithoutItsDatasetStopsTheReport) {
     const std::string objects = R"([{"kind": "check_box", "name": "half", "x": 0, "y": 0, "w": 5, "h": 5,
                                      "field": "flag"}])";
-    EXPECT_ERROR(print_template(page_of(objects)), tarvex::test::MessageHas("half"));
+    EXPECT_ERROR(print_template(page_of(objects)),
+                 ::testing::AllOf(tarvex::test::MessageHas("half"),
+                                  tarvex::test::MessageHas("needs both \"dataset\" and \"field\"")));
 }
 
 // --- diagonal line -----------------------------------------------------------
@@ -308,7 +320,7 @@ TEST(DiagonalLine, DiagonalsFromTheCornerAndATextInEachPart) {
     TempDir dir;
     const PreparedReport pages = print_template(page_of(objects, "report_title", "", 180), {}, &notes);
     const auto words = words_of(pages, dir);
-    const auto page = jpeg_of(pages, dir);
+    const auto images = images_of(pages, dir);
     for (std::size_t k = 0; k < cases.size(); ++k) {
         const Case& c = cases[k];
         const Rect& b = boxes[k];
@@ -318,11 +330,13 @@ TEST(DiagonalLine, DiagonalsFromTheCornerAndATextInEachPart) {
         for (const auto& l : c.lines) {
             on_page.push_back({b.x + l[0] * b.w, b.y + l[1] * b.h, b.x + l[2] * b.w, b.y + l[3] * b.h});
             const auto& p = on_page.back();
-            EXPECT_TRUE(drawn_along(*page, p[0], p[1], p[2], p[3], 0x0000FF));
+            for (const auto& page : images) EXPECT_TRUE(drawn_along(*page, p[0], p[1], p[2], p[3], 0x0000FF));
         }
-        // Beside the diagonals, away from the texts, the cell is white.
-        EXPECT_TRUE(page->near(b.x + b.w * 0.5, b.y + b.h * (c.lines[0][1] == 0 ? 0.75 : 0.25), kWhite) ||
-                    c.diagonals == 2);
+        if (c.diagonals == 1) {
+            // Beside the diagonal, away from the texts, the cell is white.
+            const double below = c.lines[0][1] == 0 ? 0.75 : 0.25;
+            for (const auto& page : images) EXPECT_TRUE(page->near(b.x + b.w * 0.5, b.y + b.h * below, kWhite));
+        }
         const PdfWord* t1 = find_word(words, "日期" + n);
         const PdfWord* t2 = find_word(words, "结果" + n);
         const PdfWord* t3 = find_word(words, "项目" + n);
