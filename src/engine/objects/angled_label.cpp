@@ -44,7 +44,9 @@ FittedText fit(TextItem item, double angle, double w, double h, TextMeasurer& me
         item.font.size *= std::min(w / bw, h / bh) * (tries == 0 ? 1.0 : 0.97);
     }
     if (bw > w + 0.01 || bh > h + 0.01 || item.font.size < kSmallestSize) return out;
-    auto place = [](double room, double used, int where) { return where == 0 ? 0 : where == 1 ? (room - used) / 2 : room - used; };
+    auto place = [](double room, double used, int where) {
+        return where == 0 ? 0 : where == 1 ? (room - used) / 2 : room - used;
+    };
     const int across = item.halign == HAlign::Center ? 1 : item.halign == HAlign::Right ? 2 : 0;
     const int down = item.valign == VAlign::Center ? 1 : item.valign == VAlign::Bottom ? 2 : 0;
     // The block turns about its centre, the centre of the turned outline.

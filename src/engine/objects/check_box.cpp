@@ -207,7 +207,8 @@ const ObjectKind& check_box_kind() {
         k.name = std::string(CheckBoxObject::kKind);
         k.label = "复选框";
         k.make = [] { return std::make_unique<CheckBoxObject>(); };
-        k.tools = {{"check_box", "复选框", "CheckBox", 5, 5, [](TemplateObject& o) { o.as<CheckBoxObject>().checked = true; }}};
+        k.tools = {{"check_box", "复选框", "CheckBox", 5, 5,
+                    [](TemplateObject& o) { o.as<CheckBoxObject>().checked = true; }}};
         k.properties = check_box_properties();
         k.schema = kSchema;
         k.documentation = kDocumentation;

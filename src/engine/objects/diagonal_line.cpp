@@ -298,7 +298,8 @@ std::unique_ptr<ObjectPrint> DiagonalLineObject::print(const TemplateObject& obj
             items.push_back(LineItem{from.u, from.v, to.u, to.v, line_width, color, {}});
         }
     }
-    const std::vector<Region> parts = w > 0 && h > 0 ? regions(diagonals, w, h, line_width / 2 + 0.5) : std::vector<Region>{};
+    const std::vector<Region> parts =
+        w > 0 && h > 0 ? regions(diagonals, w, h, line_width / 2 + 0.5) : std::vector<Region>{};
     const std::string* texts[] = {&text1, &text2, &text3};
     for (std::size_t k = 0; k < 3; ++k) {
         if (texts[k]->empty()) continue;
