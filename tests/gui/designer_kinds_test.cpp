@@ -1,7 +1,7 @@
 // Each object kind through the designer as a user meets it: added from the
-// add menu, its main property set in the property panel, saved, loaded
-// again and printed, where it must print the page it printed when designed.
-// One row per kind's tool; a new kind joins by adding its row.
+// add menu, its main property set in the property panel, saved, reloaded
+// and printed: the reloaded template prints the page the designed one
+// printed. A kind joins by adding its row to the table.
 #include <gtk/gtk.h>
 #include <gtest/gtest.h>
 
@@ -15,6 +15,7 @@
 #include "gui/designer.h"
 #include "gui/gui.h"
 #include "gui/test_seam.h"
+#include "report_fixture.h"
 #include "support/window_deadline.h"
 
 using namespace tarvex;
@@ -31,23 +32,42 @@ GtkWidget* find_widget(GtkWidget* w, const std::string& name) {
     return found;
 }
 
-// What a user does to a property panel's editor of each type.
-using Edit = std::function<void(GtkWidget*)>;
+// What a user does to a property's editor in the panel; false when the
+// editor is not of the kind the row expects.
+using Edit = std::function<bool(GtkWidget*)>;
 
-Edit spin_to(double v) {
-    return [v](GtkWidget* w) { gtk_spin_button_set_value(GTK_SPIN_BUTTON(w), v); };
-}
-Edit toggle_to(bool on) {
-    return [on](GtkWidget* w) { gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(w), on); };
-}
+// Types into an entry or a text view.
 Edit type_text(const std::string& text) {
     return [text](GtkWidget* w) {
-        if (GTK_IS_ENTRY(w)) return gtk_entry_set_text(GTK_ENTRY(w), text.c_str());
-        gtk_text_buffer_set_text(gtk_text_view_get_buffer(GTK_TEXT_VIEW(w)), text.c_str(), -1);
+        if (GTK_IS_ENTRY(w)) {
+            gtk_entry_set_text(GTK_ENTRY(w), text.c_str());
+            return true;
+        }
+        if (GTK_IS_TEXT_VIEW(w)) {
+            gtk_text_buffer_set_text(gtk_text_view_get_buffer(GTK_TEXT_VIEW(w)), text.c_str(), -1);
+            return true;
+        }
+        return false;
+    };
+}
+Edit spin_to(double v) {
+    return [v](GtkWidget* w) {
+        if (!GTK_IS_SPIN_BUTTON(w)) return false;
+        gtk_spin_button_set_value(GTK_SPIN_BUTTON(w), v);
+        return true;
+    };
+}
+Edit toggle_to(bool on) {
+    return [on](GtkWidget* w) {
+        if (!GTK_IS_TOGGLE_BUTTON(w)) return false;
+        gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(w), on);
+        return true;
     };
 }
 Edit choose(const std::string& word) {
-    return [word](GtkWidget* w) { gtk_combo_box_set_active_id(GTK_COMBO_BOX(w), word.c_str()); };
+    return [word](GtkWidget* w) {
+        return GTK_IS_COMBO_BOX(w) && gtk_combo_box_set_active_id(GTK_COMBO_BOX(w), word.c_str());
+    };
 }
 
 template <class T>
@@ -59,17 +79,31 @@ std::vector<const T*> items_of(const engine::PreparedReport& pages) {
     return found;
 }
 
+// What the printed pages must show of the property as set (gtest checks).
+using Printed = std::function<void(const engine::PreparedReport&)>;
+
+// One text item holding `text` exactly.
+Printed prints_text(const std::string& text) {
+    return [text](const engine::PreparedReport& r) {
+        int n = 0;
+        for (const engine::TextItem* t : items_of<engine::TextItem>(r)) n += t->text == text;
+        EXPECT_EQ(n, 1) << text;
+    };
+}
+
 struct KindRow {
-    std::string tool;    // the add menu's button is add_<tool>
-    std::string widget;  // the main property's editor in the panel
+    std::string tool;      // the add menu's tool
+    std::string property;  // the main property's editor in the panel
     Edit edit;
-    // What the printed page shows of the property as set (gtest checks).
-    std::function<void(const engine::PreparedReport&)> printed;
+    Printed printed;
 };
 
 std::vector<KindRow> kind_rows() {
     using namespace engine;
     return {
+        {"money", "value", type_text("1002"), prints_text("壹仟零贰元整")},  // the tool holds 12345.67
+        {"rich_text", "text", type_text("<b>血常规</b> 10<sup>9</sup>/L"),
+         prints_text("<b>血常规</b> 10<sup>9</sup>/L")},
         {"angled_label", "angle", spin_to(30),
          [](const PreparedReport& p) {
              const auto texts = items_of<TextItem>(p);
@@ -98,38 +132,57 @@ std::vector<KindRow> kind_rows() {
     };
 }
 
-TEST(DesignerKinds, AddSetSaveReloadPrint) {
-    gui::install();
+class DesignerKinds : public ::testing::Test {
+protected:
+    void SetUp() override {
+        detail_ = std::make_unique<gui::testing::RowsDataset>(std::vector<std::string>{"名称"},
+                                                              std::vector<std::vector<std::string>>{{"白细胞"}});
+        gui::install();
+    }
+
+    std::unique_ptr<gui::testing::RowsDataset> detail_;
+};
+
+TEST_F(DesignerKinds, AddSetSaveReloadPrint) {
     for (const KindRow& row : kind_rows()) {
-        SCOPED_TRACE(row.tool + " " + row.widget);
+        SCOPED_TRACE(row.tool + " " + row.property);
         engine::Report report;
         report.new_report();
+        engine::Band band;
+        band.kind = engine::BandKind::ReportTitle;
+        band.name = "ReportTitle1";
+        band.height = 30;
+        report.templ().pages.at(0).bands = {band};
+        report.add_dataset("db_detail", detail_.get());
         data::Blob stored;
         report.on_designer_save = [&](bool, bool&) { stored = report.save_to_blob(); };
-        bool edited = false;
+        bool set = false, changed = false;
+        std::string kind;
         test::WindowHook hook([&](const gui::ShownWindow& win) {
             if (win.kind != "designer") return gui::close_window(win.window);
-            win.designer->add_band(engine::BandKind::ReportTitle);
             ASSERT_TRUE(gui::click_button(win.window, "add_" + row.tool));
-            GtkWidget* editor = find_widget(GTK_WIDGET(win.window), row.widget);
-            ASSERT_NE(editor, nullptr);
+            ASSERT_NE(win.designer->selected_object(), nullptr);
             const engine::TemplateObject before = *win.designer->selected_object();
-            row.edit(editor);
-            edited = !(*win.designer->selected_object() == before);
+            kind = before.kind_name();
+            GtkWidget* editor = find_widget(GTK_WIDGET(win.window), row.property);
+            set = editor != nullptr && row.edit(editor);
+            changed = !(*win.designer->selected_object() == before);
             EXPECT_TRUE(gui::click_button(win.window, "save"));
             gui::close_window(win.window);
         });
         report.design();
-        EXPECT_TRUE(edited) << "the panel's editor changed nothing";
+        ASSERT_TRUE(set) << "no editor " << row.property;
+        EXPECT_TRUE(changed) << "the editor changed nothing";
         ASSERT_FALSE(stored.empty());
 
         report.prepare();
-        const std::string designed = engine::dump_display_list(report.prepared());
         engine::Report reloaded;
         reloaded.load_from_blob(stored);
+        reloaded.add_dataset("db_detail", detail_.get());
         reloaded.prepare();
-        EXPECT_EQ(engine::dump_display_list(reloaded.prepared()), designed);
+        EXPECT_EQ(reloaded.templ().pages.at(0).bands.at(0).objects.at(0).kind_name(), kind);
         row.printed(reloaded.prepared());
+        EXPECT_EQ(engine::dump_display_list(reloaded.prepared()), engine::dump_display_list(report.prepared()));
     }
 }
 
