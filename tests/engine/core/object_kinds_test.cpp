@@ -11,8 +11,11 @@
 
 #include "engine/layout.h"
 #include "engine/layout_context.h"
+#include "engine/objects/angled_label.h"
 #include "engine/objects/barcode.h"
+#include "engine/objects/check_box.h"
 #include "engine/objects/crosstab.h"
+#include "engine/objects/diagonal_line.h"
 #include "engine/objects/line.h"
 #include "engine/objects/money.h"
 #include "engine/objects/object_kind.h"
@@ -158,6 +161,48 @@ std::map<std::string, std::vector<std::function<void(TemplateObject&)>>> round_t
               r.value = "db_pat.\"备注\"";
               r.codepage = 950;
           }}},
+        {"angled_label",
+         {[](TemplateObject& o) {
+             auto& a = o.as<AngledLabelObject>();
+             a.text = "采样日期:[db_pat.\"采样日期\"]\n第二行";
+             a.angle = -37.5;
+             a.font = {"黑体", 11, true, false, true, false, 0x0000FF};
+             a.halign = HAlign::Right;
+             a.valign = VAlign::Bottom;
+             a.fill = 0xEEEEEE;
+             a.frame = {true, true, false, false, 1, 0xFF0000};
+         }}},
+        {"check_box",
+         {[](TemplateObject& o) {
+              auto& c = o.as<CheckBoxObject>();
+              c.checked = true;
+              c.mark = CheckMark::Cross;
+              c.size = 3.5;
+              c.frame_width = 0;
+              c.frame_color = 0x00FF00;
+              c.mark_color = 0x0000FF;
+              c.fill = 0xFFFFCC;
+          },
+          [](TemplateObject& o) {
+              auto& c = o.as<CheckBoxObject>();
+              c.dataset = "db_pat";
+              c.field = "急诊";
+          },
+          [](TemplateObject& o) { o.as<CheckBoxObject>().expr = "db_pat.\"性别\" = '男'"; }}},
+        {"diagonal_line",
+         {[](TemplateObject& o) {
+             auto& d = o.as<DiagonalLineObject>();
+             d.corner = Corner::BottomRight;
+             d.diagonals = 2;
+             d.text1 = "日期";
+             d.text2 = "结果";
+             d.text3 = "项目[PAGE#]";
+             d.font = {"宋体", 7.5, false, true, false, false, 0x808080};
+             d.line_width = 1.25;
+             d.color = 0xFF00FF;
+             d.fill = 0xF0F0F0;
+             d.frame = Frame{};
+         }}},
     };
 }
 

@@ -313,6 +313,18 @@ TEST(TemplateStream, BadDocumentsNameThePlace) {
          "conditions[1].fill: a colour 0x00BBGGRR"},
         {R"({"pages": [{"bands": [{"kind": "page_header", "objects": [{"kind": "text", "conditions": [{"expr": "1", "bold": "yes"}]}]}]}]})",
          "conditions[0].bold: true or false is expected"},
+        {R"({"pages": [{"bands": [{"kind": "page_header", "objects": [{"kind": "angled_label", "angle": 400}]}]}]})",
+         "objects[0].angle: must lie within -360 and 360 degrees"},
+        {R"({"pages": [{"bands": [{"kind": "page_header", "objects": [{"kind": "check_box", "mark": "star"}]}]}]})",
+         "unknown check mark \"star\""},
+        {R"({"pages": [{"bands": [{"kind": "page_header", "objects": [{"kind": "check_box", "checked": "是"}]}]}]})",
+         "checked: true or false is expected"},
+        {R"({"pages": [{"bands": [{"kind": "page_header", "objects": [{"kind": "check_box", "size": -1}]}]}]})",
+         "objects[0].size: must not be negative"},
+        {R"({"pages": [{"bands": [{"kind": "page_header", "objects": [{"kind": "diagonal_line", "diagonals": 3}]}]}]})",
+         "objects[0].diagonals: 1 or 2 is expected"},
+        {R"({"pages": [{"bands": [{"kind": "page_header", "objects": [{"kind": "diagonal_line", "corner": "middle"}]}]}]})",
+         "unknown corner \"middle\""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.json);
