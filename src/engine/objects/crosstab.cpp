@@ -297,8 +297,9 @@ sums, averages, minimums and maximums, and the report's log says how many
 (once per printed cross-tab). A table wider than the object's box prints its
 columns in sets that fit the box, each set on a page of its own with the row
 headers repeated; a set longer than the page continues on the next with the
-column headers repeated. The object's height is not used: the table is as
-tall as its rows.
+column headers repeated. The table is as tall as its rows (a taller box
+leaves the rest empty), and each text stays on one line, cut at its cell's
+border when it is wider.
 
 ```json
 {"kind": "crosstab", "name": "results_by_item", "x": 0, "y": 2, "w": 180, "h": 30,
