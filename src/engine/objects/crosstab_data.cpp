@@ -248,8 +248,11 @@ std::string identity(const CrossKey& key, size_t levels) {
     std::string s;
     for (size_t i = 0; i < levels && i < key.values.size(); ++i) {
         const data::Value& v = key.values[i];
-        s += static_cast<char>('0' + static_cast<int>(v.kind()));
-        s += v.to_text();
+        // SQLite stores 8 and 8.5 of one column as an integer and a real: a
+        // number groups by its value, whatever way it was stored.
+        const auto number = v.text_ptr() ? std::nullopt : ExactDecimal::of(v);
+        s += number ? 'N' : static_cast<char>('0' + static_cast<int>(v.kind()));
+        s += number ? number->text(40) : v.to_text();
         s += '\x1f';
     }
     return s;

@@ -188,6 +188,8 @@ TEST(Crosstab, SortedRowsAndColumnsByTwoFieldsEach) {
                                  {Value::text("血常规"), Value::text("白细胞"), Value::integer(11), Value::integer(30), Value::integer(5)},
                                  {Value::text("生化"), Value::text("葡萄糖"), Value::integer(12), Value::integer(1), Value::integer(4)},
                                  {Value::text("生化"), Value::text("尿素"), Value::integer(11), Value::integer(30), Value::integer(2)},
+                                 // A month stored as a real groups with the integers of its value.
+                                 {Value::text("生化"), Value::text("尿素"), Value::floating(12.0), dec("2"), Value::integer(10)},
                              });
     TemplateObject o = crosstab(180);
     auto& x = o.as<CrosstabObject>();
@@ -221,7 +223,7 @@ TEST(Crosstab, SortedRowsAndColumnsByTwoFieldsEach) {
     EXPECT_NEAR(twelve->cx(), (d1->cx() + d2->cx()) / 2, 2) << "12 centred over its two days";
     EXPECT_NEAR(nov->cx(), find_word(p->words, "30")->cx(), 2);
     const auto cells = read_cells(p->words, {"尿素", "葡萄糖", "白细胞"}, {"30", "01", "02"}, kColumnPoints);
-    EXPECT_EQ(cells, (std::vector<std::vector<std::string>>{{"2", "-", "3"}, {"-", "4", "-"}, {"5", "-", "-"}}));
+    EXPECT_EQ(cells, (std::vector<std::vector<std::string>>{{"2", "-", "13"}, {"-", "4", "-"}, {"5", "-", "-"}}));
 }
 
 // Every aggregate over the values of one cell, stored as floats, decimals,
