@@ -55,6 +55,12 @@ struct Table {
     }
 };
 
+// A label on one line: a field's line breaks become blanks.
+std::string one_line(std::string text) {
+    std::replace_if(text.begin(), text.end(), [](char c) { return c == '\n' || c == '\r' || c == '\t'; }, ' ');
+    return text;
+}
+
 Table tabulate(const ChartData& data) {
     Table t;
     std::map<std::pair<std::string, int>, std::size_t> index;
@@ -63,7 +69,7 @@ Table tabulate(const ChartData& data) {
         std::map<std::string, int> seen;
         for (const ChartPoint& p : data.series[s].points) {
             const auto [it, added] = index.emplace(std::pair{p.label, seen[p.label]++}, t.labels.size());
-            if (added) t.labels.push_back(p.label);
+            if (added) t.labels.push_back(one_line(p.label));
             placed[s].emplace_back(it->second, p.value);
         }
     }
@@ -306,6 +312,7 @@ private:
     std::vector<Item>& out_;
     Table table_;
     double line_;  // height of a line of the chart's font
+    std::optional<double> widest_label_;
     bool horizontal_;
     Rect box_, area_;
     AxisPlan plan_;
@@ -365,11 +372,12 @@ void Layouter::empty(const Rect& area) {
 std::vector<LegendEntry> Layouter::legend_entries() const {
     std::vector<LegendEntry> entries;
     if (chart_.type == ChartType::Pie) {
-        for (std::size_t k = 0; k < slices_.size(); ++k) entries.push_back({slices_[k].label, chart_palette(k), 0});
+        for (std::size_t k = 0; k < slices_.size(); ++k)
+            entries.push_back({one_line(slices_[k].label), chart_palette(k), 0});
         return entries;
     }
     for (std::size_t s = 0; s < data_.series.size(); ++s)
-        if (!data_.series[s].title.empty()) entries.push_back({data_.series[s].title, series_color(s), s});
+        if (!data_.series[s].title.empty()) entries.push_back({one_line(data_.series[s].title), series_color(s), s});
     return entries;
 }
 
@@ -533,9 +541,12 @@ double Layouter::widest_tick(const ChartTicks& ticks) {
 }
 
 double Layouter::widest_label() {
-    double w = 0;
-    for (const std::string& l : table_.labels) w = std::max(w, texts_.width(l, chart_.font));
-    return w;
+    if (!widest_label_) {
+        double w = 0;
+        for (const std::string& l : table_.labels) w = std::max(w, texts_.width(l, chart_.font));
+        widest_label_ = w;
+    }
+    return *widest_label_;
 }
 
 LabelPlan Layouter::plan_labels(double along, double room) {
