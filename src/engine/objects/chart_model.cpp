@@ -95,19 +95,27 @@ void ChartData::add(std::size_t index, std::string label, const data::Value& val
         series[index].points.push_back({std::move(label), *v});
         return;
     }
-    if (value.is_null() || value.kind() == data::ValueKind::Blob) return;
-    const std::string text = value.to_text();
-    if (trimmed(text).empty()) return;
+    if (value.is_null() || (value.text_ptr() && trimmed(*value.text_ptr()).empty())) {
+        ++empty;
+        return;
+    }
     ++skipped;
-    if (skipped_examples.size() < kSkippedExamples) skipped_examples.push_back(text);
+    if (value.kind() != data::ValueKind::Blob && skipped_examples.size() < kSkippedExamples)
+        skipped_examples.push_back(value.to_text());
 }
 
 std::string ChartData::skipped_note() const {
-    if (skipped == 0) return {};
-    std::string note = std::to_string(skipped) + " 个不是数字的值未画出(";
-    for (std::size_t k = 0; k < skipped_examples.size(); ++k) note += (k ? ", \"" : "\"") + skipped_examples[k] + "\"";
-    if (std::size_t(skipped) > skipped_examples.size()) note += ", ...";
-    return note + ")";
+    std::string texts;
+    if (skipped > 0) {
+        texts = std::to_string(skipped) + " 个不是数字的值(";
+        for (std::size_t k = 0; k < skipped_examples.size(); ++k)
+            texts += (k ? ", \"" : "\"") + skipped_examples[k] + "\"";
+        if (std::size_t(skipped) > skipped_examples.size()) texts += skipped_examples.empty() ? "..." : ", ...";
+        texts += ")";
+    }
+    const std::string blanks = empty > 0 ? std::to_string(empty) + " 个空值" : "";
+    if (texts.empty() && blanks.empty()) return {};
+    return texts + (texts.empty() || blanks.empty() ? "" : "和 ") + blanks + "未画出";
 }
 
 std::optional<std::pair<double, double>> chart_range(std::string_view text) {

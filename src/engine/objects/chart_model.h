@@ -142,13 +142,16 @@ struct ChartData {
     //! few of them.
     int skipped = 0;
     std::vector<std::string> skipped_examples;
+    //! Values that are empty (null, blank text: a text result's numeric
+    //! field) and not drawn.
+    int empty = 0;
 
     //! Adds a value read for `series` (a field's stored value, an
     //! expression's value): a number, or a text that reads as one
-    //! (" 5.92 "), becomes a point; null and blank texts are no point; any
-    //! other text (and a number beyond 1e300) is counted in `skipped`.
+    //! (" 5.92 "), becomes a point; null and blank texts are counted in
+    //! `empty`; any other value (and a number beyond 1e300) in `skipped`.
     void add(std::size_t series, std::string label, const data::Value& value);
-    //! The log line for the skipped values; empty when none were.
+    //! The log line for the values not drawn; empty when every one was.
     std::string skipped_note() const;
 };
 

@@ -124,7 +124,7 @@ TEST(ChartValues, NumbersBecomePointsTextsAreCounted) {
     data.add(0, "WBC", Value::decimal(*data::Decimal::parse("32.5")));
     data.add(0, "BLAST", Value::text("查见(35%)"));
     data.add(0, "ALY", Value::text("阴性"));
-    data.add(0, "SMEAR", Value::null());
+    data.add(0, "SMEAR", Value::null());  // a text result's numeric field
     data.add(0, "NOTE", Value::text("  "));
     data.add(1, "PLT", Value::text("18"));
     data.add(1, "CRP", Value::text("<0.1"));
@@ -135,9 +135,18 @@ TEST(ChartValues, NumbersBecomePointsTextsAreCounted) {
     EXPECT_EQ(data.series[0].points[0].value, 32.5);
     ASSERT_EQ(data.series[1].points.size(), 1u);
     EXPECT_EQ(data.series[1].points[0].value, 18);
-    EXPECT_EQ(data.skipped, 4);  // null and blank values are no points and no texts
-    EXPECT_EQ(data.skipped_note(), "4 个不是数字的值未画出(\"查见(35%)\", \"阴性\", \"<0.1\", ...)");
-    EXPECT_EQ(ChartData{}.skipped_note(), "");
+    EXPECT_EQ(data.skipped, 4);
+    EXPECT_EQ(data.empty, 2);
+    EXPECT_EQ(data.skipped_note(), "4 个不是数字的值(\"查见(35%)\", \"阴性\", \"<0.1\", ...)和 2 个空值未画出");
+
+    ChartData texts, blanks, none;
+    texts.add(0, "a", Value::text("阴性"));
+    texts.add(0, "b", Value::blob({1, 2}));
+    EXPECT_EQ(texts.skipped_note(), "2 个不是数字的值(\"阴性\", ...)未画出");
+    blanks.add(0, "a", Value::null());
+    EXPECT_EQ(blanks.skipped_note(), "1 个空值未画出");
+    none.add(0, "a", Value::integer(1));
+    EXPECT_EQ(none.skipped_note(), "");
 }
 
 TEST(ChartValues, RangeTexts) {
