@@ -1,7 +1,5 @@
 // libFuzzer target for the code-page conversions at the library's edges.
-// Build as in tag_value_fuzz.cpp, then:
-//   build-fuzz/bin/codepage_fuzz fuzz/corpus/codepage
-// Inputs worth keeping go into fuzz/corpus/codepage; test_platform replays them.
+// test_platform replays fuzz/corpus/codepage.
 #include <cstdio>
 #include <cstdlib>
 

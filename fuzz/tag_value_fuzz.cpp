@@ -1,8 +1,5 @@
-// libFuzzer target for the tag reader. Build with clang:
-//   cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang -DTARVEX_FUZZ=ON
-//   cmake --build build-fuzz --target tag_value_fuzz
-//   build-fuzz/bin/tag_value_fuzz fuzz/corpus/tag_value
-// Inputs worth keeping go into fuzz/corpus/tag_value; the common tests replay them.
+// libFuzzer target for the tag reader (see fuzz/CMakeLists.txt for building
+// and running). test_common replays fuzz/corpus/tag_value.
 #include <cstdio>
 #include <cstdlib>
 

@@ -1,9 +1,7 @@
 // libFuzzer target for the tagged texts and option texts hosts send: the
 // f_setsysparm text, option texts (name:value pairs) and report-file
-// requests, on one data module without a connection. Build as in
-// tag_value_fuzz.cpp, then:
-//   build-fuzz/bin/tagged_text_fuzz fuzz/corpus/tagged_text
-// Inputs worth keeping go into fuzz/corpus/tagged_text; test_report replays them.
+// requests, on one data module without a connection. test_report replays
+// fuzz/corpus/tagged_text.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>

@@ -1,7 +1,5 @@
 // libFuzzer target for the T-SQL rewriter and the procedure-call reader of
-// the embedded backend. Build as in tag_value_fuzz.cpp, then:
-//   build-fuzz/bin/tsql_fuzz fuzz/corpus/tsql
-// Inputs worth keeping go into fuzz/corpus/tsql; test_data replays them.
+// the embedded backend. test_data replays fuzz/corpus/tsql.
 #include <cstdio>
 #include <cstdlib>
 

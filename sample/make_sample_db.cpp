@@ -519,6 +519,11 @@ int main(int argc, char** argv) {
             draw_pictures(db.handle);
             db.exec("COMMIT", "commit");
             db.exec("VACUUM", "vacuum");
+            // Host processes print and record on the sample at once: in the
+            // write-ahead log readers go on while one of them writes. The
+            // mode stays with the file and its copies; closing the last
+            // connection leaves the file complete, without a -wal file.
+            db.exec("PRAGMA journal_mode=WAL", "journal mode");
         }
         std::filesystem::rename(tmp, out);
     } catch (const std::exception& e) {

@@ -49,14 +49,59 @@ def full_example(page_path):
     return block.group(1)
 
 
-def problems(validator, text):
-    """The schema's objections to one template text, each with its place."""
+# Keywords that judge a value; what is left of a schema without them (the
+# conditions of "if" kept whole, so that each object kind still selects its
+# branch) only says which keys a place knows.
+VALUE_KEYWORDS = {"type", "enum", "const", "minimum", "maximum", "exclusiveMinimum", "exclusiveMaximum",
+                  "minLength", "maxLength", "pattern", "required", "minItems", "maxItems", "format"}
+KEY_KEYWORDS = {"additionalProperties", "unevaluatedProperties"}
+
+
+def keys_only(schema):
+    """`schema` without its value checks: it refuses unknown keys and nothing else."""
+    if isinstance(schema, list):
+        return [keys_only(s) for s in schema]
+    if not isinstance(schema, dict):
+        return schema
+    out = {}
+    for key, value in schema.items():
+        if key in VALUE_KEYWORDS:
+            continue
+        if key == "if":
+            out[key] = value
+        elif key == "oneOf":
+            out["anyOf"] = keys_only(value)
+        elif key in ("properties", "$defs", "patternProperties"):
+            out[key] = {k: keys_only(v) for k, v in value.items()}
+        else:
+            out[key] = keys_only(value)
+    return out
+
+
+def place_key(error, unknown_key):
+    """Sort key: by place; a place's unknown keys after the problems inside it."""
+    key = [(0, p, "") if isinstance(p, int) else (1, 0, str(p)) for p in error.absolute_path]
+    return key + [(2, 0, "")] if unknown_key else key
+
+
+def problems(validator, text, keys_validator=None):
+    """The schema's objections to one template text, each with its place.
+
+    A value the schema refuses is named at its place. Unknown keys are found
+    apart, by the schema without its value checks: a key check of the whole
+    schema names every key of an object whose kind branch failed ("fill",
+    "text" and "font" of a text object with a bad colour) as unexpected,
+    which would hide the real problem behind a false one."""
     try:
         document = json.loads(text)
     except ValueError as e:
         return ["not a JSON document: %s" % e]
+    if keys_validator is None:
+        keys_validator = type(validator)(keys_only(validator.schema))
+    found = [(e, False) for e in validator.iter_errors(document) if e.validator not in KEY_KEYWORDS]
+    found += [(e, True) for e in keys_validator.iter_errors(document) if e.validator in KEY_KEYWORDS]
     out = []
-    for error in sorted(validator.iter_errors(document), key=lambda e: list(e.absolute_path)):
+    for error, unknown_key in sorted(found, key=lambda f: place_key(*f)):
         place = "/".join(str(p) for p in error.absolute_path) or "(document)"
         out.append("%s: %s" % (place, error.message))
     return out
@@ -70,6 +115,7 @@ def main(argv):
         schema = json.load(f)
     jsonschema.Draft202012Validator.check_schema(schema)
     validator = jsonschema.Draft202012Validator(schema)
+    keys_validator = jsonschema.Draft202012Validator(keys_only(schema))
 
     templates = []  # (label, text)
     args = argv[1:]
@@ -89,7 +135,7 @@ def main(argv):
 
     failed = 0
     for label, text in templates:
-        found = problems(validator, text)
+        found = problems(validator, text, keys_validator)
         if found:
             failed += 1
             print("%s: %d problem(s)" % (label, len(found)))

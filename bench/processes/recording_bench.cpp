@@ -2,9 +2,11 @@
 // recording each one as printed (f_kovexupdatereport), against the same eight
 // exporting without recording, and, given another build of the library (the
 // one before a change), against that build recording. Every run starts from a
-// fresh copy of the sample database, opened once by the library under test
-// before the timed run (as a file in use has been); after each recording run
-// the print counters and print records are checked: none lost, none doubled.
+// fresh copy of the sample database in the write-ahead log (the journal of
+// the sample, and of any site that asks for it), opened once by the library
+// under test before the timed run (as a file in use has been); after each
+// recording run the print counters and print records are checked: none lost,
+// none doubled.
 //   bench_recording [REPORTS_PER_PROCESS [ROUNDS [OTHER_LIBRARY]]]   (25, 3)
 #include <sqlite3.h>
 #include <stdlib.h>
@@ -40,6 +42,16 @@ std::string scalar(const fs::path& db_file, const char* sql) {
     return out;
 }
 
+// The journal mode of the file, switched to the write-ahead log first: the
+// library leaves a file's mode as it finds it.
+std::string write_ahead_log(const fs::path& db_file) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(db_file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_exec(db, "pragma journal_mode = wal", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    return scalar(db_file, "pragma journal_mode");
+}
+
 struct Run {
     double reports_per_second = 0;
     bool records_exact = true;
@@ -52,8 +64,9 @@ Run run(const fs::path& dir, const std::string& library, bool record, int per_pr
     const char* counted = "select sum(ifnull(Print_Count, 0)) || '/' || (select count(*) from lab_reportlog) "
                           "from lab_report";
     const std::string before = scalar(db, counted);
+    if (write_ahead_log(db) != "wal") return Run{0, false};
     // The file as hosts find it after its first day: opened once before by
-    // the library under test (which settles its journal mode then).
+    // the library under test.
     if (const pid_t first = ::fork(); first == 0) {
         try {
             bench::HostLibrary(library).connect(db.string(), dir.string());

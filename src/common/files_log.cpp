@@ -85,7 +85,8 @@ std::vector<KeptFolder> kept_folders(std::string_view host_folder) {
 
 // The refusal for the folder open as `fd`: what counts is the folder really
 // opened, whatever text named it. A check that cannot be made refuses.
-std::string emptying_refusal(int fd, std::string_view host_folder) noexcept {
+std::string emptying_refusal(int fd, std::string_view host_folder,
+                             const std::vector<KeptFile>& kept_files = {}) noexcept {
     try {
         const std::optional<std::string> real = platform::real_path_of(fd);
         if (!real) return "文件夹的实际路径无法确定";
@@ -94,6 +95,17 @@ std::string emptying_refusal(int fd, std::string_view host_folder) noexcept {
             if (kept.path == *real) return *real + " 是" + kept.what;
             if (kept.path.compare(0, real->size() + 1, *real + "/") == 0)
                 return *real + " 包含" + kept.what + " " + kept.path;
+        }
+        for (const KeptFile& kept : kept_files) {
+            if (trim(kept.path).empty()) continue;
+            // The file's folder by its real path: a file not there yet (a
+            // print log before its first line) still has its place.
+            std::error_code ec;
+            const std::filesystem::path file = platform::native_path(trim(kept.path));
+            const std::filesystem::path folder = std::filesystem::weakly_canonical(file.parent_path(), ec);
+            const std::string path = (ec ? file : folder / file.filename()).string();
+            if (path.compare(0, real->size() + 1, *real + "/") == 0)
+                return *real + " 包含" + kept.what + " " + path;
         }
         return {};
     } catch (const std::exception& e) {
@@ -155,12 +167,13 @@ int EnsureDirectory(std::string_view folder) {
     }
 }
 
-std::string FolderEmptyingRefusal(std::string_view folder, std::string_view host_folder) {
+std::string FolderEmptyingRefusal(std::string_view folder, std::string_view host_folder,
+                                  const std::vector<KeptFile>& kept_files) {
     try {
         std::string path;
         const int fd = open_folder(folder, path);
         if (fd < 0) return {};
-        std::string refusal = emptying_refusal(fd, host_folder);
+        std::string refusal = emptying_refusal(fd, host_folder, kept_files);
         ::close(fd);
         return refusal;
     } catch (const std::exception& e) {

@@ -47,11 +47,21 @@ std::u16string EncodeCode128B(std::string_view text);
 //! 0 when the folder exists afterwards (made with its missing parents), else 1.
 int EnsureDirectory(std::string_view folder);
 
+//! A file the host keeps (the database, config.ini, the print log): the
+//! folder that holds it and every folder above it are never emptied. `what`
+//! names it in a refusal.
+struct KeptFile {
+    std::string path;
+    std::string what;
+};
+
 //! Why the folder must not be emptied, or an empty text when it may be (or
 //! names nothing that exists). Its real path (links, "." and ".." resolved)
 //! must not be a file-system root, the drive root, the user's home folder,
-//! the host program's folder or `host_folder`, nor a folder above one of them.
-std::string FolderEmptyingRefusal(std::string_view folder, std::string_view host_folder = {});
+//! the host program's folder or `host_folder`, nor a folder above one of them,
+//! nor hold one of `kept_files` at any depth.
+std::string FolderEmptyingRefusal(std::string_view folder, std::string_view host_folder = {},
+                                  const std::vector<KeptFile>& kept_files = {});
 
 //! Deletes the folder with everything in it, depth first. Read-only files
 //! (no owner write permission, the read-only attribute's counterpart) and

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "data/connection.h"
 #include "data/field.h"
 #include "data/value.h"
 
@@ -36,6 +37,8 @@ public:
 
     //! Fault injection: the nth step from now fails once.
     void arm_fault(int nth) { fault_countdown_ = nth; }
+    //! Whether an armed fault has not been reached yet.
+    bool fault_pending() const { return fault_countdown_ > 0; }
 
 protected:
     //! Called before every database step; throws when an armed fault is due.
@@ -45,7 +48,18 @@ private:
     int fault_countdown_ = 0;
 };
 
-std::unique_ptr<Backend> open_sqlite(const std::string& path);
+//! The SQLite file at `path`, in the journal mode it has; `write_ahead_log`
+//! switches a file in the rollback journal to the write-ahead log for good.
+//! Whether a database message says that the statement cannot run inside a
+//! transaction: SQLite's "cannot VACUUM from within a transaction", "cannot
+//! change into wal mode from within a transaction", "Safety level may not be
+//! changed inside a transaction" and the like (also through its ODBC driver).
+inline bool refuses_transaction_message(std::string_view message) {
+    return message.find("within a transaction") != std::string_view::npos ||
+           message.find("inside a transaction") != std::string_view::npos;
+}
+
+std::unique_ptr<Backend> open_sqlite(const std::string& path, bool write_ahead_log = false);
 std::unique_ptr<Backend> open_odbc(const std::string& odbc_connection_string);
 
 }  // namespace tarvex::data::detail

@@ -216,8 +216,20 @@ void Connection::open() {
     case Provider::SQLite: {
         const std::string* source = find_key(keys, "data source");
         if (!source || trim(*source).empty()) throw Error("the connection string names no Data Source");
-        backend_ = detail::open_sqlite(platform::native_path(trim(*source)));
+        const std::string file = platform::native_path(trim(*source));
+        // The one key of the embedded database beyond its file: a file in the
+        // rollback journal stays in it unless "Journal Mode=WAL" asks.
+        bool write_ahead_log = false;
+        if (const std::string* journal = find_key(keys, "journal mode"); journal && !trim(*journal).empty()) {
+            if (!same_name(trim(*journal), "wal"))
+                throw Error("Journal Mode=" + trim(*journal) +
+                            " is not supported: WAL switches the file to the write-ahead log; without the key "
+                            "the file keeps its journal mode");
+            write_ahead_log = true;
+        }
+        backend_ = detail::open_sqlite(file, write_ahead_log);
         kind_ = BackendKind::SQLite;
+        database_file_ = platform::real_path(file).value_or(file);
         break;
     }
     case Provider::SqlServer:
@@ -231,6 +243,7 @@ void Connection::open() {
         }
         std::fill(odbc.begin(), odbc.end(), '\0');
         kind_ = BackendKind::Odbc;
+        database_file_.clear();
         break;
     }
     }
@@ -272,5 +285,6 @@ std::int64_t Connection::execute(std::string_view sql, const std::vector<Value>&
 }
 
 void Connection::inject_fault(int nth_step) { backend().arm_fault(nth_step); }
+bool Connection::fault_pending() const { return backend_ && backend_->fault_pending(); }
 
 }  // namespace tarvex::data

@@ -29,6 +29,12 @@ class Backend;
 
 enum class BackendKind { None, SQLite, Odbc };
 
+//! Code of the tarvex::Error of a statement that cannot run inside a
+//! transaction, thrown when one was open (VACUUM on SQLite; ALTER DATABASE,
+//! BACKUP, RESTORE, RECONFIGURE and full-text DDL on SQL Server): rolled
+//! back, the same text may run outside one.
+inline constexpr int kErrorNeedsNoTransaction = 1001;
+
 //! One key of a connection string; keys keep the spelling they were given.
 struct ConnectionKey {
     std::string key;
@@ -66,6 +72,10 @@ public:
     void close() noexcept;
     bool connected() const;
     BackendKind backend_kind() const;
+    //! The real path of the embedded database file last opened (kept after
+    //! close, so that its folder can be kept safe while reconnecting); empty
+    //! for a server database or before the first open.
+    const std::string& database_file() const { return database_file_; }
 
     void begin_transaction();
     void commit();
@@ -81,12 +91,16 @@ public:
     //! transaction command; 1 = the next one) fail with an error, once. Lets
     //! tests prove that a failure half-way leaves no half-written data.
     void inject_fault(int nth_step);
+    //! Whether the fault of inject_fault is still to come: the steps taken
+    //! since were fewer than it waits for (false once the backend is closed).
+    bool fault_pending() const;
 
     //! The backend, for the query and dataset classes of this layer.
     detail::Backend& backend();
 
 private:
     std::string connection_string_;
+    std::string database_file_;
     std::unique_ptr<detail::Backend> backend_;
     BackendKind kind_ = BackendKind::None;
 };

@@ -74,7 +74,16 @@ const Odbc& odbc() {
     return loaded;
 }
 
-std::string diagnostics(SQLSMALLINT type, SQLHANDLE handle) {
+// SQL Server's errors of statements that cannot run inside a user
+// transaction: 226 (ALTER DATABASE and the like "not allowed within
+// multi-statement transaction"), 574 (RECONFIGURE, full-text catalog and
+// index DDL "cannot be used inside a user transaction"), 3021 (BACKUP and
+// RESTORE) and 15002 (system procedures such as sp_fulltext_database).
+bool refuses_transaction_native(SQLINTEGER native) {
+    return native == 226 || native == 574 || native == 3021 || native == 15002;
+}
+
+std::string diagnostics(SQLSMALLINT type, SQLHANDLE handle, bool* refuses_transaction = nullptr) {
     std::string out;
     SQLCHAR state[6];
     SQLCHAR text[1024];
@@ -83,6 +92,9 @@ std::string diagnostics(SQLSMALLINT type, SQLHANDLE handle) {
     for (SQLSMALLINT i = 1; i < 10; ++i) {
         SQLRETURN rc = odbc().SQLGetDiagRec(type, handle, i, state, &native, text, sizeof text, &len);
         if (!SQL_SUCCEEDED(rc)) break;
+        if (refuses_transaction &&
+            (refuses_transaction_native(native) || refuses_transaction_message(reinterpret_cast<const char*>(text))))
+            *refuses_transaction = true;
         if (!out.empty()) out += "; ";
         out += "[";
         out += reinterpret_cast<const char*>(state);
@@ -252,9 +264,12 @@ private:
                 blobs.push_back(v.as_blob());
                 auto len = static_cast<SQLLEN>(blobs.back().size());
                 lens.push_back(len);
+                // An empty blob has no bytes to point at; a null pointer
+                // would be taken for a null value.
+                static std::uint8_t no_bytes = 0;
                 rc = odbc().SQLBindParameter(st, n, SQL_PARAM_INPUT, SQL_C_BINARY, SQL_LONGVARBINARY,
-                                      static_cast<SQLULEN>(std::max<SQLLEN>(len, 1)), 0, blobs.back().data(), len,
-                                      &lens.back());
+                                      static_cast<SQLULEN>(std::max<SQLLEN>(len, 1)), 0,
+                                      len == 0 ? &no_bytes : blobs.back().data(), len, &lens.back());
                 break;
             }
             case ValueKind::DateTime: {
@@ -282,10 +297,12 @@ private:
         if (!SQL_SUCCEEDED(rc)) throw Error(diagnostics(SQL_HANDLE_DBC, dbc_));
     }
     [[noreturn]] void fail_stmt(SQLHSTMT st) {
-        std::string msg = diagnostics(SQL_HANDLE_STMT, st);
+        bool refused = false;
+        std::string msg = diagnostics(SQL_HANDLE_STMT, st, &refused);
         odbc().SQLFreeStmt(st, SQL_CLOSE);
         odbc().SQLFreeStmt(st, SQL_RESET_PARAMS);
-        throw Error(msg);
+        // Said by its code, so that the caller can run it outside one.
+        throw Error(msg, refused && in_tx_ ? kErrorNeedsNoTransaction : -1);
     }
 
     SQLHSTMT fresh_statement() {

@@ -68,7 +68,7 @@ class SqliteBackend final : public Backend {
     }
 
 public:
-    explicit SqliteBackend(const std::string& path) {
+    SqliteBackend(const std::string& path, bool write_ahead_log) {
         // The library's exports run one at a time under the export lock; the
         // connection keeps its own lock as well, for users of the data layer
         // that share one without it.
@@ -85,7 +85,7 @@ public:
         // A file that is not a database is only noticed at the first read.
         try {
             run("select count(*) from sqlite_master", {}, true);
-            choose_journal(path);
+            choose_journal(path, write_ahead_log);
         } catch (...) {
             close_all();
             throw;
@@ -144,22 +144,33 @@ private:
         db_ = nullptr;
     }
 
-    [[noreturn]] void fail() const { throw Error(sqlite3_errmsg(db_)); }
+    [[noreturn]] void fail() const { throw statement_error(sqlite3_errmsg(db_)); }
 
-    // Many host processes print and record on one database file. With the
-    // rollback journal a writer locks readers out of the whole file, so the
-    // print records of several processes queue behind each other; the
-    // write-ahead log lets readers go on while one process writes. The mode
-    // is kept in the file, so the first open switches it for every later
-    // one. WAL shares its index through memory mapped by every process,
-    // which a network share does not provide: a file there keeps (or gets
-    // back) the rollback journal. A mode that cannot be changed now (another
-    // process holds the file) leaves the file as it is: only slower.
-    void choose_journal(const std::string& path) {
+    // A statement that refused the open transaction says so by its code, so
+    // that its caller can run it again outside one.
+    Error statement_error(std::string message) const {
+        const bool refused = !sqlite3_get_autocommit(db_) && refuses_transaction_message(message);
+        return Error(std::move(message), refused ? kErrorNeedsNoTransaction : -1);
+    }
+
+    // The journal mode is kept in the file, and it is the file's own: a file
+    // in the rollback journal stays there, because a change would be for
+    // good and for every peer (one that may only read the file cannot read
+    // it in the write-ahead log once the last writer has gone, and a copy of
+    // the file alone would miss the commits still in its -wal file). The
+    // write-ahead log lets readers go on while one process writes, so that
+    // the print records of several host processes do not queue behind each
+    // other: the sample database is built in it, and a connection string
+    // with "Journal Mode=WAL" switches a file to it. WAL shares its index
+    // through memory mapped by every process, which a network share does not
+    // provide: a file there keeps (or gets back) the rollback journal. A mode
+    // that cannot be changed now (another process holds the file) leaves the
+    // file as it is.
+    void choose_journal(const std::string& path, bool write_ahead_log) {
         const bool network = platform::on_network_filesystem(path);
         const std::string mode = journal_mode(nullptr);
-        if (!network && mode != "wal") journal_mode("wal");
-        else if (network && mode == "wal") journal_mode("delete");
+        if (network && mode == "wal") journal_mode("delete");
+        else if (!network && write_ahead_log && mode != "wal") journal_mode("wal");
     }
 
     std::string journal_mode(const char* wanted) {
@@ -308,17 +319,27 @@ private:
         int ncol = -1;
         std::vector<Decl> decls;
         for (;;) {
-            step("step");
+            try {
+                step("step");
+            } catch (...) {
+                // Ended as a failed step ends it: a statement left part-read
+                // would hold its read snapshot, and the connection's next
+                // write would fail on a database that others changed since.
+                sqlite3_reset(st);
+                throw;
+            }
             int rc = sqlite3_step(st);
             if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
                 std::string msg = sqlite3_errmsg(db_);
                 sqlite3_reset(st);
-                throw Error(msg);
+                throw statement_error(std::move(msg));
             }
             if (ncol < 0) {
                 ncol = sqlite3_column_count(st);
                 if (collect && ncol > 0) {
+                    // A later result set of a batch replaces an earlier one.
                     res.columns.clear();
+                    res.rows.clear();
                     for (int c = 0; c < ncol; ++c) {
                         const char* name = sqlite3_column_name(st, c);
                         res.columns.push_back({name ? name : ""});
@@ -339,28 +360,47 @@ private:
         sqlite3_clear_bindings(st);
     }
 
+    // A batch runs statement by statement, as a server runs it: SQLite's
+    // statements prepared here one after the other, EXEC calls of stored
+    // procedures with their bodies, SET NOCOUNT passed over. The answer is
+    // the batch's last result set. Plain '?' markers take the values in
+    // order across the statements, procedure arguments included.
     Result run_text(const std::string& text, const std::vector<Value>& values, bool want_rows) {
         Result res;
         std::size_t next_value = 0;
-        bool have_rows = false;
         // The common case, one statement, goes through the statement cache.
         if (sqlite3_stmt* st = cached(text)) {
             step("prepare");
             run_statement(st, values, next_value, want_rows, res);
             return res;
         }
-        const char* p = text.c_str();
-        const char* end = p + text.size();
+        const std::string_view all(text);
+        std::size_t at = 0;
         bool first = true;
-        while (p < end) {
+        for (;;) {
+            at = next_statement(all, at);
+            if (at >= all.size()) break;
+            if (const std::size_t end = nocount_end(all, at); end != std::string_view::npos) {
+                at = end;
+                first = false;
+                continue;
+            }
+            if (starts_with_exec(all, at)) {
+                std::size_t end = at;
+                run_call(parse_batch_call(all, at, end), values, next_value, want_rows, res);
+                at = end;
+                first = false;
+                continue;
+            }
             sqlite3_stmt* st = nullptr;
             const char* tail = nullptr;
             step("prepare");
-            if (sqlite3_prepare_v2(db_, p, static_cast<int>(end - p), &st, &tail) != SQLITE_OK) fail();
+            if (sqlite3_prepare_v2(db_, text.c_str() + at, static_cast<int>(text.size() - at), &st, &tail) != SQLITE_OK)
+                fail();
             if (!st) break;  // only blanks or comments were left
-            bool only = first && std::string_view(tail, static_cast<std::size_t>(end - tail))
-                                         .find_first_not_of(" \t\r\n;") == std::string_view::npos;
-            bool collect = want_rows && !have_rows && sqlite3_column_count(st) > 0;
+            const std::size_t next = static_cast<std::size_t>(tail - text.c_str());
+            const bool only = first && next_statement(all, next) >= all.size();
+            const bool collect = want_rows && sqlite3_column_count(st) > 0;
             try {
                 run_statement(st, values, next_value, collect, res);
             } catch (...) {
@@ -368,17 +408,50 @@ private:
                 else sqlite3_finalize(st);
                 throw;
             }
-            have_rows = have_rows || collect;
             if (only) {
                 remember(text, st);
                 break;
             }
             sqlite3_finalize(st);
-            p = tail;
+            at = next;
             first = false;
         }
         return res;
     }
+
+    // One EXEC statement of a batch: the procedure's body with the call's
+    // arguments, its '?' markers taking the batch's next values.
+    void run_call(const ProcCall& call, const std::vector<Value>& values, std::size_t& next_value, bool want_rows,
+                  Result& res) {
+        const std::size_t markers = static_cast<std::size_t>(
+            std::count_if(call.args.begin(), call.args.end(), [](const ProcArg& a) { return a.marker; }));
+        const std::size_t from = std::min(next_value, values.size());
+        const std::vector<Value> own(values.begin() + static_cast<std::ptrdiff_t>(from),
+                                     values.begin() + static_cast<std::ptrdiff_t>(std::min(from + markers, values.size())));
+        next_value += markers;
+        const std::vector<Value> args = resolve_proc_args(call, own);
+        const auto body = procedure_body(call.name);
+        if (!body) throw Error("Could not find stored procedure '" + call.name + "'.");
+        // A body that calls itself would never end.
+        if (call_depth_ >= kMaxCallDepth) throw Error("procedure calls nested too deeply: " + call.name);
+        ++call_depth_;
+        Result sub;
+        try {
+            sub = run_text(rewrite_tsql(*body), args, want_rows);
+        } catch (...) {
+            --call_depth_;
+            throw;
+        }
+        --call_depth_;
+        if (!sub.columns.empty()) {
+            res.columns = std::move(sub.columns);
+            res.rows = std::move(sub.rows);
+        }
+        res.rows_affected = sub.rows_affected;
+    }
+
+    static constexpr int kMaxCallDepth = 16;
+    int call_depth_ = 0;
 };
 
 }  // namespace
@@ -388,6 +461,8 @@ void Backend::step(const char* what) {
         throw Error(std::string("injected fault at ") + what);
 }
 
-std::unique_ptr<Backend> open_sqlite(const std::string& path) { return std::make_unique<SqliteBackend>(path); }
+std::unique_ptr<Backend> open_sqlite(const std::string& path, bool write_ahead_log) {
+    return std::make_unique<SqliteBackend>(path, write_ahead_log);
+}
 
 }  // namespace tarvex::data::detail

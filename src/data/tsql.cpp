@@ -160,7 +160,10 @@ Value number_value(std::string_view t) {
 }
 
 // Parses the argument list from s[i] to the end; nothing when it is not one.
-std::optional<std::vector<ProcArg>> parse_args(std::string_view s, std::size_t i) {
+// With `stop` the list may also end before a statement that follows without
+// a ';' (a keyword after an argument, or where the first would start), as in
+// a server's batch; `stop` receives where it ended.
+std::optional<std::vector<ProcArg>> parse_args(std::string_view s, std::size_t i, std::size_t* stop = nullptr) {
     std::vector<ProcArg> args;
     i = skip_space_and_comments(s, i);
     auto at_end = [&](std::size_t k) {
@@ -168,7 +171,22 @@ std::optional<std::vector<ProcArg>> parse_args(std::string_view s, std::size_t i
         while (k < s.size() && s[k] == ';') k = skip_space_and_comments(s, k + 1);
         return k >= s.size();
     };
-    if (at_end(i)) return args;
+    // In a batch: a ';', or a keyword that starts the next statement.
+    auto batch_end = [&](std::size_t k) {
+        if (!stop) return false;
+        k = skip_space_and_comments(s, k);
+        if (k >= s.size() || s[k] == ';') return true;
+        if (!ident_start(s[k])) return false;
+        std::size_t e = k;
+        while (e < s.size() && ident_char(s[e])) ++e;
+        return is_keyword(s.substr(k, e - k)) || iequals(s.substr(k, e - k), "exec") ||
+               iequals(s.substr(k, e - k), "execute");
+    };
+    if (batch_end(i)) {
+        *stop = i;
+        return args;
+    }
+    if (!stop && at_end(i)) return args;
     for (;;) {
         i = skip_space_and_comments(s, i);
         if (i >= s.size()) return std::nullopt;
@@ -218,6 +236,16 @@ std::optional<std::vector<ProcArg>> parse_args(std::string_view s, std::size_t i
             return std::nullopt;
         }
         args.push_back(std::move(arg));
+        if (stop) {
+            const std::size_t k = skip_space_and_comments(s, i);
+            if (k < s.size() && s[k] == ',') {
+                i = k + 1;
+                continue;
+            }
+            if (!batch_end(i)) return std::nullopt;
+            *stop = i;
+            return args;
+        }
         if (at_end(i)) return args;
         i = skip_space_and_comments(s, i);
         if (i >= s.size() || s[i] != ',') return std::nullopt;
@@ -285,43 +313,129 @@ std::string rewrite_tsql(std::string_view s) {
     return out;
 }
 
+std::size_t next_statement(std::string_view s, std::size_t at) {
+    for (;;) {
+        at = skip_space_and_comments(s, at);
+        if (at < s.size() && s[at] == ';') {
+            ++at;
+            continue;
+        }
+        return at;
+    }
+}
+
+std::size_t statement_end(std::string_view s, std::size_t at) {
+    while (at < s.size()) {
+        const char c = s[at];
+        if (c == ';') return at;
+        if (c == '\'' || c == '"' || c == '[' || c == '`') {
+            at = skip_quoted(s, at);
+            continue;
+        }
+        if (std::size_t e = skip_comment(s, at); e != at) {
+            at = e;
+            continue;
+        }
+        ++at;
+    }
+    return s.size();
+}
+
+namespace {
+
+// The word at `at` (letters, digits, '_' ...) when it equals `word` in any
+// letter case: the index past it, else npos.
+std::size_t word_end(std::string_view s, std::size_t at, std::string_view word) {
+    std::size_t e = at;
+    while (e < s.size() && ident_char(s[e])) ++e;
+    return e > at && iequals(s.substr(at, e - at), word) ? e : std::string_view::npos;
+}
+
+}  // namespace
+
+std::size_t nocount_end(std::string_view s, std::size_t at) {
+    std::size_t e = word_end(s, at, "set");
+    if (e == std::string_view::npos) return e;
+    e = word_end(s, skip_space_and_comments(s, e), "nocount");
+    if (e == std::string_view::npos) return e;
+    const std::size_t v = skip_space_and_comments(s, e);
+    if (std::size_t on = word_end(s, v, "on"); on != std::string_view::npos) return on;
+    return word_end(s, v, "off");
+}
+
+bool starts_with_exec(std::string_view s, std::size_t at) {
+    return word_end(s, at, "exec") != std::string_view::npos || word_end(s, at, "execute") != std::string_view::npos;
+}
+
+namespace {
+
+// The rest of an explicit call from just after its EXEC word: name and
+// arguments, `stop` receiving where the call ends (see parse_args).
+ProcCall parse_exec(std::string_view s, std::size_t i, std::size_t& stop) {
+    ProcCall call;
+    call.explicit_exec = true;
+    i = skip_space_and_comments(s, i);
+    // "EXEC @rc = name ...": the return code is not kept.
+    if (i < s.size() && s[i] == '@') {
+        std::size_t j = i + 1;
+        while (j < s.size() && ident_char(s[j])) ++j;
+        std::size_t k = skip_space_and_comments(s, j);
+        if (k < s.size() && s[k] == '=') i = skip_space_and_comments(s, k + 1);
+    }
+    auto name = read_name(s, i);
+    if (!name) throw Error("procedure call without a procedure name");
+    call.name = *name;
+    auto args = parse_args(s, i, &stop);
+    if (!args) throw Error("cannot read the arguments of the call to procedure " + call.name);
+    call.args = std::move(*args);
+    return call;
+}
+
+}  // namespace
+
 std::optional<ProcCall> parse_proc_call(std::string_view s) {
+    {
+        const std::size_t first = skip_space_and_comments(s, 0);
+        const std::size_t end = statement_end(s, first);
+        if (next_statement(s, end) < s.size()) return std::nullopt;  // a batch
+        s = s.substr(0, end);
+    }
     std::size_t i = skip_space_and_comments(s, 0);
     if (i >= s.size() || !ident_start(s[i])) return std::nullopt;
     std::size_t b = i;
     while (i < s.size() && ident_char(s[i])) ++i;
     std::string_view first = s.substr(b, i - b);
-    ProcCall call;
     if (iequals(first, "exec") || iequals(first, "execute")) {
-        call.explicit_exec = true;
-        i = skip_space_and_comments(s, i);
-        // "EXEC @rc = name ...": the return code is not kept.
-        if (i < s.size() && s[i] == '@') {
-            std::size_t j = i + 1;
-            while (j < s.size() && ident_char(s[j])) ++j;
-            std::size_t k = skip_space_and_comments(s, j);
-            if (k < s.size() && s[k] == '=') i = skip_space_and_comments(s, k + 1);
-        }
-        auto name = read_name(s, i);
-        if (!name) throw Error("procedure call without a procedure name");
-        call.name = *name;
-    } else {
-        if (is_keyword(first) || first[0] == '@') return std::nullopt;
-        i = b;
-        auto name = read_name(s, i);
-        if (!name) return std::nullopt;
-        call.name = *name;
-        // The name must be followed by a separator, an argument or the end.
-        if (i < s.size() && !is_space(s[i]) && s[i] != '\'' && s[i] != ';' && s[i] != '-' && s[i] != '/')
-            return std::nullopt;
+        std::size_t stop = s.size();
+        ProcCall call = parse_exec(s, i, stop);
+        // A statement after the call without a ';': a batch.
+        if (next_statement(s, stop) < s.size()) return std::nullopt;
+        return call;
     }
-    auto args = parse_args(s, i);
-    if (!args) {
-        if (call.explicit_exec) throw Error("cannot read the arguments of the call to procedure " + call.name);
+    if (is_keyword(first) || first[0] == '@') return std::nullopt;
+    ProcCall call;
+    i = b;
+    auto name = read_name(s, i);
+    if (!name) return std::nullopt;
+    call.name = *name;
+    // The name must be followed by a separator, an argument or the end.
+    if (i < s.size() && !is_space(s[i]) && s[i] != '\'' && s[i] != ';' && s[i] != '-' && s[i] != '/')
         return std::nullopt;
-    }
+    auto args = parse_args(s, i);
+    if (!args) return std::nullopt;
     call.args = std::move(*args);
     return call;
+}
+
+ProcCall parse_batch_call(std::string_view s, std::size_t at, std::size_t& end) {
+    std::size_t i = at;
+    while (i < s.size() && ident_char(s[i])) ++i;
+    if (!iequals(s.substr(at, i - at), "exec") && !iequals(s.substr(at, i - at), "execute"))
+        throw Error("not a procedure call: " + std::string(s.substr(at, 40)));
+    // The call ends at its ';' at the latest.
+    const std::string_view statement = s.substr(0, statement_end(s, at));
+    end = statement.size();
+    return parse_exec(statement, i, end);
 }
 
 std::vector<Value> resolve_proc_args(const ProcCall& call, const std::vector<Value>& params) {

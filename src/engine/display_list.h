@@ -161,9 +161,21 @@ struct Page {
     std::vector<Item> items;                 //!< drawn in order
 };
 
+//! A picture of the report not drawn as stored, for the job's log: left out
+//! (its bytes are no picture that can be read), or decoded smaller than
+//! stored in full first (a PNG or BMP far larger than it is drawn: slow).
+struct PictureNotice {
+    std::string object;  //!< the picture object's name in the template
+    std::string source;  //!< where its bytes came from: a file, dataset.field, or the template
+    std::string what;    //!< why it is left out, or its stored and decoded sizes
+    bool left_out = true;
+    bool operator==(const PictureNotice&) const = default;
+};
+
 struct PreparedReport {
     std::string document_name;
     std::vector<Page> pages;
+    std::vector<PictureNotice> picture_notices;  //!< each once, in the order met
 };
 
 }  // namespace tarvex::engine

@@ -2,6 +2,7 @@
 
 #include <cairo.h>
 #include <glib.h>
+#include <png.h>
 #include <jpeglib.h>
 
 #include <csetjmp>
@@ -18,6 +19,7 @@
 
 #include "platform/error.h"
 #include "engine/jpeg_internal.h"
+#include "engine/process_object_internal.h"
 
 namespace tarvex::engine {
 namespace {
@@ -26,7 +28,15 @@ namespace {
 // few signatures and result pictures, far below it.
 constexpr std::size_t kCacheLimitBytes = 48u << 20;
 constexpr int kMaxSide = 20000;
+// Up to this a picture decodes at its own size whatever its box: reducing
+// would gain little and lose a JPEG's pass-through into PDF.
+constexpr double kLargePixels = 4e6;
+// No picture decodes to more: about twice an A4 page at 300 dpi.
+constexpr double kMaxDecodedPixels = 16e6;
+// The resolution a stretched picture is decoded for: the printers'.
+constexpr double kDecodeDotsPerPoint = 300.0 / 72.0;
 const cairo_user_data_key_t kTwoColoursKey{};
+const cairo_user_data_key_t kOwnSizeKey{};
 
 struct SurfaceDeleter {
     void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
@@ -42,28 +52,325 @@ SurfacePtr new_surface(cairo_format_t format, int w, int h) {
     return s;
 }
 
-// --- PNG -----------------------------------------------------------------
+std::string size_text(ImageSize s) { return std::to_string(s.width) + "x" + std::to_string(s.height); }
 
-struct ReadCursor {
-    const std::uint8_t* data;
-    std::size_t size, pos;
+// --- what is stored, and what to decode -------------------------------------
+
+struct Header {
+    PictureFormat format;
+    ImageSize own;
 };
 
-cairo_status_t read_png_bytes(void* closure, unsigned char* out, unsigned int length) {
-    auto* c = static_cast<ReadCursor*>(closure);
-    if (c->size - c->pos < length) return CAIRO_STATUS_READ_ERROR;
-    std::memcpy(out, c->data + c->pos, length);
-    c->pos += length;
-    return CAIRO_STATUS_SUCCESS;
+std::uint32_t le32(const std::uint8_t* p) {
+    return p[0] | (p[1] << 8) | (p[2] << 16) | (std::uint32_t(p[3]) << 24);
+}
+std::uint16_t le16(const std::uint8_t* p) { return std::uint16_t(p[0] | (p[1] << 8)); }
+std::uint32_t be32(const std::uint8_t* p) {
+    return (std::uint32_t(p[0]) << 24) | (p[1] << 16) | (p[2] << 8) | p[3];
 }
 
-SurfacePtr decode_png(const std::vector<std::uint8_t>& bytes) {
-    ReadCursor cursor{bytes.data(), bytes.size(), 0};
-    SurfacePtr s(cairo_image_surface_create_from_png_stream(read_png_bytes, &cursor));
-    if (cairo_surface_status(s.get()) != CAIRO_STATUS_SUCCESS)
-        throw Error(std::string("PNG picture could not be read: ") +
-                    cairo_status_to_string(cairo_surface_status(s.get())));
-    return s;
+// The frame header's size, found the way the decoder finds its markers
+// (bytes between markers are skipped, as it skips them with a warning).
+std::optional<ImageSize> jpeg_frame_size(const std::vector<std::uint8_t>& b) {
+    std::size_t i = 2;
+    while (i + 3 < b.size()) {
+        if (b[i] != 0xFF || b[i + 1] == 0xFF || b[i + 1] == 0) {
+            ++i;
+            continue;
+        }
+        const std::uint8_t marker = b[i + 1];
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) {
+            i += 2;
+            continue;
+        }
+        if (marker == 0xD9 || marker == 0xDA) return std::nullopt;
+        const std::size_t len = (std::size_t(b[i + 2]) << 8) | b[i + 3];
+        if (len < 2) return std::nullopt;
+        if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) {
+            if (i + 9 > b.size()) return std::nullopt;
+            return ImageSize{(b[i + 7] << 8) | b[i + 8], (b[i + 5] << 8) | b[i + 6]};
+        }
+        i += 2 + len;
+    }
+    return std::nullopt;
+}
+
+struct BmpLayout {
+    std::uint32_t pixel_offset = 0, header_size = 0, compression = 0, colors_used = 0;
+    std::int64_t width = 0, height = 0;
+    int bpp = 0;
+    bool top_down = false;
+};
+
+Error bmp_error(const std::string& why) { return Error("BMP picture could not be read: " + why); }
+
+BmpLayout bmp_layout(const std::vector<std::uint8_t>& b) {
+    if (b.size() < 26) throw bmp_error("file too short");
+    BmpLayout l;
+    l.pixel_offset = le32(&b[10]);
+    l.header_size = le32(&b[14]);
+    if (l.header_size == 12) {  // OS/2 core header
+        l.width = le16(&b[18]);
+        l.height = std::int16_t(le16(&b[20]));
+        l.bpp = le16(&b[24]);
+    } else if (l.header_size >= 40 && b.size() >= 14 + 40) {
+        l.width = std::int32_t(le32(&b[18]));
+        l.height = std::int32_t(le32(&b[22]));
+        l.bpp = le16(&b[28]);
+        l.compression = le32(&b[30]);
+        l.colors_used = le32(&b[46]);
+    } else {
+        throw bmp_error("unknown header");
+    }
+    // BI_RGB, and BI_BITFIELDS for the usual 32-bit X8R8G8B8 layout.
+    if (l.compression != 0 && !(l.compression == 3 && l.bpp == 32))
+        throw bmp_error("compressed bitmaps are not supported");
+    if (l.bpp != 1 && l.bpp != 4 && l.bpp != 8 && l.bpp != 24 && l.bpp != 32)
+        throw bmp_error(std::to_string(l.bpp) + " bits per pixel is not supported");
+    l.top_down = l.height < 0;
+    if (l.top_down) l.height = -l.height;
+    if (l.width <= 0 || l.height <= 0 || l.width > kMaxSide || l.height > kMaxSide)
+        throw bmp_error("size is not usable");
+    return l;
+}
+
+// Format and size from the first bytes, without decoding: enough to choose
+// the size to decode at before the cache is asked.
+Header read_header(const std::vector<std::uint8_t>& b) {
+    Header h{};
+    if (b.size() >= 8 && std::memcmp(b.data(), "\x89PNG\r\n\x1a\n", 8) == 0) {
+        if (b.size() < 24 || std::memcmp(&b[12], "IHDR", 4) != 0)
+            throw Error("PNG picture could not be read: no image header");
+        h = {PictureFormat::Png, {int(std::min<std::uint32_t>(be32(&b[16]), 1u << 30)),
+                                  int(std::min<std::uint32_t>(be32(&b[20]), 1u << 30))}};
+    } else if (b.size() >= 3 && b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF) {
+        const auto size = jpeg_frame_size(b);
+        if (!size) throw Error("JPEG picture could not be read: no frame header");
+        h = {PictureFormat::Jpeg, *size};
+    } else if (b.size() >= 2 && b[0] == 'B' && b[1] == 'M') {
+        const BmpLayout l = bmp_layout(b);
+        h = {PictureFormat::Bmp, {int(l.width), int(l.height)}};
+    } else {
+        throw Error(b.empty() ? "picture is empty" : "picture is not PNG, JPEG or BMP");
+    }
+    if (h.own.width <= 0 || h.own.height <= 0 || h.own.width > kMaxSide || h.own.height > kMaxSide)
+        throw Error("picture size " + size_text(h.own) + " is not usable");
+    return h;
+}
+
+// The JPEG decoder's scaling to dct/8 first, then blocks of block x block
+// pixels averaged into one.
+struct Plan {
+    int dct = 8;
+    int block = 1;
+    bool own_size() const { return dct == 8 && block == 1; }
+};
+
+Plan plan_for(const Header& h, ImageSize want) {
+    Plan p;
+    const double pixels = double(h.own.width) * h.own.height;
+    if (pixels <= kLargePixels) return p;
+    // The most it may be reduced and still cover `want`; reducing by less
+    // than half is not worth a picture's sharpness.
+    double fit = 1;
+    if (want.width > 0 && want.height > 0)
+        fit = std::min(double(h.own.width) / want.width, double(h.own.height) / want.height);
+    if (fit < 2) fit = 1;
+    // The least it must be reduced to stay within the cap.
+    double cap = std::sqrt(pixels / kMaxDecodedPixels);
+    if (h.format == PictureFormat::Jpeg) {
+        p.dct = std::clamp(int(std::ceil(8 / fit - 1e-9)), 1, 8);
+        if (8.0 / p.dct < cap) p.dct = std::max(1, int(std::floor(8 / cap)));
+        fit *= p.dct / 8.0;
+        cap *= p.dct / 8.0;
+    }
+    int block = fit >= 2 ? int(std::floor(fit)) : 1;
+    if (block < cap) block = int(std::ceil(cap));
+    p.block = std::max(1, block);
+    return p;
+}
+
+// --- rows into a surface -------------------------------------------------------
+
+// Takes decoded rows (cairo's 32-bit pixels, premultiplied as cairo keeps
+// them) from top to bottom into a surface `block` times smaller each way,
+// each pixel the mean of its block; a whole picture is never held.
+class Shrinker {
+public:
+    Shrinker(cairo_format_t format, int width, int height, int block)
+        : width_(width), height_(height), block_(block),
+          out_(new_surface(format, (width + block - 1) / block, (height + block - 1) / block)) {
+        data_ = cairo_image_surface_get_data(out_.get());
+        stride_ = cairo_image_surface_get_stride(out_.get());
+        if (block_ > 1) {
+            row_.resize(std::size_t(width_));
+            sums_.assign(std::size_t(cairo_image_surface_get_width(out_.get())) * 4, 0);
+        }
+    }
+
+    //! Where the next row's `width` pixels go.
+    std::uint32_t* row() {
+        if (block_ == 1) return reinterpret_cast<std::uint32_t*>(data_ + std::size_t(y_) * stride_);
+        return row_.data();
+    }
+
+    //! The row from row() is complete.
+    void push() {
+        if (y_ >= height_) return;
+        if (block_ > 1) {
+            const int out_w = int(sums_.size() / 4);
+            for (int ox = 0; ox < out_w; ++ox) {
+                std::uint64_t* sum = &sums_[std::size_t(ox) * 4];
+                const int x1 = std::min(width_, (ox + 1) * block_);
+                for (int x = ox * block_; x < x1; ++x) {
+                    const std::uint32_t p = row_[std::size_t(x)];
+                    sum[0] += p & 0xFF;
+                    sum[1] += (p >> 8) & 0xFF;
+                    sum[2] += (p >> 16) & 0xFF;
+                    sum[3] += p >> 24;
+                }
+            }
+            if ((y_ + 1) % block_ == 0 || y_ + 1 == height_) emit();
+        }
+        ++y_;
+    }
+
+    SurfacePtr finish() {
+        cairo_surface_mark_dirty(out_.get());
+        return std::move(out_);
+    }
+
+private:
+    void emit() {
+        const int rows = y_ % block_ + 1;
+        auto* out = reinterpret_cast<std::uint32_t*>(data_ + std::size_t(y_ / block_) * stride_);
+        const int out_w = int(sums_.size() / 4);
+        for (int ox = 0; ox < out_w; ++ox) {
+            std::uint64_t* sum = &sums_[std::size_t(ox) * 4];
+            const std::uint64_t n = std::uint64_t(rows) * std::uint64_t(std::min(block_, width_ - ox * block_));
+            std::uint32_t p = 0;
+            for (int c = 0; c < 4; ++c) {
+                p |= std::uint32_t((sum[c] + n / 2) / n) << (8 * c);
+                sum[c] = 0;
+            }
+            out[ox] = p;
+        }
+    }
+
+    int width_, height_, block_;
+    int y_ = 0;
+    SurfacePtr out_;
+    unsigned char* data_ = nullptr;
+    int stride_ = 0;
+    std::vector<std::uint32_t> row_;
+    std::vector<std::uint64_t> sums_;
+};
+
+// --- PNG -----------------------------------------------------------------
+
+// Everything libpng touches lives here, allocated before setjmp, as for the
+// JPEG decoder below.
+struct PngState {
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    const std::uint8_t* data = nullptr;
+    std::size_t size = 0, pos = 0;
+    char message[256] = {};
+    std::optional<Shrinker> shrinker;
+    std::vector<png_byte> rows;
+    ~PngState() {
+        if (png) png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
+    }
+};
+
+void png_fail(png_structp png, png_const_charp message) {
+    auto* state = static_cast<PngState*>(png_get_error_ptr(png));
+    std::snprintf(state->message, sizeof state->message, "%s", message ? message : "");
+    png_longjmp(png, 1);
+}
+
+void png_quiet(png_structp, png_const_charp) {}
+
+void png_read_bytes(png_structp png, png_bytep out, std::size_t length) {
+    auto* state = static_cast<PngState*>(png_get_io_ptr(png));
+    if (state->size - state->pos < length) png_error(png, "the picture is cut off");
+    std::memcpy(out, state->data + state->pos, length);
+    state->pos += length;
+}
+
+// cairo's own rounding of a premultiplied channel, so that a picture reads
+// the same as through cairo's PNG reader.
+inline std::uint32_t premultiply(std::uint32_t alpha, std::uint32_t c) {
+    const std::uint32_t t = alpha * c + 0x80;
+    return ((t >> 8) + t) >> 8;
+}
+
+void rgba_to_cairo(const png_byte* in, std::uint32_t* out, int width, bool alpha) {
+    for (int x = 0; x < width; ++x, in += 4) {
+        const std::uint32_t r = in[0], g = in[1], b = in[2], a = in[3];
+        if (!alpha || a == 0xFF)
+            out[x] = 0xFF000000u | (r << 16) | (g << 8) | b;
+        else if (a == 0)
+            out[x] = 0;
+        else
+            out[x] = (a << 24) | (premultiply(a, r) << 16) | (premultiply(a, g) << 8) | premultiply(a, b);
+    }
+}
+
+SurfacePtr decode_png(const std::vector<std::uint8_t>& bytes, const Plan& plan) {
+    auto state = std::make_unique<PngState>();
+    PngState* st = state.get();
+    st->data = bytes.data();
+    st->size = bytes.size();
+    st->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, st, png_fail, png_quiet);
+    if (!st->png) throw Error("no memory for a PNG picture");
+    st->info = png_create_info_struct(st->png);
+    if (!st->info) throw Error("no memory for a PNG picture");
+    if (setjmp(png_jmpbuf(st->png))) throw Error(std::string("PNG picture could not be read: ") + st->message);
+    png_set_read_fn(st->png, st, png_read_bytes);
+    png_set_user_limits(st->png, kMaxSide, kMaxSide);
+    png_read_info(st->png, st->info);
+    png_uint_32 w = 0, h = 0;
+    int depth = 0, colour = 0, interlace = 0;
+    png_get_IHDR(st->png, st->info, &w, &h, &depth, &colour, &interlace, nullptr, nullptr);
+    const bool transparency = png_get_valid(st->png, st->info, PNG_INFO_tRNS) != 0;
+    const bool alpha = (colour & PNG_COLOR_MASK_ALPHA) || transparency;
+    // The conversions cairo's reader makes: 8-bit RGBA rows of any PNG.
+    if (colour == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(st->png);
+    if (colour == PNG_COLOR_TYPE_GRAY) png_set_expand_gray_1_2_4_to_8(st->png);
+    if (transparency) png_set_tRNS_to_alpha(st->png);
+    if (depth == 16) png_set_strip_16(st->png);
+    if (depth < 8) png_set_packing(st->png);
+    if (colour == PNG_COLOR_TYPE_GRAY || colour == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(st->png);
+    const int passes = png_set_interlace_handling(st->png);
+    png_set_filler(st->png, 0xFF, PNG_FILLER_AFTER);
+    png_read_update_info(st->png, st->info);
+    const std::size_t row_bytes = std::size_t(w) * 4;
+    if (png_get_rowbytes(st->png, st->info) != row_bytes)
+        throw Error("PNG picture could not be read: unexpected row layout");
+    st->shrinker.emplace(alpha ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24, int(w), int(h), plan.block);
+    if (passes > 1) {
+        // Each pass of an interlaced picture adds to every row: all rows are
+        // read before the first can be taken.
+        if (double(w) * h > kMaxDecodedPixels)
+            throw Error("PNG picture could not be read: interlaced and too large (" +
+                        size_text({int(w), int(h)}) + ")");
+        st->rows.resize(row_bytes * h);
+        for (int pass = 0; pass < passes; ++pass)
+            for (png_uint_32 y = 0; y < h; ++y) png_read_row(st->png, &st->rows[row_bytes * y], nullptr);
+        for (png_uint_32 y = 0; y < h; ++y) {
+            rgba_to_cairo(&st->rows[row_bytes * y], st->shrinker->row(), int(w), alpha);
+            st->shrinker->push();
+        }
+    } else {
+        st->rows.resize(row_bytes);
+        for (png_uint_32 y = 0; y < h; ++y) {
+            png_read_row(st->png, st->rows.data(), nullptr);
+            rgba_to_cairo(st->rows.data(), st->shrinker->row(), int(w), alpha);
+            st->shrinker->push();
+        }
+    }
+    return st->shrinker->finish();
 }
 
 // --- JPEG ----------------------------------------------------------------
@@ -78,22 +385,25 @@ void jpeg_quiet(j_common_ptr, int) {}
 struct JpegState {
     jpeg_decompress_struct info;
     JpegError err;
-    SurfacePtr surface;
+    bool created = false;
+    std::optional<Shrinker> shrinker;
     std::vector<unsigned char> cmyk_row;
+    ~JpegState() {
+        if (created) jpeg_destroy_decompress(&info);
+    }
 };
 
-SurfacePtr decode_jpeg(const std::vector<std::uint8_t>& bytes) {
+SurfacePtr decode_jpeg(const std::vector<std::uint8_t>& bytes, const Plan& plan) {
     auto state = std::make_unique<JpegState>();
-    jpeg_decompress_struct& info = state->info;
-    state->err.message[0] = 0;
-    info.err = jpeg_std_error(&state->err.mgr);
-    state->err.mgr.error_exit = jpeg_fail;
-    state->err.mgr.emit_message = jpeg_quiet;
-    if (setjmp(state->err.jump)) {
-        jpeg_destroy_decompress(&state->info);
-        throw Error(std::string("JPEG picture could not be read: ") + state->err.message);
-    }
+    JpegState* st = state.get();
+    jpeg_decompress_struct& info = st->info;
+    st->err.message[0] = 0;
+    info.err = jpeg_std_error(&st->err.mgr);
+    st->err.mgr.error_exit = jpeg_fail;
+    st->err.mgr.emit_message = jpeg_quiet;
+    if (setjmp(st->err.jump)) throw Error(std::string("JPEG picture could not be read: ") + st->err.message);
     jpeg_create_decompress(&info);
+    st->created = true;
     jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
     jpeg_read_header(&info, TRUE);
     // cairo's RGB24 is a native-endian 32-bit word: BGRX in memory on the
@@ -101,25 +411,18 @@ SurfacePtr decode_jpeg(const std::vector<std::uint8_t>& bytes) {
     info.out_color_space = JCS_EXT_BGRX;
     if (info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK)
         info.out_color_space = JCS_CMYK;
+    info.scale_num = unsigned(plan.dct);
+    info.scale_denom = 8;
     jpeg_start_decompress(&info);
     const int w = int(info.output_width), h = int(info.output_height);
-    if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide) {
-        jpeg_destroy_decompress(&info);
-        throw Error("JPEG picture size is not usable");
-    }
-    state->surface.reset(cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h));
-    if (cairo_surface_status(state->surface.get()) != CAIRO_STATUS_SUCCESS) {
-        jpeg_destroy_decompress(&info);
-        throw Error("no memory for a JPEG picture");
-    }
-    unsigned char* data = cairo_image_surface_get_data(state->surface.get());
-    const int stride = cairo_image_surface_get_stride(state->surface.get());
-    if (info.out_color_space == JCS_CMYK) state->cmyk_row.resize(std::size_t(w) * 4);
+    if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide) throw Error("JPEG picture size is not usable");
+    st->shrinker.emplace(CAIRO_FORMAT_RGB24, w, h, plan.block);
+    if (info.out_color_space == JCS_CMYK) st->cmyk_row.resize(std::size_t(w) * 4);
     while (info.output_scanline < info.output_height) {
-        unsigned char* row = data + std::size_t(info.output_scanline) * stride;
+        auto* row = reinterpret_cast<unsigned char*>(st->shrinker->row());
         if (info.out_color_space == JCS_CMYK) {
-            const unsigned char* cmyk = state->cmyk_row.data();
-            JSAMPROW rows[1] = {state->cmyk_row.data()};
+            const unsigned char* cmyk = st->cmyk_row.data();
+            JSAMPROW rows[1] = {st->cmyk_row.data()};
             jpeg_read_scanlines(&info, rows, 1);
             // Adobe writes inverted CMYK; K multiplies each channel.
             for (int x = 0; x < w; ++x) {
@@ -133,60 +436,31 @@ SurfacePtr decode_jpeg(const std::vector<std::uint8_t>& bytes) {
         } else {
             JSAMPROW rows[1] = {row};
             jpeg_read_scanlines(&info, rows, 1);
+            // The padding byte of BGRX is left as the decoder leaves it;
+            // averaged blocks need it whole.
+            for (int x = 0; x < w; ++x) row[4 * x + 3] = 255;
         }
+        st->shrinker->push();
     }
     jpeg_finish_decompress(&info);
-    jpeg_destroy_decompress(&info);
-    cairo_surface_mark_dirty(state->surface.get());
-    return std::move(state->surface);
+    return st->shrinker->finish();
 }
 
 // --- BMP -----------------------------------------------------------------
 
-std::uint32_t le32(const std::uint8_t* p) {
-    return p[0] | (p[1] << 8) | (p[2] << 16) | (std::uint32_t(p[3]) << 24);
-}
-std::uint16_t le16(const std::uint8_t* p) { return std::uint16_t(p[0] | (p[1] << 8)); }
-
-SurfacePtr decode_bmp(const std::vector<std::uint8_t>& b) {
-    const auto bad = [](const std::string& why) { return Error("BMP picture could not be read: " + why); };
-    if (b.size() < 26) throw bad("file too short");
-    const std::uint32_t pixel_offset = le32(&b[10]);
-    const std::uint32_t header_size = le32(&b[14]);
-    std::int64_t width, height;
-    int bpp;
-    std::uint32_t compression = 0, colors_used = 0;
-    if (header_size == 12) {  // OS/2 core header
-        width = le16(&b[18]);
-        height = std::int16_t(le16(&b[20]));
-        bpp = le16(&b[24]);
-    } else if (header_size >= 40 && b.size() >= 14 + 40) {
-        width = std::int32_t(le32(&b[18]));
-        height = std::int32_t(le32(&b[22]));
-        bpp = le16(&b[28]);
-        compression = le32(&b[30]);
-        colors_used = le32(&b[46]);
-    } else {
-        throw bad("unknown header");
-    }
-    // BI_RGB, and BI_BITFIELDS for the usual 32-bit X8R8G8B8 layout.
-    if (compression != 0 && !(compression == 3 && bpp == 32))
-        throw bad("compressed bitmaps are not supported");
-    if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 24 && bpp != 32)
-        throw bad(std::to_string(bpp) + " bits per pixel is not supported");
-    const bool top_down = height < 0;
-    if (top_down) height = -height;
-    if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide)
-        throw bad("size is not usable");
+SurfacePtr decode_bmp(const std::vector<std::uint8_t>& b, const Plan& plan) {
+    const BmpLayout l = bmp_layout(b);
+    const std::int64_t width = l.width, height = l.height;
+    const int bpp = l.bpp;
 
     // Palette for the indexed formats.
     std::vector<std::uint32_t> palette;
     if (bpp <= 8) {
-        const std::size_t entry = header_size == 12 ? 3 : 4;
-        std::size_t count = colors_used ? colors_used : (std::size_t(1) << bpp);
+        const std::size_t entry = l.header_size == 12 ? 3 : 4;
+        std::size_t count = l.colors_used ? l.colors_used : (std::size_t(1) << bpp);
         count = std::min<std::size_t>(count, std::size_t(1) << bpp);
-        const std::size_t start = 14 + header_size;
-        if (start + count * entry > b.size()) throw bad("palette is cut off");
+        const std::size_t start = 14 + l.header_size;
+        if (start + count * entry > b.size()) throw bmp_error("palette is cut off");
         for (std::size_t i = 0; i < count; ++i) {
             const std::uint8_t* p = &b[start + i * entry];
             palette.push_back(0xFF000000u | (std::uint32_t(p[2]) << 16) | (p[1] << 8) | p[0]);
@@ -194,15 +468,13 @@ SurfacePtr decode_bmp(const std::vector<std::uint8_t>& b) {
         palette.resize(std::size_t(1) << bpp, 0xFF000000u);
     }
     const std::size_t row_bytes = ((std::size_t(width) * bpp + 31) / 32) * 4;
-    if (pixel_offset > b.size() || b.size() - pixel_offset < row_bytes * std::size_t(height))
-        throw bad("pixel data is cut off");
+    if (l.pixel_offset > b.size() || b.size() - l.pixel_offset < row_bytes * std::size_t(height))
+        throw bmp_error("pixel data is cut off");
 
-    SurfacePtr s = new_surface(CAIRO_FORMAT_RGB24, int(width), int(height));
-    unsigned char* data = cairo_image_surface_get_data(s.get());
-    const int stride = cairo_image_surface_get_stride(s.get());
+    Shrinker out(CAIRO_FORMAT_RGB24, int(width), int(height), plan.block);
     for (std::int64_t y = 0; y < height; ++y) {
-        const std::uint8_t* src = &b[pixel_offset + row_bytes * std::size_t(top_down ? y : height - 1 - y)];
-        auto* dst = reinterpret_cast<std::uint32_t*>(data + std::size_t(y) * stride);
+        const std::uint8_t* src = &b[l.pixel_offset + row_bytes * std::size_t(l.top_down ? y : height - 1 - y)];
+        std::uint32_t* dst = out.row();
         for (std::int64_t x = 0; x < width; ++x) {
             switch (bpp) {
             case 1: dst[x] = palette[(src[x >> 3] >> (7 - (x & 7))) & 1]; break;
@@ -218,18 +490,18 @@ SurfacePtr decode_bmp(const std::vector<std::uint8_t>& b) {
                 break;
             }
         }
+        out.push();
     }
-    cairo_surface_mark_dirty(s.get());
-    return s;
+    return out.finish();
 }
 
-SurfacePtr decode(const std::vector<std::uint8_t>& bytes) {
-    if (bytes.size() >= 8 && std::memcmp(bytes.data(), "\x89PNG\r\n\x1a\n", 8) == 0)
-        return decode_png(bytes);
-    if (bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF)
-        return decode_jpeg(bytes);
-    if (bytes.size() >= 2 && bytes[0] == 'B' && bytes[1] == 'M') return decode_bmp(bytes);
-    throw Error(bytes.empty() ? "picture is empty" : "picture is not PNG, JPEG or BMP");
+SurfacePtr decode(const std::vector<std::uint8_t>& bytes, const Header& header, const Plan& plan) {
+    switch (header.format) {
+    case PictureFormat::Png: return decode_png(bytes, plan);
+    case PictureFormat::Jpeg: return decode_jpeg(bytes, plan);
+    case PictureFormat::Bmp: return decode_bmp(bytes, plan);
+    }
+    throw Error("picture is not PNG, JPEG or BMP");
 }
 
 // A JPEG whose bytes a PDF may carry unchanged: baseline or progressive,
@@ -265,12 +537,12 @@ struct Cache {
     std::unordered_map<std::string, Entry> entries;
     std::list<std::string> lru;
     std::size_t bytes = 0;
+    std::size_t peak = 0;
 };
 
-Cache& cache() {
-    static Cache* c = new Cache();  // surfaces live until exit
-    return *c;
-}
+detail::ProcessObject<Cache> cache_object;
+
+Cache& cache() { return cache_object.get(); }
 
 std::size_t content_hash(const std::vector<std::uint8_t>& bytes) {
     return std::hash<std::string_view>{}(
@@ -279,9 +551,10 @@ std::size_t content_hash(const std::vector<std::uint8_t>& bytes) {
 
 // Only the bytes say which picture this is: a file name or a field name is
 // rewritten from one report to the next (every haematology report writes
-// its scatter plot under the same name).
-std::string cache_key(const ImageData& image) {
-    return std::to_string(image.bytes.size()) + ":" + std::to_string(content_hash(image.bytes));
+// its scatter plot under the same name). The plan says at what size.
+std::string cache_key(const ImageData& image, const Plan& plan) {
+    return std::to_string(image.bytes.size()) + ":" + std::to_string(content_hash(image.bytes)) + "@" +
+           std::to_string(plan.dct) + "/" + std::to_string(plan.block);
 }
 
 // Two colours only (a code symbol or a line drawing held as a bitmap): the
@@ -336,16 +609,15 @@ struct ScaledCache {
     std::size_t bytes = 0;
 };
 
-ScaledCache& scaled_cache() {
-    static ScaledCache* c = new ScaledCache();
-    return *c;
-}
+detail::ProcessObject<ScaledCache> scaled_cache_object;
 
-}  // namespace
+ScaledCache& scaled_cache() { return scaled_cache_object.get(); }
 
-cairo_surface_t* cached_image_surface(const ImageData& image) {
+// The surface for `image` decoded by `plan`, from the cache or decoded into
+// it; the caller owns one reference.
+cairo_surface_t* surface_for(const ImageData& image, const Header& header, const Plan& plan) {
     Cache& c = cache();
-    const std::string key = cache_key(image);
+    const std::string key = cache_key(image, plan);
     std::lock_guard lock(c.mutex);
     if (auto it = c.entries.find(key); it != c.entries.end()) {
         if (it->second.bytes == image.bytes) {
@@ -357,7 +629,7 @@ cairo_surface_t* cached_image_surface(const ImageData& image) {
         c.lru.erase(it->second.lru);
         c.entries.erase(it);
     }
-    SurfacePtr surface = decode(image.bytes);
+    SurfacePtr surface = decode(image.bytes, header, plan);
     const std::size_t size = std::size_t(cairo_image_surface_get_stride(surface.get())) *
                                  cairo_image_surface_get_height(surface.get()) +
                              image.bytes.size();
@@ -371,11 +643,14 @@ cairo_surface_t* cached_image_surface(const ImageData& image) {
     char* id = g_strdup(unique.c_str());
     cairo_surface_set_mime_data(surface.get(), CAIRO_MIME_TYPE_UNIQUE_ID,
                                 reinterpret_cast<unsigned char*>(id), unique.size(), g_free, id);
-    if (is_plain_jpeg(image.bytes)) {
+    // Only pixels of the stored size may stand for the stored bytes.
+    if (plan.own_size() && is_plain_jpeg(image.bytes)) {
         auto* copy = static_cast<unsigned char*>(g_memdup2(image.bytes.data(), image.bytes.size()));
         cairo_surface_set_mime_data(surface.get(), CAIRO_MIME_TYPE_JPEG, copy, image.bytes.size(),
                                     g_free, copy);
     }
+    cairo_surface_set_user_data(surface.get(), &kOwnSizeKey, new ImageSize(header.own),
+                                [](void* p) { delete static_cast<ImageSize*>(p); });
     if (auto ink = two_colour_ink(surface.get())) {
         auto* held = new InkBox(*ink);
         cairo_surface_set_user_data(surface.get(), &kTwoColoursKey, held,
@@ -385,7 +660,38 @@ cairo_surface_t* cached_image_surface(const ImageData& image) {
     cairo_surface_t* raw = surface.get();
     c.entries.emplace(key, Entry{std::move(surface), image.bytes, size, c.lru.begin()});
     c.bytes += size;
+    c.peak = std::max(c.peak, c.bytes);
     return cairo_surface_reference(raw);
+}
+
+}  // namespace
+
+ImageSize decode_target(const Rect& box, bool stretch) {
+    if (!stretch || !(box.w > 0) || !(box.h > 0)) return {};
+    const auto pixels = [](double points) {
+        return int(std::clamp(std::ceil(points * kDecodeDotsPerPoint - 1e-6), 1.0, double(kMaxSide)));
+    };
+    return {pixels(box.w), pixels(box.h)};
+}
+
+cairo_surface_t* cached_image_surface(const ImageData& image, ImageSize want) {
+    const Header header = read_header(image.bytes);
+    return surface_for(image, header, plan_for(header, want));
+}
+
+ImageSize picture_own_size(cairo_surface_t* picture) {
+    if (const auto* own = static_cast<const ImageSize*>(cairo_surface_get_user_data(picture, &kOwnSizeKey)))
+        return *own;
+    return {cairo_image_surface_get_width(picture), cairo_image_surface_get_height(picture)};
+}
+
+PictureDecoding decode_picture(const ImageData& image, ImageSize want) {
+    const Header header = read_header(image.bytes);
+    cairo_surface_t* s = surface_for(image, header, plan_for(header, want));
+    PictureDecoding how{header.format, header.own,
+                        {cairo_image_surface_get_width(s), cairo_image_surface_get_height(s)}};
+    cairo_surface_destroy(s);
+    return how;
 }
 
 bool is_two_colour_picture(cairo_surface_t* surface) {
@@ -448,12 +754,7 @@ cairo_surface_t* cached_scaled_surface(cairo_surface_t* picture, double width, d
     return cairo_surface_reference(raw);
 }
 
-ImageSize image_size(const ImageData& image) {
-    cairo_surface_t* s = cached_image_surface(image);
-    ImageSize size{cairo_image_surface_get_width(s), cairo_image_surface_get_height(s)};
-    cairo_surface_destroy(s);
-    return size;
-}
+ImageSize image_size(const ImageData& image) { return decode_picture(image, {}).own; }
 
 void clear_image_cache() {
     {
@@ -462,6 +763,7 @@ void clear_image_cache() {
         c.entries.clear();
         c.lru.clear();
         c.bytes = 0;
+        c.peak = 0;
     }
     ScaledCache& s = scaled_cache();
     std::lock_guard lock(s.mutex);
@@ -470,10 +772,21 @@ void clear_image_cache() {
     s.bytes = 0;
 }
 
+void release_image_caches() noexcept {
+    cache_object.release();
+    scaled_cache_object.release();
+}
+
 std::size_t image_cache_bytes() {
     Cache& c = cache();
     std::lock_guard lock(c.mutex);
     return c.bytes;
+}
+
+std::size_t image_cache_peak_bytes() {
+    Cache& c = cache();
+    std::lock_guard lock(c.mutex);
+    return c.peak;
 }
 
 }  // namespace tarvex::engine

@@ -17,7 +17,9 @@ namespace {
 struct Cups {
     decltype(&::cupsGetDests2) GetDests2 = nullptr;
     decltype(&::cupsFreeDests) FreeDests = nullptr;
+    decltype(&::cupsLastError) LastError = nullptr;
     decltype(&::cupsLastErrorString) LastErrorString = nullptr;
+    decltype(&::cupsServer) Server = nullptr;
     decltype(&::cupsAddOption) AddOption = nullptr;
     decltype(&::cupsFreeOptions) FreeOptions = nullptr;
     decltype(&::cupsCreateJob) CreateJob = nullptr;
@@ -34,7 +36,9 @@ const Cups& cups() {
         platform::LateLibrary lib("libcups.so.2");
         lib.take(c.GetDests2, "cupsGetDests2");
         lib.take(c.FreeDests, "cupsFreeDests");
+        lib.take(c.LastError, "cupsLastError");
         lib.take(c.LastErrorString, "cupsLastErrorString");
+        lib.take(c.Server, "cupsServer");
         lib.take(c.AddOption, "cupsAddOption");
         lib.take(c.FreeOptions, "cupsFreeOptions");
         lib.take(c.CreateJob, "cupsCreateJob");
@@ -61,6 +65,20 @@ struct Dests {
 std::string server_message() {
     const char* message = cups().LastErrorString();
     return message && *message ? message : "no answer from the print server";
+}
+
+// Why the printer list came back empty. libcups answers a server it cannot
+// reach with the text of the errno its failed connection left behind ("Bad
+// file descriptor"), which names no cause.
+std::string no_printer_reason() {
+    const char* name = cups().Server();
+    const std::string server = std::string("the print server ") + (name && *name ? name : "(none named)");
+    switch (cups().LastError()) {
+        case IPP_STATUS_ERROR_SERVICE_UNAVAILABLE: return server + " cannot be reached";
+        case IPP_STATUS_OK:
+        case IPP_STATUS_ERROR_NOT_FOUND: return server + " has no printer";
+        default: return server + " answered: " + server_message();
+    }
 }
 
 }  // namespace
@@ -99,7 +117,7 @@ int print_report(const PreparedReport& report, const PrintOptions& options) {
     const std::vector<std::uint8_t> pdf = pdf_bytes(report, PdfOptions{title, false});
 
     const std::string printer = options.printer.empty() ? default_printer() : options.printer;
-    if (printer.empty()) throw Error("no printer is available: " + server_message());
+    if (printer.empty()) throw Error("no printer is available: " + no_printer_reason());
     // libcups answers a job for an unknown queue with a file-system message;
     // say what is wrong instead.
     if (!printer_exists(printer))

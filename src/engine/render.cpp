@@ -171,7 +171,7 @@ void draw_image(cairo_t* cr, const ImageItem& item, DrawnPictures& drawn) {
     }
     cairo_surface_t* surface = nullptr;
     try {
-        surface = cached_image_surface(*item.image);
+        surface = cached_image_surface(*item.image, decode_target(item.box, item.stretch));
     } catch (const Error&) {
         // Layout checks pictures when it places them; bytes that still do
         // not decode leave the box empty rather than lose the whole report.
@@ -180,7 +180,10 @@ void draw_image(cairo_t* cr, const ImageItem& item, DrawnPictures& drawn) {
     }
     const double iw = cairo_image_surface_get_width(surface);
     const double ih = cairo_image_surface_get_height(surface);
-    double sx = 1.0 / kPixelsPerPoint, sy = sx;
+    // Unstretched, a picture covers its own pixels at 96 dpi, also when it
+    // was decoded smaller.
+    const ImageSize own = picture_own_size(surface);
+    double sx = own.width / iw / kPixelsPerPoint, sy = own.height / ih / kPixelsPerPoint;
     if (item.stretch) {
         sx = item.box.w / iw;
         sy = item.box.h / ih;
@@ -196,7 +199,9 @@ void draw_image(cairo_t* cr, const ImageItem& item, DrawnPictures& drawn) {
     // smaller than their pixels are line drawings and are smoothed.
     const bool enlarged = px >= 2 - 1e-9 && py >= 2 - 1e-9;
     const std::optional<InkBox> ink = two_colour_picture_ink(surface);
-    const bool code = enlarged || (ink && (!raster || (px >= 1 && py >= 1)));
+    // A picture decoded smaller than stored was a large one: no code.
+    const bool reduced = own.width != int(iw) || own.height != int(ih);
+    const bool code = !reduced && (enlarged || (ink && (!raster || (px >= 1 && py >= 1))));
     cairo_save(cr);
     cairo_rectangle(cr, item.box.x, item.box.y, item.box.w, item.box.h);
     cairo_clip(cr);
@@ -249,7 +254,7 @@ void draw_image(cairo_t* cr, const ImageItem& item, DrawnPictures& drawn) {
     }
     // Codes are small (a QR symbol is at most 185 modules a side); a large
     // two-colour picture (a scanned signature) stays a picture.
-    if (!raster && ink && iw <= kLargestCodeSide && ih <= kLargestCodeSide) {
+    if (!raster && ink && !reduced && iw <= kLargestCodeSide && ih <= kLargestCodeSide) {
         cairo_save(cr);
         cairo_translate(cr, item.box.x, item.box.y);
         cairo_scale(cr, sx, sy);

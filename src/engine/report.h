@@ -50,21 +50,44 @@ void SetReportVariable(const std::string& name, VariableValue value);
 //! The picture files the current job wrote, by native path, with the bytes
 //! it wrote. A picture object naming one of these paths shows these bytes:
 //! other processes share the picture folder and may empty it or write their
-//! own picture under the same name before this job's report reads the file.
+//! own picture under the same name before this job's report reads the file,
+//! and the file may not have been written at all (a full disk).
 class JobPictureFiles {
 public:
     static JobPictureFiles& instance();
+    //! The job's picture folder (native path), set before its files are
+    //! added. Any other file directly in it is an earlier report's picture or
+    //! another process's: withheld() says so, and a picture object naming it
+    //! shows nothing.
+    void set_folder(const std::string& native_folder);
     void add(const std::string& native_path, std::vector<std::uint8_t> bytes);
+    //! The bytes the job wrote as that file, also when the path names the
+    //! job's folder in another spelling; nullptr for any other file.
     std::shared_ptr<const ImageData> find(const std::string& native_path) const;
+    //! True for a file directly in the job's picture folder (however the path
+    //! reaches it) that the job did not write.
+    bool withheld(const std::string& native_path) const;
+    //! Forgets the files and the folder.
     void clear();
 
 private:
+    bool in_folder(const std::string& parent) const;
+
     std::unordered_map<std::string, std::shared_ptr<const ImageData>> files_;
+    std::string folder_;  // lexically normal, empty when there is none
+    // The files written directly in that folder, by name, for a template
+    // that names the folder in another spelling than the picture variables.
+    std::unordered_map<std::string, std::shared_ptr<const ImageData>> in_folder_;
 };
 
 enum class ExportFilter { Pdf, Jpeg, Html, Bmp, Csv, Xlsx };
 
 enum class Orientation { Portrait, Landscape };
+
+//! Frees the engine's process-wide caches (decoded and scaled pictures,
+//! parsed templates, text layouts, the font map). The library's unload calls
+//! it once nothing draws any more; whatever is used later is made afresh.
+void release_process_caches() noexcept;
 
 //! What the windows above the engine do for it: the gui layer installs these.
 //! Without them (or without a display) show and design throw Error.
@@ -124,8 +147,9 @@ public:
     // --- objects and pages ---
     //! First object of the name over all pages, without regard to letter case.
     TemplateObject* find_object(const std::string& name);
-    //! "font.color" (text objects only; else throws Error) or "fillcolor";
-    //! values are Windows colour integers 0x00BBGGRR.
+    //! "font.color" (text objects only; else throws Error) or "fillcolor"
+    //! (the kinds' properties of these host names); values are Windows
+    //! colour integers 0x00BBGGRR.
     void set_object_property(TemplateObject& object, const std::string& property,
                              std::int64_t value);
     int template_page_count() const;
@@ -173,6 +197,11 @@ public:
     //! no file of its own while the handler leaves saved set.
     std::function<void(bool save_as, bool& saved)> on_designer_save;
     std::function<void()> on_designer_about;
+
+    //! Raised by prepare() for each note the report's objects left for its
+    //! log ("object <name>: <what>"); the data module writes them to the
+    //! print log.
+    std::function<void(const std::string& note)> on_note;
 
 private:
     struct Impl;

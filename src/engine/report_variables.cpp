@@ -1,5 +1,6 @@
 // Process-wide report variables: the data module sets them before a run, text
 // objects and Calc read them by name.
+#include <filesystem>
 #include <mutex>
 
 #include "engine/report.h"
@@ -27,6 +28,14 @@ std::string folded_key(const std::string& name) {
     for (char& c : key)
         if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
     return key;
+}
+
+// A folder's path without "." and ".." parts and without a trailing '/'.
+std::string lexical_folder(const std::string& native) {
+    if (native.empty()) return {};
+    std::string out = std::filesystem::path(native).lexically_normal().string();
+    while (out.size() > 1 && out.back() == '/') out.pop_back();
+    return out;
 }
 
 }  // namespace
@@ -85,20 +94,50 @@ JobPictureFiles& JobPictureFiles::instance() {
     return files;
 }
 
+bool JobPictureFiles::in_folder(const std::string& parent) const {
+    if (folder_.empty()) return false;
+    if (parent == folder_) return true;
+    // The same folder may be named through a link or in another spelling.
+    std::error_code ec;
+    return std::filesystem::equivalent(parent, folder_, ec) && !ec;
+}
+
 void JobPictureFiles::add(const std::string& native_path, std::vector<std::uint8_t> bytes) {
+    const std::filesystem::path path = std::filesystem::path(native_path).lexically_normal();
     std::lock_guard lock(variables_mutex());
-    files_[native_path] = std::make_shared<const ImageData>(ImageData{std::move(bytes), "file:" + native_path});
+    auto image = std::make_shared<const ImageData>(ImageData{std::move(bytes), "file:" + native_path});
+    if (!folder_.empty() && lexical_folder(path.parent_path().string()) == folder_)
+        in_folder_[path.filename().string()] = image;
+    files_[native_path] = std::move(image);
 }
 
 std::shared_ptr<const ImageData> JobPictureFiles::find(const std::string& native_path) const {
+    const std::filesystem::path path = std::filesystem::path(native_path).lexically_normal();
     std::lock_guard lock(variables_mutex());
-    auto it = files_.find(native_path);
-    return it == files_.end() ? nullptr : it->second;
+    if (auto it = files_.find(native_path); it != files_.end()) return it->second;
+    if (in_folder_.empty() || !in_folder(lexical_folder(path.parent_path().string()))) return nullptr;
+    auto it = in_folder_.find(path.filename().string());
+    return it == in_folder_.end() ? nullptr : it->second;
+}
+
+void JobPictureFiles::set_folder(const std::string& native_folder) {
+    std::lock_guard lock(variables_mutex());
+    folder_ = lexical_folder(native_folder);
+    in_folder_.clear();
+}
+
+bool JobPictureFiles::withheld(const std::string& native_path) const {
+    if (find(native_path)) return false;
+    const std::filesystem::path path = std::filesystem::path(native_path).lexically_normal();
+    std::lock_guard lock(variables_mutex());
+    return in_folder(lexical_folder(path.parent_path().string()));
 }
 
 void JobPictureFiles::clear() {
     std::lock_guard lock(variables_mutex());
     files_.clear();
+    in_folder_.clear();
+    folder_.clear();
 }
 
 }  // namespace tarvex::engine

@@ -1,5 +1,8 @@
 #include "engine/template.h"
 
+#include "engine/objects/object_kind.h"
+#include "platform/error.h"
+
 namespace tarvex::engine {
 namespace {
 
@@ -44,6 +47,38 @@ constexpr PaperSize kPapers[] = {
 };
 
 }  // namespace
+
+TemplateObject::TemplateObject(std::unique_ptr<ObjectBody> body) : body_(std::move(body)) {}
+
+TemplateObject::TemplateObject(const TemplateObject& other)
+    : name(other.name), x(other.x), y(other.y), w(other.w), h(other.h),
+      body_(other.body_ ? other.body_->clone() : nullptr) {}
+
+TemplateObject::TemplateObject(TemplateObject&& other) noexcept = default;
+
+TemplateObject& TemplateObject::operator=(const TemplateObject& other) {
+    if (this != &other) *this = TemplateObject(other);
+    return *this;
+}
+
+TemplateObject& TemplateObject::operator=(TemplateObject&& other) noexcept = default;
+
+TemplateObject::~TemplateObject() = default;
+
+bool TemplateObject::operator==(const TemplateObject& other) const {
+    if (name != other.name || x != other.x || y != other.y || w != other.w || h != other.h) return false;
+    if (!body_ || !other.body_) return !body_ && !other.body_;
+    return body_->equals(*other.body_);
+}
+
+const ObjectKind& TemplateObject::kind() const { return body_->kind(); }
+
+const std::string& TemplateObject::kind_name() const { return body_->kind().name; }
+
+void TemplateObject::wrong_kind(std::string_view wanted) const {
+    throw Error("object " + name + " is a " + (body_ ? kind_name() : std::string("moved-from object")) +
+                ", not a " + std::string(wanted));
+}
 
 double TemplatePage::width_points() const {
     double w = orientation == Orientation::Landscape ? paper_height : paper_width;
@@ -90,17 +125,6 @@ const char* band_kind_name(BandKind kind) {
         case BandKind::GroupFooter: return "group_footer";
         case BandKind::PageFooter: return "page_footer";
         case BandKind::ReportSummary: return "report_summary";
-    }
-    return "?";
-}
-
-const char* object_kind_name(ObjectKind kind) {
-    switch (kind) {
-        case ObjectKind::Text: return "text";
-        case ObjectKind::Picture: return "picture";
-        case ObjectKind::Line: return "line";
-        case ObjectKind::Rectangle: return "rectangle";
-        case ObjectKind::Barcode: return "barcode";
     }
     return "?";
 }

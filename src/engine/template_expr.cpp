@@ -10,6 +10,7 @@
 #include <cstring>
 #include <limits>
 #include <list>
+#include <mutex>
 #include <unordered_map>
 #include <vector>
 
@@ -332,12 +333,16 @@ private:
             case Tok::End:
                 fail("unexpected end");
             case Tok::Number:
-                ++k_;
                 if (tok.text.find('.') == std::string::npos && tok.text.size() < 19) {
                     n.literal = Value::integer(std::stoll(tok.text));
                 } else {
-                    n.literal = Value::floating(std::strtod(tok.text.c_str(), nullptr));
+                    // A literal beyond the range of a double has no value,
+                    // as a result beyond it has none.
+                    const double d = std::strtod(tok.text.c_str(), nullptr);
+                    if (!std::isfinite(d)) fail("number out of range");
+                    n.literal = Value::floating(d);
                 }
+                ++k_;
                 return n;
             case Tok::String:
                 ++k_;
@@ -837,16 +842,40 @@ data::Value evaluate_expression(std::string_view text, ExprContext& context) {
 
 namespace {
 
-// Texts of a template repeat on every row and page: parse each once.
-const Expression& cached_expression(std::string_view text) {
-    struct Cache {
-        std::unordered_map<std::string, Expression> map;
-    };
-    thread_local Cache cache;
-    auto it = cache.map.find(std::string(text));
-    if (it != cache.map.end()) return it->second;
-    if (cache.map.size() > 4096) cache.map.clear();
-    return cache.map.emplace(std::string(text), Expression::parse(text)).first->second;
+// Texts of a template repeat on every row and page: each is parsed once per
+// process. The threads share the cache under its lock; a caller holds its
+// own share of the parsed expression, so another thread may empty a full
+// cache meanwhile. The cache is plain static data freed when the library is
+// unloaded: one per thread (thread_local with a destructor) kept the library
+// mapped after dlclose.
+using ExpressionMap = std::unordered_map<std::string, Expression>;
+std::mutex expressions_mutex;
+ExpressionMap* expressions = nullptr;
+bool expressions_freed = false;
+
+struct FreeExpressionsAtUnload {
+    ~FreeExpressionsAtUnload() {
+        const std::lock_guard lock(expressions_mutex);
+        delete expressions;
+        expressions = nullptr;
+        expressions_freed = true;
+    }
+} free_expressions_at_unload;
+
+Expression cached_expression(std::string_view text) {
+    std::string key(text);
+    {
+        const std::lock_guard lock(expressions_mutex);
+        if (expressions != nullptr)
+            if (auto it = expressions->find(key); it != expressions->end()) return it->second;
+    }
+    Expression parsed = Expression::parse(text);
+    const std::lock_guard lock(expressions_mutex);
+    if (expressions_freed) return parsed;
+    if (expressions == nullptr) expressions = new ExpressionMap;
+    if (expressions->size() > 4096) expressions->clear();
+    expressions->emplace(std::move(key), parsed);
+    return parsed;
 }
 
 // The ']' that closes the '[' at `open`, skipping quoted texts and nested

@@ -63,8 +63,8 @@ data::Value evaluate_expression(std::string_view text, ExprContext& context);
 
 //! A text object's text with each [expression] replaced by its value's text.
 //! A '[' without its ']' is kept as literal text. Parsed expressions are
-//! cached per thread. Throws Error for an expression that cannot be parsed or
-//! evaluated.
+//! cached for the process. Throws Error for an expression that cannot be
+//! parsed or evaluated.
 std::string expand_text(std::string_view text, ExprContext& context);
 
 //! Truth of a value: non-zero numbers, texts other than "", "0" and "false".

@@ -26,6 +26,10 @@ Template template_from_json(std::string_view json);
 
 //! The compressed stream of a template.
 data::Blob template_to_stream(const Template& templ);
+//! Frees the templates kept parsed by template_from_stream (the library's
+//! unload; see release_process_caches).
+void release_template_cache() noexcept;
+
 //! Reads a template stream; a plain JSON document (first non-blank byte '{')
 //! is accepted too, so a template written by hand loads as it is. Throws Error.
 Template template_from_stream(const std::uint8_t* bytes, std::size_t size);

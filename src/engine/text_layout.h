@@ -52,10 +52,16 @@ class PangoTextMeasurer final : public TextMeasurer {
 public:
     double text_height(const TextItem& item) override;
     double text_width(const TextItem& item) override;
+    std::size_t fitting_bytes(const TextItem& item, double height) override;
+    double text_height_within(const TextItem& item, double limit) override;
     std::vector<double> line_bounds(const TextItem& item) override;
+    int lines_fitting(const TextItem& item, double height) override;
 };
 
 //! Drops cached layouts (cached font descriptions and the font map stay).
 void clear_text_layout_cache();
+//! Frees the font map, its fonts and every cached layout (the library's
+//! unload; see release_process_caches).
+void release_text_engine() noexcept;
 
 }  // namespace tarvex::engine

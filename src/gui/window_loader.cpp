@@ -7,6 +7,7 @@
 
 #include "engine/render.h"
 #include "gui/window_module.h"
+#include "gui/window_module_version.h"
 #include "platform/error.h"
 #include "platform/late_library.h"
 
@@ -17,6 +18,7 @@ const EngineCalls& engine_calls() {
     static const EngineCalls calls = [] {
         using engine::Report;
         EngineCalls c;
+        c.version = kWindowModuleVersion;
         c.change_paper = [](Report& r, int page, int code, int w, int h, int bin, engine::Orientation o) {
             r.change_paper(page, code, w, h, bin, o);
         };
@@ -40,10 +42,8 @@ const EngineCalls& engine_calls() {
         c.visible_datasets = [](const Report& r) { return r.visible_datasets(); };
         c.variables = []() -> engine::ReportVariables& { return engine::ReportVariables::instance(); };
         c.variable_names = [](const engine::ReportVariables& v) { return v.names(); };
-        c.qr_encode = [](const std::string& text, int quiet) { return engine::QrSymbol::encode(text, quiet); };
-        c.qr_to_item = [](const engine::QrSymbol& q, const engine::Rect& box, engine::Color color) {
-            return q.to_item(box, color);
-        };
+        c.object_kinds = []() -> const std::vector<const engine::ObjectKind*>& { return engine::object_kinds(); };
+        c.text_measurer = []() -> engine::TextMeasurer& { return engine::default_text_measurer(); };
         c.render_page = [](cairo_t* cr, const engine::Page& page) { engine::render_page(cr, page); };
         return c;
     }();

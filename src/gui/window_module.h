@@ -11,15 +11,14 @@
 #include <utility>
 #include <vector>
 
-#include "engine/qr.h"
+#include "engine/objects/object_kind.h"
 #include "engine/report.h"
+#include "engine/text_measure.h"
 
 typedef struct _cairo cairo_t;
 
 namespace tarvex::gui {
 
-//! Raised whenever either table changes; a module of another build is refused.
-constexpr int kWindowModuleVersion = 1;
 //! The module's file name, looked up in the folder of the library itself.
 constexpr const char* kWindowModuleFile = "libtarvexgui.so";
 //! Its one exported function: `const WindowCalls* (const EngineCalls*)`.
@@ -27,7 +26,10 @@ constexpr const char* kWindowModuleEntry = "tarvex_window_module";
 
 //! The engine functions the windows call, served by the library.
 struct EngineCalls {
-    int version = kWindowModuleVersion;
+    //! kWindowModuleVersion of the library's build (gui/window_module_version.h,
+    //! written by the build from what both sides share); first, so that a
+    //! module of another build can still read it.
+    std::uint64_t version = 0;
     void (*change_paper)(engine::Report&, int, int, int, int, int, engine::Orientation);
     void (*design)(engine::Report&);
     std::string (*document_name)(const engine::Report&);
@@ -47,14 +49,17 @@ struct EngineCalls {
     std::vector<std::pair<std::string, data::Dataset*>> (*visible_datasets)(const engine::Report&);
     engine::ReportVariables& (*variables)();
     std::vector<std::string> (*variable_names)(const engine::ReportVariables&);
-    engine::QrSymbol (*qr_encode)(const std::string&, int);
-    engine::BarcodeItem (*qr_to_item)(const engine::QrSymbol&, const engine::Rect&, engine::Color);
+    //! The registry of object kinds: each kind's code (reading, drawing,
+    //! properties) runs in the library, the designer only calls it.
+    const std::vector<const engine::ObjectKind*>& (*object_kinds)();
+    engine::TextMeasurer& (*text_measurer)();
     void (*render_page)(cairo_t*, const engine::Page&);
 };
 
 //! The windows, served by the module (or by a program that links them in).
 struct WindowCalls {
-    int version = kWindowModuleVersion;
+    //! kWindowModuleVersion of the module's build, as in EngineCalls.
+    std::uint64_t version = 0;
     bool (*display_available)();
     void (*show_preview)(engine::Report&);
     void (*show_designer)(engine::Report&);

@@ -33,7 +33,9 @@
 /* Sets the host folder (the program's folder: config.ini, the print log and the
  * database script file live there) and connects. A blank connection string
  * reuses the last one, or builds one from config.ini. 0 connected, -1 failed
- * (the print log says why). The third text is ignored. */
+ * (the print log says why). A printer name the print system does not know,
+ * here and in every call that names one, leaves its default printer
+ * selected, with a print-log line naming both. The third text is ignored. */
 TARVEX_API int f_lisinit(const char* connection_string, const char* printer_name,
                          const char* reserved);
 /* Does nothing but create the data module; always 0. */
@@ -59,9 +61,13 @@ TARVEX_API void pro_changereportstyle(const char* style);
  * whose id is report_no; 507 page images; 1802 a PDF. The answer is the page
  * count, or a negative code (-2 no report, -3 no results, -4 no style, -5 the
  * print could not be recorded, -6 unknown print type, -9 no database, -10
- * report error, -11 style missing, -13 export folder). f_tarvex serves the
- * workstation, f_tarvex_auto the self-service kiosk (operator "自助打印" when
- * none is set). */
+ * report error, -11 style missing, -13 export folder). An export folder that
+ * exists but takes no files answers -13 for the PDF (checked before the
+ * report is made) and -10 for JPEG pages (the write fails). A report printed
+ * by result group answers the sum of its groups' pages, or the code of the
+ * first group that failed. A recorded print of which nothing printed is taken
+ * back. f_tarvex serves the workstation, f_tarvex_auto the self-service kiosk
+ * (operator "自助打印" when none is set). */
 TARVEX_API int f_tarvex(const char* report_no, int print_type);
 TARVEX_API int f_tarvex_auto(const char* report_no, int print_type);
 /* The laboratory centre's system: its option text (name:value pairs) becomes
@@ -94,7 +100,8 @@ TARVEX_API int f_designrpt(int style_id, int ignored);
  * the laboratory's own: a unit marked for it has the print recorded (source
  * system_name, "外部调用" when blank) and the program started; 0 started, 5
  * the print could not be recorded, the launcher's code - 20 when it did not
- * start (-18 no such program, -17 no such folder, -9 not a program). Every
+ * start (-18 no such program, -17 no such folder, -9 not a program; the
+ * print record is taken back). Every
  * other report prints as with f_tarvex_ext. The operator argument always
  * becomes the operator. */
 TARVEX_API int f_tarvex_vyx(const char* report_no, int print_type, const char* system_name,
@@ -119,7 +126,10 @@ TARVEX_API int f_kovexreport_inp(const char* report_ids, int style_id, int mode,
  * that code keeps); margins in millimetres; orientation 2 is landscape, any
  * other value portrait; a negative paper code or margin keeps the template's.
  * The first three set the right and bottom margins to 0. An empty printer
- * name empties the stored name and keeps the engine's printer. Always 0. */
+ * name empties the stored name and keeps the engine's printer. 0, or -1 for
+ * refused values (a custom width or height outside 0 to 1000 cm, a margin
+ * above 1000 mm, a value that is no number): every setting stays as it was
+ * and the print log says why. */
 TARVEX_API int f_lissetpage(double width, double height, double margin_left, double margin_top,
                             int orientation);
 TARVEX_API int f_setpage(int paper_size, double width, double height, double margin_left,
@@ -148,8 +158,9 @@ TARVEX_API int func_reportmatch(const char* match_id, const char* printer_name, 
 
 /* Records a print of the report that the host made itself: print counters and
  * a print-record row with the source text + "打印". 0 recorded (or a blank
- * source text), -1 not recorded (also for a report number that is not a
- * number), -2 the print-record row failed (nothing kept). */
+ * source text, or a number such as 12.5 that names no report), -1 not
+ * recorded (also for a report number that is not a number), -2 the
+ * print-record row failed (nothing kept). */
 TARVEX_API int f_kovexupdatereport(const char* report_no, const char* source_text);
 /* The sequence's next value as decimal text (a step below 1 counts as 1; a
  * new code starts at the step); "-1" when none could be drawn. */
@@ -168,17 +179,26 @@ TARVEX_API double func_evaluate2val(const char* expression);
 /* Report lists and report files */
 
 /* The report list of the configured list statement (system option
- * QOXAEXEREPORTLISTSQL; PARAM1..PARAM5 stand for p1..p5) as an XML text whose
- * declaration names the system code page; mode 1 only, any other mode answers
- * the empty text. No rows: the list holding 没有您的报告单. */
+ * QOXAEXEREPORTLISTSQL; PARAM1..PARAM5 stand for p1..p5) as an XML text:
+ * <Reportlist>, one <Reporids> per row holding one element per column, named
+ * after the column (<报告单号>2612010001</报告单号><姓名>...</姓名>...). The
+ * text has no declaration and is in the system code page, like every text
+ * answer: decode it, then parse it. Mode 1 only, any other mode answers the
+ * empty text. No rows: the list holding 没有您的报告单. */
 TARVEX_API const char* f_getreportlist(const char* p1, const char* p2, const char* p3,
                                        const char* p4, const char* p5, int mode);
 /* Connects with the request's DBCONNECT tag (as f_lisinit does), renders the
- * reports that USP_获取报告列表 names for the request as PDF (or JPEG pages for
- * FILETYPE JPG) into FILEPATH (or its subfolder MAINID when CREATESUBDIR is
- * TRUE) and answers the XML file list; or a failure text: 无效的连接字符串,
- * 数据库连接错误, 无效的路径:FOLDER, 未找到报告单信息, or the report number
- * followed by 报告单生成失败,返回值:CODE. */
+ * reports that USP_获取报告列表 names for the request into FILEPATH (or its
+ * subfolder MAINID when CREATESUBDIR is TRUE) and answers the XML file list
+ * (<RESULT><FILECOUNT>n</FILECOUNT><FILES>, per file <FILE><ROW>
+ * <REPORTID> <REPORTTYPE> <TESTCONTENT> <FILENAME>, then </FILES></RESULT>);
+ * or a failure text: 无效的连接字符串, 数据库连接错误, 无效的路径:FOLDER,
+ * 未找到报告单信息, or the report number followed by
+ * 报告单生成失败,返回值:CODE. FILEPATH must be an existing folder (else
+ * 无效的路径); FILETYPE JPG (upper case) renders JPEG pages, any other value,
+ * the empty one included, PDF. Like f_lisinit the request takes the library
+ * over for later calls: they use its connection and its folder as both
+ * export folders, and no operator is set (call f_setsysparm again). */
 TARVEX_API const char* f_getreportfile(const char* request);
 
 /* Labels, specimen lists and custom reports */

@@ -119,6 +119,7 @@ int f_tarvex_lc(const char* report_no, int print_type, int style_id, const char*
             set_external_caller(dm, system_name);
             tarvex::host::LogExternalCall(dm, "外部调用方式打印报告单!LC系统名称" + system_name + " 打印样式:" +
                                       std::to_string(style_id));
+            dm.ClearParamTextVariables();
             dm.ApplyParamText(text_arg(param_text));
             return dm.PrintLabReport(text_arg(report_no), print_type, style_id, system_name);
         },
@@ -151,7 +152,7 @@ int f_tarvex2pdf_ext(const char* report_no, const char* caller, const char* prin
             // The printer is this call's only; the engine keeps it selected.
             const std::string saved = dm.PrinterName;
             dm.PrinterName = text_arg(printer_name);
-            dm.rm_report.select_printer(dm.PrinterName);
+            dm.SelectPrinter(dm.PrinterName);
             int result = rp::rcFailed;
             try {
                 result = dm.PrintLabReport(text_arg(report_no), rp::omPrintNoRecord, 0, *system_name);

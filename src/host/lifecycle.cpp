@@ -11,6 +11,7 @@
 
 #include "common/public.h"
 #include "engine/report.h"
+#include "platform/late_library.h"
 #include "platform/machine.h"
 #include "platform/settings.h"
 #include "report/dm_main.h"
@@ -27,6 +28,17 @@ report::Tdmd_main* dmd_main = nullptr;
 class LibraryLifecycle {
 public:
     LibraryLifecycle() noexcept {
+        // The libraries that keep state of their own for the whole process
+        // stay when this library is unloaded. The drawing libraries register
+        // their types with GObject, which never unloads (a copy loaded again
+        // would find them registered by the old one), and keep font and glyph
+        // caches in their statics; SQLite keeps its memory and locks until
+        // its shutdown, which a host that uses it itself must not see. Only
+        // their caches would go, as lost memory.
+        for (const char* soname : {"libpangocairo-1.0.so.0", "libpangoft2-1.0.so.0", "libpango-1.0.so.0",
+                                   "libharfbuzz.so.0", "libcairo.so.2", "libfontconfig.so.1", "libfreetype.so.6",
+                                   "libpixman-1.so.0", "libsqlite3.so.0"})
+            platform::keep_loaded(soname);
         try {
             // The report variables must outlive the data module: statics are
             // destroyed in reverse order of construction, so they are made
@@ -44,6 +56,8 @@ public:
         } catch (...) {
         }
         dmd_main = nullptr;
+        // After the data module, whose report may still hold their objects.
+        engine::release_process_caches();
     }
 };
 
@@ -80,9 +94,14 @@ std::string GetHostDirectory() noexcept {
     try {
         std::string dir = platform::setting("TARVEX_HOST_DIR");
         if (!dir.empty()) {
-            // The setting names the folder itself.
-            if (dir.back() != '/' && dir.back() != '\\') dir += '/';
-            return HostDirectoryOf(dir + "host");
+            // The setting names the folder itself, used as given: the rule
+            // for a program folder holding "POWER" is about where the host
+            // program runs from, and a folder an administrator named (a
+            // shared .../PowerLab) is not the current one. Only a trailing
+            // separator goes, as from a program's folder.
+            const bool root = dir == "/" || (dir.size() == 3 && dir[1] == ':');
+            if (!root && dir.size() > 1 && (dir.back() == '/' || dir.back() == '\\')) dir.pop_back();
+            return dir;
         }
         return HostDirectoryOf(platform::host_program_path());
     } catch (...) {

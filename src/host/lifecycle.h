@@ -23,9 +23,10 @@ report::Tdmd_main* ExistingDataModule() noexcept;
 std::string HostDirectoryOf(std::string_view program_path);
 
 //! The host program's folder by that rule. The setting TARVEX_HOST_DIR, when
-//! set, stands for the program's folder (a host that runs from a shared
-//! folder, and the tests, put their config.ini elsewhere with it). Any error
-//! gives the empty text.
+//! set, is the host folder as given (without a trailing separator; the POWER
+//! rule does not apply to it): a host that runs from a shared folder, and the
+//! tests, put their config.ini elsewhere with it. Any error gives the empty
+//! text.
 std::string GetHostDirectory() noexcept;
 
 //! The call line of an external caller, appended to the print log of the host

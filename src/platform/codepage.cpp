@@ -2,8 +2,7 @@
 
 #include <cerrno>
 #include <iconv.h>
-#include <map>
-#include <utility>
+#include <mutex>
 
 #include "platform/settings.h"
 
@@ -12,39 +11,106 @@ namespace {
 
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD in UTF-8
 
-// One open converter per direction and charset, per thread: iconv_open is far
-// dearer than a conversion of a short text.
-class Converter {
+// Open converters, shared by the threads of the process: iconv_open is far
+// dearer than a conversion of a short text. A conversion takes an idle
+// converter of its direction and code page and gives it back when done, so
+// no converter is ever used by two threads at once. The slots are plain data
+// in static storage with nothing to destroy: a converter cache per thread
+// (thread_local with a destructor) kept the library mapped after dlclose,
+// and plain statics stay usable for a thread still converting while the
+// process exits. The unload of the library closes the idle converters.
+struct Slot {
+    iconv_t cd;  // null: the slot is empty
+    int codepage;
+    bool to_utf8;
+    bool busy;
+};
+constexpr std::size_t kSlots = 16;
+std::mutex slots_mutex;
+Slot slots[kSlots];
+bool slots_closed = false;
+
+iconv_t open_converter(int cp, bool to_utf8) {
+    const std::string charset = codepage_charset(cp);
+    return to_utf8 ? iconv_open("UTF-8", charset.c_str()) : iconv_open(charset.c_str(), "UTF-8");
+}
+
+bool failed(iconv_t cd) { return cd == reinterpret_cast<iconv_t>(-1); }
+
+class ConverterLease {
 public:
-    Converter(const std::string& to, const std::string& from) {
-        cd_ = iconv_open(to.c_str(), from.c_str());
+    ConverterLease(int cp, bool to_utf8) : cp_(cp), to_utf8_(to_utf8) {
+        {
+            const std::lock_guard lock(slots_mutex);
+            for (Slot& s : slots) {
+                if (s.cd != nullptr && !s.busy && s.codepage == cp && s.to_utf8 == to_utf8) {
+                    s.busy = true;
+                    slot_ = &s;
+                    cd_ = s.cd;
+                    break;
+                }
+            }
+        }
+        if (slot_ != nullptr) iconv(cd_, nullptr, nullptr, nullptr, nullptr);  // reset shift state
+        else cd_ = open_converter(cp, to_utf8);
     }
-    ~Converter() {
-        if (ok()) iconv_close(cd_);
+    ~ConverterLease() {
+        if (failed(cd_)) return;
+        iconv_t surplus = nullptr;
+        {
+            const std::lock_guard lock(slots_mutex);
+            if (slot_ != nullptr) {
+                slot_->busy = false;
+                if (slots_closed) {
+                    surplus = slot_->cd;
+                    slot_->cd = nullptr;
+                }
+            } else if (!slots_closed) {
+                // An empty slot, else an idle one of another code page; when
+                // every slot is in use the converter goes.
+                Slot* place = nullptr;
+                for (Slot& s : slots)
+                    if (s.cd == nullptr) { place = &s; break; }
+                if (place == nullptr)
+                    for (Slot& s : slots)
+                        if (!s.busy) { place = &s; break; }
+                if (place != nullptr) {
+                    surplus = place->cd;
+                    *place = Slot{cd_, cp_, to_utf8_, false};
+                } else {
+                    surplus = cd_;
+                }
+            } else {
+                surplus = cd_;
+            }
+        }
+        if (surplus != nullptr) iconv_close(surplus);
     }
-    Converter(const Converter&) = delete;
-    Converter& operator=(const Converter&) = delete;
-    bool ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
-    iconv_t get() {
-        iconv(cd_, nullptr, nullptr, nullptr, nullptr);  // reset shift state
-        return cd_;
-    }
+    ConverterLease(const ConverterLease&) = delete;
+    ConverterLease& operator=(const ConverterLease&) = delete;
+
+    bool ok() const { return !failed(cd_); }
+    iconv_t get() const { return cd_; }
 
 private:
-    iconv_t cd_;
+    int cp_;
+    bool to_utf8_;
+    Slot* slot_ = nullptr;
+    iconv_t cd_ = reinterpret_cast<iconv_t>(-1);
 };
 
-Converter& converter(const std::string& to, const std::string& from) {
-    thread_local std::map<std::pair<std::string, std::string>, Converter> cache;
-    auto key = std::make_pair(to, from);
-    auto it = cache.find(key);
-    if (it == cache.end()) {
-        it = cache.emplace(std::piecewise_construct, std::forward_as_tuple(key),
-                           std::forward_as_tuple(to, from))
-                 .first;
+struct CloseConvertersAtUnload {
+    ~CloseConvertersAtUnload() {
+        const std::lock_guard lock(slots_mutex);
+        for (Slot& s : slots) {
+            if (s.cd != nullptr && !s.busy) {
+                iconv_close(s.cd);
+                s.cd = nullptr;
+            }
+        }
+        slots_closed = true;
     }
-    return it->second;
-}
+} close_converters_at_unload;
 
 // Length of the UTF-8 sequence starting with lead byte c (1 for a stray byte).
 std::size_t utf8_seq_len(unsigned char c) {
@@ -60,11 +126,10 @@ bool is_utf8_charset(const std::string& cs) { return cs == "UTF-8"; }
 // Converts `in`; on a byte sequence the target cannot take, appends
 // `replacement` and skips `skip(pos)` input bytes.
 template <typename Skip>
-std::string convert(const std::string& to, const std::string& from, std::string_view in,
-                    std::string_view replacement, Skip skip) {
+std::string convert(int cp, bool to_utf8, std::string_view in, std::string_view replacement, Skip skip) {
     std::string out;
     if (in.empty()) return out;
-    Converter& conv = converter(to, from);
+    const ConverterLease conv(cp, to_utf8);
     if (!conv.ok()) return std::string(in);
     iconv_t cd = conv.get();
     out.reserve(in.size() * 2 + 4);
@@ -143,22 +208,22 @@ std::string codepage_charset(int cp) {
 }
 
 std::string to_utf8(std::string_view bytes) {
-    const std::string cs = codepage_charset(codepage());
-    if (is_utf8_charset(cs)) return sanitize_utf8(bytes);
-    return convert("UTF-8", cs, bytes, kReplacement, [](std::size_t) { return 1; });
+    const int cp = codepage();
+    if (is_utf8_charset(codepage_charset(cp))) return sanitize_utf8(bytes);
+    return convert(cp, true, bytes, kReplacement, [](std::size_t) { return 1; });
 }
 
 std::string to_utf8(std::string_view bytes, int cp) {
     const std::string cs = codepage_charset(cp);
     if (is_utf8_charset(cs)) return sanitize_utf8(bytes);
     // A charset iconv does not know hands the bytes back as they are.
-    return sanitize_utf8(convert("UTF-8", cs, bytes, kReplacement, [](std::size_t) { return 1; }));
+    return sanitize_utf8(convert(cp, true, bytes, kReplacement, [](std::size_t) { return 1; }));
 }
 
 std::string from_utf8(std::string_view utf8) {
-    const std::string cs = codepage_charset(codepage());
-    if (is_utf8_charset(cs)) return sanitize_utf8(utf8);
-    return convert(cs, "UTF-8", utf8, "?", [&](std::size_t pos) {
+    const int cp = codepage();
+    if (is_utf8_charset(codepage_charset(cp))) return sanitize_utf8(utf8);
+    return convert(cp, false, utf8, "?", [&](std::size_t pos) {
         std::size_t n = utf8_seq_len(static_cast<unsigned char>(utf8[pos]));
         return std::min(n, utf8.size() - pos);
     });

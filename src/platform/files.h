@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tarvex::platform {
 
@@ -101,6 +102,37 @@ constexpr long kStaleTemporarySeconds = 600;
 //! Reports nothing.
 void remove_stale_temporaries(const std::string& folder, long max_age_seconds = kStaleTemporarySeconds);
 
+// ---- a folder shared with files that are not the library's --------------------
+//
+// A folder a host may point anywhere (the picture folder), which several
+// processes share, is cleared of the library's earlier files by name and by
+// identity, never by listing what is there: each file written into it is
+// recorded in the folder's hidden list kOwnFileList (the number of the file
+// written and its name), and clearing deletes exactly the recorded files that
+// are still those files. No other file, no folder, no link and nothing below
+// the folder is ever deleted. Processes take turns on the list through an
+// advisory lock on it.
+
+//! Name of the list of the library's own files in such a folder.
+inline constexpr const char* kOwnFileList = ".tarvex-own-files";
+
+//! `bytes` as the whole file `name` (one file name, not the list's) in the
+//! native `folder`, through AtomicFile with `mode`, and recorded in the
+//! folder's list before it appears under its name. The folder itself is not
+//! reached through a link (ELOOP). Throws Error; then the name is as it was
+//! and the list has nothing new that names a file.
+void write_own_file(const std::string& folder, std::string_view name, std::string_view bytes,
+                    unsigned mode = 0666);
+
+//! Deletes from the native `folder` the files its list records that are
+//! still the files written (one put in their place since stays), and empties
+//! the list; also AtomicFile temporaries directly in it untouched for
+//! `temporary_age` seconds or more (a younger one is a file another process
+//! is writing). A folder that does not exist, or has no list, holds nothing of
+//! ours; a folder that is a link is not entered (throws Error, ELOOP).
+//! Throws Error when the list cannot be read or emptied.
+void remove_own_files(const std::string& folder, long temporary_age);
+
 //! The path of `name` in `folder`, found whatever the letter case of its
 //! ASCII letters, as a Windows host finds it: the exact name when it exists,
 //! else the first entry in byte order of the names that differ from it only
@@ -111,5 +143,31 @@ std::string find_ignoring_case(std::string_view folder, std::string_view name);
 //! True when `folder` is an existing folder in which this process may
 //! create files (a read-only mount counts as not writable).
 bool folder_is_writable(const std::string& folder);
+
+//! A folder of this process's own for intermediate files that nobody else is
+//! to see or touch: made (mode 0700, a fresh name from `prefix` and random
+//! letters) in the system's temporary folder (TMPDIR when it names a folder,
+//! else /tmp). Destroying it removes the files recorded with own() and then
+//! the folder, never anything else: a folder that holds another file stays.
+//! Never throws from the destructor.
+class PrivateTempFolder {
+public:
+    //! Throws Error (errno) when the folder cannot be made.
+    explicit PrivateTempFolder(const std::string& prefix);
+    ~PrivateTempFolder();
+    PrivateTempFolder(const PrivateTempFolder&) = delete;
+    PrivateTempFolder& operator=(const PrivateTempFolder&) = delete;
+
+    const std::string& path() const { return path_; }
+    //! Records a file written directly in the folder, for removal with it;
+    //! a path elsewhere is not recorded.
+    void own(const std::string& file);
+    //! Removes a recorded file now. Never throws.
+    void remove(const std::string& file) noexcept;
+
+private:
+    std::string path_;
+    std::vector<std::string> files_;
+};
 
 }  // namespace tarvex::platform

@@ -45,4 +45,14 @@ private:
     std::string error_;
 };
 
+//! Keeps a library that is loaded already (one this library is linked with)
+//! in the process when this library is unloaded, as a LateLibrary stays.
+//! False when it is not loaded.
+inline bool keep_loaded(const char* soname) {
+    void* handle = ::dlopen(soname, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+    if (handle == nullptr) return false;
+    ::dlclose(handle);  // the mark stays with the library
+    return true;
+}
+
 }  // namespace tarvex::platform

@@ -43,6 +43,7 @@ static int RunBloodForm(Tdmd_main& dm, const BloodForm& form, const std::string&
                         const std::string& printer_name, std::int32_t style_id, int mode) {
     try {
         dm.HideAllReportDataSets();
+        dm.ClearQrCode();
         for (const char* name : {"db_blood", "db_match", "sign_testman", "sign_checkman", "sign_rechkman",
                                  "sign_releaseman", "sign5"})
             dm.rm_report.set_dataset_visible(name, true);
@@ -77,7 +78,7 @@ static int RunBloodForm(Tdmd_main& dm, const BloodForm& form, const std::string&
         dm.RenderQrCode(feed);
 
         if (!TrimBlanks(printer_name).empty()) {
-            dm.rm_report.select_printer(printer_name);
+            dm.SelectPrinter(printer_name);
             dm.PrinterName = printer_name;
         }
     } catch (const std::exception& e) {

@@ -148,6 +148,7 @@ int Tdmd_main::ConnectDatabase(const std::string& connection_string, const std::
         con_main.close();
         con_main.open();
         engine::ReportVariables::instance().clear();
+        ParamTextVariables.clear();
         LoadCompanyName();
         UpdateDatabaseScripts(4);
         ReportMode = 0;
@@ -162,7 +163,7 @@ int Tdmd_main::ConnectDatabase(const std::string& connection_string, const std::
     }
 
     if (!file_password.empty()) IniValue("lisdb", "password", ScramblePassword(file_password, false), 1);
-    rm_report.select_printer(printer_name);
+    SelectPrinter(printer_name);
     PrinterName = printer_name;
     return 0;
 }

@@ -27,6 +27,8 @@ int Tdmd_main::PrintSpecimenList(const std::string& request_ids, std::int32_t st
                                  const std::string& param_text, const std::string& printer_name,
                                  std::string& message) {
     HideAllReportDataSets();
+    ClearQrCode();
+    ClearParamTextVariables();
     rm_report.set_dataset_visible("db_appdata", true);
     const std::string ids = TrimBlanks(request_ids).empty() ? std::string("-1") : request_ids;
     ApplyParamText(param_text);
@@ -44,7 +46,7 @@ int Tdmd_main::PrintSpecimenList(const std::string& request_ids, std::int32_t st
     }
 
     const std::string selected = rm_report.printer_name();
-    rm_report.select_printer(printer_name);
+    SelectPrinter(printer_name);
     rm_report.set_preview_buttons(has_keyword(param_text, "hideprint") ? kListButtonsWithoutPrint : kListButtons);
     RunStyleReport(style_id, mode, "CUSTOMREQRPT", "标本清单", message);
     rm_report.select_printer(selected);
@@ -77,6 +79,8 @@ int Tdmd_main::PrintCustomReport(std::int32_t style_id, int mode, const std::str
                                  const std::string& sql5, const std::string& param_text,
                                  std::string& message) {
     HideAllReportDataSets();
+    ClearQrCode();
+    ClearParamTextVariables();
     if (TrimBlanks(sql1).empty()) {
         message = "第一个查询语句不可为空";
         return rcFailed;

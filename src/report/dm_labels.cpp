@@ -38,6 +38,8 @@ int Tdmd_main::PrintBarcodeLabel(const std::string& request_no, std::int32_t sty
                                  std::int32_t /*ignored*/, const std::string& printer_name,
                                  const std::string& param_text) {
     HideAllReportDataSets();
+    ClearQrCode();
+    ClearParamTextVariables();
     rm_report.set_dataset_visible("db_reqinfo", true);
     if (!con_main.connected() && ConnectDatabase("", "", "") != 0) return rcNoDatabase;
 
@@ -92,7 +94,7 @@ int Tdmd_main::PrintBarcodeLabel(const std::string& request_no, std::int32_t sty
 
         rm_report.clear();
         rm_report.load_from_blob(aq_reportparm.field("RptStyleContent").as_blob());
-        rm_report.select_printer(PrinterName);
+        SelectPrinter(PrinterName);
         rm_report.set_document_name("条码 " + first_number);
 
         // The caller's printer wins for this print only; the engine keeps the
@@ -100,7 +102,7 @@ int Tdmd_main::PrintBarcodeLabel(const std::string& request_no, std::int32_t sty
         const std::string selected = rm_report.printer_name();
         switch (mode) {
             case omPrint:
-                rm_report.select_printer(printer_name);
+                SelectPrinter(printer_name);
                 try {
                     rm_report.print();
                 } catch (...) {

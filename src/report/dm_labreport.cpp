@@ -65,11 +65,13 @@ int Tdmd_main::PrintLabReport(const std::string& report_no, int output_mode, std
     // The style choice and each run of a group ask the unit's options again.
     JobOptionsScope options(*this);
     // A print is recorded before it is printed (a crash in between leaves the
-    // record); one that then fails is taken back, so a kiosk that allows one
-    // print per report does not refuse a report nobody received.
+    // record); one of which no run printed is taken back, so a kiosk that
+    // allows one print per report does not refuse a report nobody received.
+    // A report of which one group printed keeps its record.
     RecordedPrint recorded;
+    bool any_printed = false;
     const auto failed_print = [&](int code) {
-        if (recorded.log_id != 0) TakeBackPrint(recorded, report_no, code);
+        if (recorded.log_id != 0 && !any_printed) TakeBackPrint(recorded, report_no, code);
         return code;
     };
     try {
@@ -142,8 +144,10 @@ int Tdmd_main::PrintLabReport(const std::string& report_no, int output_mode, std
         if (GetUnitOption(unit, "rptdivbygroup", "RU") == "1") {
             const int groups = OpenQueryWithParam(aq_list, report_no);
             if (groups > 0) {
-                int sum = 0;
-                bool any_printed = false;
+                // A failed run is answered as a failure: its code, the first
+                // if several fail, never added to the pages of the others.
+                int pages = 0;
+                int first_failure = 0;
                 int k = 1;
                 for (aq_list.first(); !aq_list.eof(); aq_list.next(), ++k) {
                     const std::int64_t g = aq_list.field("分组序号").to_int();
@@ -168,10 +172,14 @@ int Tdmd_main::PrintLabReport(const std::string& report_no, int output_mode, std
                     else
                         run_name = report_no + "(" + std::to_string(k) + ")";
                     const int run = RunLabReport(StyleId, output_mode, false, run_name);
-                    any_printed = any_printed || run >= 0;
-                    sum += run;
+                    if (run >= 0) {
+                        any_printed = true;
+                        pages += run;
+                    } else if (first_failure == 0) {
+                        first_failure = run;
+                    }
                 }
-                return any_printed ? sum : failed_print(sum);
+                return first_failure != 0 ? failed_print(first_failure) : pages;
             }
         }
 

@@ -80,7 +80,7 @@ int Tdmd_main::RunLabReport(std::int32_t style_id, int mode, bool design_when_mi
         RptClass = aq_reportparm.field("rptclass").to_text();
         OtherTransType = aq_reportparm.field("othertranstype").to_text();
         StyleObject = aq_reportparm.field("RptStyleObject").to_text();
-        rm_report.select_printer(PrinterName);
+        SelectPrinter(PrinterName);
         if (StyleObject == kNoObjectMarker) StyleObject = aq_reportparm.field("RptStyleName").to_text();
 
         if (OtherTransType == "40" &&
@@ -129,20 +129,27 @@ int Tdmd_main::RunLabReport(std::int32_t style_id, int mode, bool design_when_mi
                 rm_report.prepare();
                 rmjpgxprt_jpg.scale = 1.0;
                 rm_report.set_export_scale(1.0);
-                rm_report.export_to(engine::ExportFilter::Jpeg, platform::file_in_folder(folder, name + ".jpg"));
+                NoteWrittenFiles(
+                    rm_report.export_to(engine::ExportFilter::Jpeg, platform::file_in_folder(folder, name + ".jpg")));
                 break;
             }
             case omPageImages: {
-                const std::string folder = !ExportPicPath.empty() ? ExportPicPath : "C:\\DIZUZODIDARUVO";
-                common::EnsureDirectory(folder);
+                // The pages pass through a folder of the job's own: the export
+                // folder holds the host's JPEG exports, under the very names
+                // these pages get. Leaving this step in any way removes the
+                // pages written there, and nothing else.
+                platform::PrivateTempFolder pages("tarvex-pages-");
                 rm_report.set_initial_zoom(engine::Report::Zoom::PageWidth);
                 rm_report.prepare();
                 rmjpgxprt_jpg.scale = scale;
                 rm_report.set_export_scale(scale);
-                rm_report.export_to(engine::ExportFilter::Jpeg, platform::file_in_folder(folder, name + ".jpg"));
-                // Only the first pages are handed on; later page files stay.
+                for (const std::string& file : rm_report.export_to(
+                         engine::ExportFilter::Jpeg, platform::file_in_folder(pages.path(), name + ".jpg")))
+                    pages.own(file);
+                // Only the first pages are handed on.
                 for (int page = 1; page <= kPageImagesTaken; ++page) {
-                    const std::string native = platform::file_in_folder(folder, name + FourDigits(page) + ".jpg");
+                    const std::string native =
+                        platform::file_in_folder(pages.path(), name + FourDigits(page) + ".jpg");
                     if (!std::filesystem::exists(native)) continue;
                     const int number = ds_reportlist.record_count() + 1;
                     ds_reportlist.append();
@@ -150,7 +157,7 @@ int Tdmd_main::RunLabReport(std::int32_t style_id, int mode, bool design_when_mi
                     ds_reportlist.set_value("report", data::Value::blob(read_bytes(native)));
                     ds_reportlist.post();
                     WritePrintLog(native);
-                    std::filesystem::remove(native);
+                    pages.remove(native);
                 }
                 break;
             }
@@ -169,17 +176,27 @@ int Tdmd_main::RunLabReport(std::int32_t style_id, int mode, bool design_when_mi
                 const std::string file = platform::file_in_folder(folder, name + ".pdf");
                 WritePrintLog("PDF文件名称:" + file);
                 rm_report.prepare();
-                rm_report.export_to(engine::ExportFilter::Pdf, file);
+                NoteWrittenFiles(rm_report.export_to(engine::ExportFilter::Pdf, file));
                 break;
             }
             default:
                 return rcUnknownMode;
         }
+        LogPictureNotices(name);
         return rm_report.page_count();
     } catch (const std::exception& e) {
+        // The pages of this run, if it got as far: the component was
+        // cleared first.
+        LogPictureNotices(name);
         WritePrintLog(name + "报告单操作失败,错误信息:" + e.what());
         return rcReportError;
     }
+}
+
+void Tdmd_main::LogPictureNotices(const std::string& name) {
+    for (const engine::PictureNotice& n : rm_report.prepared().picture_notices)
+        WritePrintLog(name + (n.left_out ? "报告单图片无法显示:" : "报告单图片过大,按显示大小读取:") + n.object +
+                      "(" + n.source + ") " + n.what);
 }
 
 int Tdmd_main::DesignLabReportStyle(const std::string& style_id_text) {

@@ -302,11 +302,11 @@ void Tdmd_main::DataModuleCreate() {
 int Tdmd_main::Uninitialize() { return 0; }
 
 int Tdmd_main::HideAllReportDataSets() {
-    // db_qr goes too, with its picture: a job whose QR step shows it again
-    // runs that step after this one, and a job without a QR step must not
-    // print the code of an earlier job's patient.
-    for (const std::string& name : ReportDataSetNames()) rm_report.set_dataset_visible(name, false);
-    ads_qr.close();
+    // db_qr keeps its visibility and its picture: a merged template and the
+    // laboratory designer show the QR code of the reports their job has just
+    // read. The jobs that draw none of their own start with ClearQrCode.
+    for (const std::string& name : ReportDataSetNames())
+        if (name != "db_qr") rm_report.set_dataset_visible(name, false);
     rm_report.set_print_dialog(false);
     return 0;
 }

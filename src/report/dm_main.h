@@ -115,7 +115,10 @@ public:
     // ---- the module as a whole (dm_main.cpp) --------------------------------------
     void DataModuleCreate();
     int Uninitialize();
-    //! Every report dataset but db_qr hidden, print dialog off; 0.
+    //! Every report dataset but db_qr hidden, print dialog off; 0. db_qr keeps
+    //! its visibility and its picture (a merged template and the laboratory
+    //! designer show the job's own QR code); the jobs that draw no QR of their
+    //! own empty it with ClearQrCode when they start.
     int HideAllReportDataSets();
     //! The expression's value against the report variables as text; empty when
     //! it cannot be evaluated.
@@ -148,9 +151,11 @@ public:
     //! -1 when the statement fails. `params` are bound by name.
     int OpenSql(data::Query& query, const std::string& label, const std::string& sql,
                 const std::vector<data::Param>& params = {});
-    //! Probe, then execute: 0 ran, -1 failed.
+    //! Probe, then execute: 0 ran, -1 failed. With `refused_transaction`, a
+    //! statement that cannot run inside the open transaction sets it and
+    //! answers -1 without a log line (the caller runs it again outside one).
     int ExecSql(data::Query& query, const std::string& label, const std::string& sql,
-                const std::vector<data::Param>& params = {});
+                const std::vector<data::Param>& params = {}, bool* refused_transaction = nullptr);
     //! Opens a query with a fixed statement with its first parameter set to
     //! `value`: record count, 0 for a blank value, -1 on failure. No probe.
     int OpenQueryWithParam(data::Query& query, const std::string& value);
@@ -212,7 +217,16 @@ public:
     void SetLogPath(const std::string& value);
     std::string RefusedLogPath;    //!< the LOGPATH last refused (logged once)
     int ChangeTitle(const std::string& title);
+    //! The option text's pairs as report variables (their names kept in
+    //! ParamTextVariables); 0.
     int ApplyParamText(const std::string& text);
+    //! Empties the variables the last option text set: the first step of every
+    //! job that applies one, so that a caller who gives no value does not print
+    //! the previous caller's (a list's 交接人, a report's 报表标题).
+    void ClearParamTextVariables();
+    //! Names of the variables set by option texts since the last
+    //! ClearParamTextVariables or connect.
+    std::vector<std::string> ParamTextVariables;
 
     // ---- result flags and field display (dm_resultflags.cpp) --------------------------
     //! The text of a flag code: the report unit's sign (aq_resultflag) when the
@@ -240,12 +254,16 @@ public:
                         double margin_bottom, const std::string& printer_name);
     //! Writes the stored settings into every page of the loaded template.
     void ApplyPageSettings();
+    //! Selects the engine's printer by a name a host gave (blank: no change).
+    //! A name the print system does not know leaves its default printer
+    //! selected, and the print log names both.
+    void SelectPrinter(const std::string& name);
 
     // ---- print records and sequences (dm_printrecord.cpp) ----------------------------
     //! What one RecordPrint wrote; an empty one (log_id 0) wrote nothing.
     struct RecordedPrint {
         std::int64_t log_id = 0;
-        std::int64_t report_id = 0;
+        data::Value report_id;            //!< the report number as bound
         bool print_count_was_null = false;
         bool exprint_count_was_null = false;
         data::Value last_print_before;    //!< LastPrint_DT before the print
@@ -253,13 +271,15 @@ public:
     };
     //! Raises the report's print counters and inserts its print-record row in
     //! one transaction, then reads the header again. 0 recorded (or a blank
-    //! source text: nothing to record); -1 counters not updated, sequence not
-    //! drawn or the report number not a number; -2 row not inserted (rolled back).
+    //! source text: nothing to record; or a number that matches no report);
+    //! -1 counters not updated, sequence not drawn or the report number not a
+    //! number; -2 row not inserted (rolled back).
     //! `recorded`, when given, receives what was written, for TakeBackPrint.
     int RecordPrint(const std::string& report_no, const std::string& source_text,
                     RecordedPrint* recorded = nullptr);
     //! Takes back a print that was recorded but then failed, in one
-    //! transaction: the record row removed, both counters lowered by one (to
+    //! transaction: its record row (that key, report and print type) removed,
+    //! both counters lowered by one (to
     //! null when they were null before) and the last-print time put back
     //! unless a later print has set it since. Logs what it did with `code`,
     //! the failed print's result. False when nothing could be taken back.
@@ -295,17 +315,26 @@ public:
 
     // ---- report pictures and QR codes (dm_pictures.cpp) ------------------------------
     //! The picture rows (vw_Graph columns) into the slots of ds_piclist, into
-    //! files of the picture folder (emptied first) and into the variables
-    //! 图片_k, 图片名称_k and the picture's name.
+    //! files of the picture folder (first cleared of the pictures written
+    //! there before) and into the variables 图片_k, 图片名称_k and the
+    //! picture's name (those of the earlier report emptied first). The report
+    //! draws the pictures from these bytes, also when a file cannot be written.
     void LoadReportPictures(data::RowDataset& rows);
     //! The current row's 二维码 as a QR bitmap in ads_qr, db_qr shown; without
     //! that column db_qr is only hidden. 0.
     int RenderQrCode(data::RowDataset& rows);
+    //! db_qr hidden and its picture dropped: the start of a job that draws no
+    //! QR code of its own (specimen lists, custom reports) or only from its
+    //! own rows (labels, blood forms), so that no earlier patient's code
+    //! appears on it.
+    void ClearQrCode();
 
     // ---- lab-report job and runner (dm_labreport.cpp, dm_labrunner.cpp) --------------
     //! Reads the report, selects its style (unless overridden), records an
     //! omPrint with a source text, and runs it once or once per result group:
-    //! the page count (sum of the runs for groups) or a negative ResultCode.
+    //! the page count (for groups: the sum of their pages, or the code of the
+    //! first group that failed) or a negative ResultCode. A recorded print is
+    //! taken back when no run printed.
     int PrintLabReport(const std::string& report_no, int output_mode, std::int32_t style_override,
                        const std::string& source_text);
     //! Loads the style and prints, previews, designs or exports the loaded
@@ -315,6 +344,9 @@ public:
                      const std::string& name);
     //! The designer on a laboratory style over empty data (report "0").
     int DesignLabReportStyle(const std::string& style_id_text);
+    //! A print-log line, naming the report, for each picture of the report
+    //! component's last prepared pages that was left out or read smaller.
+    void LogPictureNotices(const std::string& name);
 
     // ---- style runner, designer save and about (dm_stylerunner.cpp) -------------------
     //! Loads a style and prints, previews, designs or exports it (JPEG and
@@ -347,8 +379,7 @@ public:
     //! created with the default when missing) with PARAM1..PARAM5 filled in,
     //! logged; mode 1: its rows as the XML report list (no declaration),
     //! any other mode: empty (the statement is not run). The values are bound
-    //! (BindListPlaceholders); one that does not fit its place answers the
-    //! empty list with a log line.
+    //! (BindListPlaceholders); the log line shows them in place.
     std::string GetReportList(const std::string& p1, const std::string& p2, const std::string& p3,
                               const std::string& p4, const std::string& p5, int mode);
     //! The report list's answer when no row is found.
@@ -360,8 +391,9 @@ public:
                            const std::string& row_tag, const std::string& empty_answer,
                            const std::vector<data::Param>& params = {});
     //! Renders the reports of a tagged request (FILEPATH, CREATESUBDIR,
-    //! MAINID, FILETYPE, SYSNAME) as PDF or JPEG files into its folder and
-    //! answers the XML file list, or a failure text.
+    //! MAINID, FILETYPE, SYSNAME) as PDF (JPEG pages for FILETYPE "JPG")
+    //! into its folder and answers the XML list of exactly the files it
+    //! wrote, in the order written, or a failure text.
     std::string ExportReportFiles(const std::string& request);
 
     // ---- external print command and merged printing (dm_merged.cpp) -------------------
@@ -422,12 +454,18 @@ public:
 
 private:
     void CreateComponents();
+    //! The files a lab-report export wrote, in the order written, added to
+    //! the list of the report-file request that is running (none: dropped).
+    void NoteWrittenFiles(const std::vector<std::string>& files);
+    std::vector<std::string>* written_files_ = nullptr;
     bool begin_script_transaction();
 
     // Options read during the current job (JobOptionsScope), by kind, keys
     // and code; a system option without a row is kept as nullopt.
     std::map<std::string, std::optional<std::string>> job_options_;
     int job_options_depth_ = 0;
+    // The picture variables the last LoadReportPictures set, with their values.
+    std::vector<std::pair<std::string, std::string>> picture_variables_;
     std::optional<std::string> ReadSysOption(const std::string& sys_no, const std::string& option_code);
 };
 

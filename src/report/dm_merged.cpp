@@ -57,12 +57,16 @@ int Tdmd_main::PrintLabReportOrRunExternal(const std::string& report_no, int mod
         const std::string mark = aq_main.field("报告单元备注5").to_text();
         const std::string command_line = aq_main.field("预留5").to_text();
         if (mark == kExternalPrintMark && !TrimBlanks(command_line).empty()) {
-            if (RecordPrint(report_no, source_text) != 0) return rcExternalRecordFailed;
+            RecordedPrint recorded;
+            if (RecordPrint(report_no, source_text, &recorded) != 0) return rcExternalRecordFailed;
             // The launcher splits the line into program and arguments itself,
             // without a shell: nothing in an argument can start another
             // program, and a quoted argument stays one argument.
             const int started = platform::launch_program(command_line);
-            return started >= 32 ? static_cast<int>(rcOk) : started - 20;
+            if (started >= 32) return rcOk;
+            // A command that never started printed nothing: its record goes.
+            TakeBackPrint(recorded, report_no, started - 20);
+            return started - 20;
         }
     } catch (const std::exception& e) {
         WritePrintLog("报告单号: " + report_no + " 打印失败,错误信息:" + message_of(e));
@@ -85,6 +89,9 @@ int Tdmd_main::PrintMergedReports(const std::string& report_ids, std::int32_t st
     OperatorName = operator_name;
     ds_reportlist.close();
     ds_reportlist.create();
+    // The merged template shows the QR code of the reports read below, never
+    // that of an earlier job when none of them could be read.
+    ClearQrCode();
 
     // Elements are taken exactly as they stand between the commas: one with a
     // blank next to its comma is not a number and is skipped.

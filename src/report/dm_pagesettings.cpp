@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "data/field.h"
 #include "data/value.h"
 #include "platform/error.h"
 
@@ -69,7 +70,7 @@ int Tdmd_main::SetPageSettings(std::int32_t paper_size, std::int32_t orientation
         PaperWidth = 0.0;
         PaperHeight = 0.0;
     }
-    rm_report.select_printer(printer_name);
+    SelectPrinter(printer_name);
     PrinterName = printer_name;
     Orientation = orientation;
     return 0;
@@ -98,6 +99,17 @@ void Tdmd_main::ApplyPageSettings() {
                               margin(MarginRight, page.margin_right),
                               margin(MarginBottom, page.margin_bottom));
     }
+}
+
+void Tdmd_main::SelectPrinter(const std::string& name) {
+    if (name.empty()) return;
+    rm_report.select_printer(name);
+    const std::string selected = rm_report.printer_name();
+    if (data::same_name(selected, name)) return;
+    // A queue renamed or not yet set up on this computer still prints, on
+    // the default printer; the log says where the pages went.
+    WritePrintLog(selected.empty() ? "打印机[" + name + "]不存在,也没有默认打印机"
+                                   : "打印机[" + name + "]不存在,使用默认打印机[" + selected + "]");
 }
 
 }  // namespace tarvex::report

@@ -3,9 +3,13 @@
 //
 // Every value from outside is bound as a parameter: a source text or an
 // operator name holding a quote is recorded as it is, and a report number
-// that is not a number is refused before anything is drawn or written.
-#include <algorithm>
+// that is not a number is refused before anything is drawn or written. A
+// number is any that the statements would take inlined, "12.5" and "-3"
+// included: it matches no report and records nothing.
+#include <cctype>
+#include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <exception>
 #include <optional>
 #include <stdexcept>
@@ -43,9 +47,37 @@ const char* const kTakeBackCounters =
     "LastPrint_DT = case when LastPrint_DT = :recorded_dt then :previous_dt else LastPrint_DT end "
     "where reportid =:reportid";
 
-bool is_report_number(std::string_view text) {
-    return !text.empty() && text.size() <= 18 &&
-           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+// The number a report-number text names: a whole number of up to 18 digits
+// as an integer, any other numeric literal (a fraction, an exponent) as a
+// floating value; nothing for a text that is no number.
+std::optional<data::Value> report_number_value(const std::string& text) {
+    const auto digit = [&](std::size_t i) { return i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); };
+    std::size_t i = 0;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    const std::size_t first_digit = i;
+    while (digit(i)) ++i;
+    std::size_t digits = i - first_digit;
+    bool whole = true;
+    if (i < text.size() && text[i] == '.') {
+        whole = false;
+        ++i;
+        const std::size_t fraction = i;
+        while (digit(i)) ++i;
+        digits += i - fraction;
+    }
+    if (digits == 0) return std::nullopt;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        whole = false;
+        ++i;
+        if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+        if (!digit(i)) return std::nullopt;
+        while (digit(i)) ++i;
+    }
+    if (i != text.size()) return std::nullopt;
+    if (whole && digits <= 18) return data::Value::integer(std::stoll(text));
+    const double value = std::strtod(text.c_str(), nullptr);
+    if (!std::isfinite(value)) return std::nullopt;
+    return data::Value::floating(value);
 }
 
 // The statement as logged: its text and the values bound to it.
@@ -86,11 +118,12 @@ int Tdmd_main::RecordPrint(const std::string& report_no, const std::string& sour
     if (TrimBlanks(source_text).empty()) return rcOk;
 
     const std::string number = TrimBlanks(report_no);
-    if (!is_report_number(number)) {
+    const std::optional<data::Value> bound_number = report_number_value(number);
+    if (!bound_number) {
         WritePrintLog("更新标本打印状态失败,错误信息:报告单号不是数字:" + report_no);
         return rcFailed;
     }
-    const data::Value report_id = data::Value::integer(std::stoll(number));
+    const data::Value& report_id = *bound_number;
 
     // A failed draw leaves no key to record under: nothing is written.
     const std::int64_t id = NextSequenceValue("TB_lab_reportlog", 1);
@@ -100,7 +133,7 @@ int Tdmd_main::RecordPrint(const std::string& report_no, const std::string& sour
     const std::string ip = common::GetLocalIPAddress();
 
     RecordedPrint written;
-    written.report_id = report_id.to_int();
+    written.report_id = report_id;
     aq_temp.close();
     aq_temp.set_connection(&con_main);
     try {
@@ -131,7 +164,7 @@ int Tdmd_main::RecordPrint(const std::string& report_no, const std::string& sour
 
     try {
         aq_temp.set_sql(kInsertRecord);
-        aq_temp.set_param("logid", data::Value::integer(static_cast<std::int32_t>(id)));
+        aq_temp.set_param("logid", data::Value::integer(id));
         aq_temp.set_param("operator", data::Value::text(OperatorName));
         aq_temp.set_param("computer", data::Value::text(computer));
         aq_temp.set_param("content", data::Value::text(source_text + "打印"));
@@ -168,15 +201,18 @@ bool Tdmd_main::TakeBackPrint(const RecordedPrint& recorded, const std::string& 
     try {
         if (!con_main.connected()) con_main.open();
         con_main.begin_transaction();
-        aq_temp.set_sql("delete from lab_reportlog where Rpt_LogID =:logid");
+        // Only the row this print wrote: its key, its report, a print.
+        aq_temp.set_sql(
+            "delete from lab_reportlog where Rpt_LogID =:logid and ReportID =:reportid and RptLogType = '03'");
         aq_temp.set_param("logid", data::Value::integer(recorded.log_id));
+        aq_temp.set_param("reportid", recorded.report_id);
         aq_temp.execute();
         aq_temp.set_sql(kTakeBackCounters);
         aq_temp.set_param("print_was_null", data::Value::integer(recorded.print_count_was_null ? 1 : 0));
         aq_temp.set_param("ex_was_null", data::Value::integer(recorded.exprint_count_was_null ? 1 : 0));
         aq_temp.set_param("recorded_dt", recorded.last_print_recorded);
         aq_temp.set_param("previous_dt", recorded.last_print_before);
-        aq_temp.set_param("reportid", data::Value::integer(recorded.report_id));
+        aq_temp.set_param("reportid", recorded.report_id);
         aq_temp.execute();
         con_main.commit();
     } catch (const std::exception& e) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "common/public.h"
+#include "platform/error.h"
 #include "report/dm_main.h"
 
 namespace tarvex::report {
@@ -27,6 +28,11 @@ void prepare(data::Query& query, data::Connection& connection, const std::string
 }  // namespace
 
 int Tdmd_main::CheckConnection() {
+    // Inside a transaction a reopen would roll back what it wrote and run the
+    // rest outside it, half of a script section, or a version number without
+    // its section. A lost connection fails the next statement instead, and
+    // the transaction's owner rolls back.
+    if (con_main.in_transaction()) return 0;
     try {
         aq_temp.close();
         aq_temp.set_connection(&con_main);
@@ -66,7 +72,7 @@ int Tdmd_main::OpenSql(data::Query& query, const std::string& label, const std::
 }
 
 int Tdmd_main::ExecSql(data::Query& query, const std::string& label, const std::string& sql,
-                       const std::vector<data::Param>& params) {
+                       const std::vector<data::Param>& params, bool* refused_transaction) {
     if (CheckConnection() != 0) {
         WritePrintLog(label + "数据库连接失败!");
         return -1;
@@ -77,6 +83,11 @@ int Tdmd_main::ExecSql(data::Query& query, const std::string& label, const std::
         return 0;
     } catch (const std::exception& e) {
         query.close();
+        const auto* error = dynamic_cast<const Error*>(&e);
+        if (refused_transaction && error && error->code() == data::kErrorNeedsNoTransaction) {
+            *refused_transaction = true;
+            return -1;
+        }
         WritePrintLog(label + "查询错误,语句:" + sql + " 错误原因:" + message_of(e));
         return -1;
     }

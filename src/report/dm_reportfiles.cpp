@@ -2,6 +2,11 @@
 // statement answered as XML, and the reports of a tagged request rendered as
 // PDF or JPEG files into a folder, answered as an XML file list.
 //
+// The file list names exactly the files the request wrote, in the order they
+// were written: a folder search by report number would also hand over another
+// report's files (2612010001 is the start of 26120100011), files left there by
+// someone else, and the last pages of an earlier, longer JPEG export.
+//
 // Both answers are XML texts that the host receives in the system code page,
 // without a declaration: callers compare the empty list exactly, tell a file
 // list by its start "<RESULT><FILECOUNT>" and embed answers in documents of
@@ -9,7 +14,6 @@
 // database or the file system is escaped, so that a name with '&' or '<'
 // cannot break the document; column names that XML cannot carry are rewritten
 // (report_xml.h).
-#include <algorithm>
 #include <filesystem>
 #include <system_error>
 #include <vector>
@@ -36,39 +40,10 @@ const char* const kEmptyList = "<Reportlist><Reporids>没有您的报告单</Rep
 const char* const kNoReports = "未找到报告单信息";
 const char* const kMissingColumns = "报告单列表缺少字段:";
 
-bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && UpperAscii(std::string(a)) == UpperAscii(std::string(b));
-}
-
-// A file's extension as the folder search compares it: the text after the
-// last dot; a name without a dot has the empty extension.
-std::string extension_of(const std::string& name) {
-    const std::size_t dot = name.rfind('.');
-    return dot == std::string::npos ? std::string() : name.substr(dot + 1);
-}
-
 // A subfolder name from a request must name one folder inside the requested
 // one: no separator, and not "." or "..".
 bool plain_folder_name(const std::string& name) {
     return name.find_first_of("/\\") == std::string::npos && name != "." && name != "..";
-}
-
-// The names of the files (not folders) of `folder` that begin with `prefix`
-// and carry the extension `extension` (letter case ignored), sorted by name.
-std::vector<std::string> matching_files(const std::string& folder, const std::string& prefix,
-                                        const std::string& extension) {
-    std::vector<std::string> names;
-    std::error_code ec;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        std::error_code kind_ec;
-        if (it->is_directory(kind_ec)) continue;
-        const std::string name = it->path().filename().string();
-        if (name.compare(0, prefix.size(), prefix) != 0) continue;
-        if (!equal_ignoring_ascii_case(extension_of(name), extension)) continue;
-        names.push_back(name);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 }  // namespace
@@ -82,14 +57,12 @@ std::string Tdmd_main::GetReportList(const std::string& p1, const std::string& p
                       kListOptionDescription);
     }
     // The caller's values are bound, never pasted: a value cannot add a
-    // statement, read another table or end a literal.
-    const ListStatement list = BindListPlaceholders(statement, {p1, p2, p3, p4, p5});
-    WritePrintLog("获取列表语句:" + statement + " 参数:" + p1 + "," + p2 + "," + p3 + "," + p4 + "," + p5);
+    // statement, read another table or end a literal. The statement runs as
+    // the administrator configured it.
+    const std::vector<std::string> values = {p1, p2, p3, p4, p5};
+    WritePrintLog("获取列表语句:" + ListStatementText(statement, values));
     if (mode != 1) return {};
-    if (!list.refusal.empty()) {
-        WritePrintLog(list.refusal);
-        return kEmptyList;
-    }
+    const ListStatement list = BindListPlaceholders(statement, values);
     return QueryToXml(list.sql, "<Reportlist>", "<Reporids>", kEmptyList, list.params);
 }
 
@@ -125,6 +98,10 @@ std::string Tdmd_main::QueryToXml(const std::string& statement, const std::strin
     }
     xml += closing(root);
     return xml;
+}
+
+void Tdmd_main::NoteWrittenFiles(const std::vector<std::string>& files) {
+    if (written_files_ != nullptr) written_files_->insert(written_files_->end(), files.begin(), files.end());
 }
 
 std::string Tdmd_main::ExportReportFiles(const std::string& request) {
@@ -174,17 +151,26 @@ std::string Tdmd_main::ExportReportFiles(const std::string& request) {
     const std::string answer_folder = platform::native_path(folder);
     std::string entries;
     int count = 0;
+    // The exports of each report's run note the files they write here.
+    struct WrittenFiles {
+        std::vector<std::string>*& target;
+        std::vector<std::string> files;
+        explicit WrittenFiles(std::vector<std::string>*& t) : target(t) { target = &files; }
+        ~WrittenFiles() { target = nullptr; }
+    };
     try {
         for (aq_temp1.first(); !aq_temp1.eof(); aq_temp1.next()) {
             const std::string id = aq_temp1.field("REPORTID").to_text();
             const std::string type = aq_temp1.field("REPORTTYPE").to_text();
             const std::string content = aq_temp1.field("TESTCONTENT").to_text();
+            WrittenFiles written(written_files_);
             const int result = PrintLabReport(id, mode, 0, system_name);
             if (result < 0) {
                 aq_temp1.close();
                 return id + "报告单生成失败,返回值:" + std::to_string(result);
             }
-            for (const std::string& name : matching_files(answer_folder, platform::file_name_part(id), file_type)) {
+            for (const std::string& file : written.files) {
+                const std::string name = fs::path(file).filename().string();
                 ++count;
                 entries += "<FILE><ROW>" + std::to_string(count) + "</ROW><REPORTID>" + XmlText(id) +
                            "</REPORTID><REPORTTYPE>" + XmlText(type) + "</REPORTTYPE><TESTCONTENT>" +

@@ -78,9 +78,20 @@ int Tdmd_main::UpdateDatabaseScripts(int target) {
         // A section and its version number go in together: one that fails
         // half way leaves nothing behind, so it can run again next time
         // instead of failing for ever on what its first half created.
-        const bool in_transaction = begin_script_transaction();
+        bool in_transaction = begin_script_transaction();
         try {
-            if (ExecSql(aq_temp1, "更新报告脚本" + tag, body) != 0) {
+            bool refused = false;
+            int ran = ExecSql(aq_temp1, "更新报告脚本" + tag, body, {}, in_transaction ? &refused : nullptr);
+            if (refused) {
+                // Statements that cannot run inside a transaction (VACUUM;
+                // ALTER DATABASE, BACKUP, RESTORE, RECONFIGURE, full-text DDL
+                // on SQL Server) would fail there for ever and hold back
+                // every later section: such a section runs as a plain batch.
+                con_main.rollback();
+                in_transaction = false;
+                ran = ExecSql(aq_temp1, "更新报告脚本" + tag, body);
+            }
+            if (ran != 0) {
                 if (in_transaction) con_main.rollback();
                 return 0;
             }

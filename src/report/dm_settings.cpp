@@ -89,12 +89,24 @@ int Tdmd_main::ApplyParamText(const std::string& text) {
         const std::string_view name = colon == std::string_view::npos ? std::string_view() : pair.substr(0, colon);
         const std::string_view value = colon == std::string_view::npos ? pair : pair.substr(colon + 1);
         // Names and values are used as written; only the blank tests trim.
-        if (!is_blank(name) && !is_blank(value))
+        if (!is_blank(name) && !is_blank(value)) {
             engine::SetReportVariable(std::string(name), std::string(value));
+            if (std::find(ParamTextVariables.begin(), ParamTextVariables.end(), name) == ParamTextVariables.end())
+                ParamTextVariables.emplace_back(name);
+        }
     }
     engine::SetReportVariable("单位名称", CompanyName);
     engine::SetReportVariable("医院名称", CompanyName);
     return 0;
+}
+
+void Tdmd_main::ClearParamTextVariables() {
+    // Emptied at the start of the job, before it sets variables of its own:
+    // a label's slot that the last option text also named is filled again
+    // by this job. The heading keeps the value the module gives it.
+    for (const std::string& name : ParamTextVariables)
+        engine::SetReportVariable(name, name == "单位名称" || name == "医院名称" ? CompanyName : std::string());
+    ParamTextVariables.clear();
 }
 
 }  // namespace tarvex::report

@@ -73,6 +73,9 @@ void Tdmd_main::AttachDesignerHandlers() {
         } catch (...) {
         }
     };
+    // What the report's objects noted while the pages were made (a value
+    // that is no number) goes to the print log of the job.
+    rm_report.on_note = [this](const std::string& note) { WritePrintLog(note); };
 }
 
 int Tdmd_main::RunStyleReport(std::int32_t style_id, int mode, const std::string& report_class,
@@ -100,7 +103,7 @@ int Tdmd_main::RunStyleReport(std::int32_t style_id, int mode, const std::string
         rm_report.clear();
         rm_report.load_from_blob(aq_reportparm.field("RptStyleContent").as_blob());
         rm_report.set_document_name(title);
-        rm_report.select_printer(PrinterName);
+        SelectPrinter(PrinterName);
 
         std::string files;
         switch (mode) {
@@ -156,6 +159,7 @@ int Tdmd_main::RunStyleReport(std::int32_t style_id, int mode, const std::string
                 // Nothing is output; the template stays loaded.
                 break;
         }
+        LogPictureNotices(title);
         file_list = files;
         return rcOk;
     } catch (const std::exception& e) {

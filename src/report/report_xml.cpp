@@ -46,6 +46,10 @@ namespace {
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
+bool word_char(char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || static_cast<unsigned char>(c) >= 0x80;
+}
+
 // Index 0..4 of the placeholder "PARAM1".."PARAM5" at `at`, or -1.
 int placeholder_at(std::string_view text, std::size_t at) {
     if (text.compare(at, 5, "PARAM") != 0 || at + 5 >= text.size()) return -1;
@@ -53,13 +57,17 @@ int placeholder_at(std::string_view text, std::size_t at) {
     return n >= '1' && n <= '5' ? n - '1' : -1;
 }
 
-// A caller's value where the statement expects a number: digits with an
-// optional sign and decimals, blanks around allowed. Anything else (a second
-// statement, a sub-select, a column name) does not fit.
-std::optional<data::Value> number_value(const std::string& text) {
+std::string trimmed(const std::string& text) {
     const std::size_t b = text.find_first_not_of(' ');
-    if (b == std::string::npos) return std::nullopt;
-    const std::string t = text.substr(b, text.find_last_not_of(' ') + 1 - b);
+    if (b == std::string::npos) return {};
+    return text.substr(b, text.find_last_not_of(' ') + 1 - b);
+}
+
+// A number as written in SQL: digits with an optional sign and decimals,
+// blanks around allowed; a whole number must fit 64 bits.
+std::optional<data::Value> number_value(const std::string& text) {
+    const std::string t = trimmed(text);
+    if (t.empty()) return std::nullopt;
     std::size_t i = t[0] == '-' || t[0] == '+' ? 1 : 0;
     const std::size_t digits_begin = i;
     while (i < t.size() && is_digit(t[i])) ++i;
@@ -74,6 +82,23 @@ std::optional<data::Value> number_value(const std::string& text) {
     for (std::size_t k = i + 1; k < t.size(); ++k)
         if (!is_digit(t[k])) return std::nullopt;
     return data::Value::floating(std::strtod(t.c_str(), nullptr));
+}
+
+// The text of a value that is one quoted SQL literal ('2026-11-01', N'..',
+// quotes doubled inside), blanks around allowed; nothing for any other text.
+std::optional<std::string> literal_text(const std::string& value) {
+    std::string t = trimmed(value);
+    if (!t.empty() && (t[0] == 'N' || t[0] == 'n')) t.erase(0, 1);
+    if (t.size() < 2 || t.front() != '\'' || t.back() != '\'') return std::nullopt;
+    std::string out;
+    for (std::size_t i = 1; i + 1 < t.size(); ++i) {
+        if (t[i] == '\'') {
+            if (i + 2 >= t.size() || t[i + 1] != '\'') return std::nullopt;  // a quote that ends the literal early
+            ++i;
+        }
+        out += t[i];
+    }
+    return out;
 }
 
 // End (one past) of the quoted run that starts at `at` with `open`; a doubled
@@ -91,27 +116,6 @@ std::size_t quoted_end(std::string_view s, std::size_t at, char close) {
         ++j;
     }
     return s.size();
-}
-
-// True when `rest` holds no further statement: blanks, semicolons and
-// comments only.
-bool only_blanks_and_comments(std::string_view rest) {
-    std::size_t i = 0;
-    while (i < rest.size()) {
-        const char c = rest[i];
-        if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == ';') {
-            ++i;
-        } else if (rest.compare(i, 2, "--") == 0) {
-            const std::size_t end = rest.find('\n', i);
-            i = end == std::string_view::npos ? rest.size() : end;
-        } else if (rest.compare(i, 2, "/*") == 0) {
-            const std::size_t end = rest.find("*/", i + 2);
-            i = end == std::string_view::npos ? rest.size() : end + 2;
-        } else {
-            return false;
-        }
-    }
-    return true;
 }
 
 }  // namespace
@@ -134,6 +138,9 @@ ListStatement BindListPlaceholders(const std::string& statement, const std::vect
             const std::string_view literal = s.substr(i, end - i);
             const int k = placeholder_at(s, i + 1);
             if (k >= 0 && literal.size() == 8 && literal.back() == '\'') {
+                // N'PARAM1' is a text as well: the prefix goes with the quotes.
+                if (i > 0 && (s[i - 1] == 'N' || s[i - 1] == 'n') && (i < 2 || !word_char(s[i - 2])))
+                    out.sql.pop_back();
                 add_param(data::Value::text(value_of(k)));
             } else {
                 // A value inside a longer literal stays one literal.
@@ -173,17 +180,14 @@ ListStatement BindListPlaceholders(const std::string& statement, const std::vect
             i = end;
             continue;
         }
-        if (c == ';' && !only_blanks_and_comments(s.substr(i + 1))) {
-            out.refusal = "获取列表语句只能是一条语句:" + statement;
-            return out;
-        }
         if (const int k = placeholder_at(s, i); k >= 0) {
-            auto number = number_value(value_of(k));
-            if (!number) {
-                out.refusal = "获取列表参数PARAM" + std::to_string(k + 1) + "不是数字:" + value_of(k);
-                return out;
-            }
-            add_param(std::move(*number));
+            const std::string value = value_of(k);
+            if (auto number = number_value(value))
+                add_param(std::move(*number));
+            else if (auto text = literal_text(value))
+                add_param(data::Value::text(std::move(*text)));
+            else
+                add_param(data::Value::text(value));
             i += 6;
             // Keep the parameter's name from running into a following name.
             if (i < s.size() && (std::isalnum(static_cast<unsigned char>(s[i])) || s[i] == '_')) out.sql += ' ';
@@ -193,6 +197,18 @@ ListStatement BindListPlaceholders(const std::string& statement, const std::vect
         ++i;
     }
     return out;
+}
+
+std::string ListStatementText(const std::string& statement, const std::vector<std::string>& values) {
+    std::string text = statement;
+    for (std::size_t k = 0; k < 5; ++k) {
+        const std::string placeholder = "PARAM" + std::to_string(k + 1);
+        const std::string value = k < values.size() ? values[k] : std::string();
+        for (std::size_t at = text.find(placeholder); at != std::string::npos;
+             at = text.find(placeholder, at + value.size()))
+            text.replace(at, placeholder.size(), value);
+    }
+    return text;
 }
 
 }  // namespace tarvex::report

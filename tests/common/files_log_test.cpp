@@ -13,6 +13,7 @@
 #include "platform/codepage.h"
 #include "platform/error.h"
 #include "platform/machine.h"
+#include "support/expect_error.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
 
@@ -359,12 +360,8 @@ TEST_F(FilesTest, WriteLogBlankNameUsesTheDefaultFile) {
 }
 
 TEST_F(FilesTest, WriteLogFailureIsAnError) {
-    try {
-        WriteLog("x", dir / "nosuch/打印日志.log");
-        FAIL() << "write into a missing folder succeeded";
-    } catch (const tarvex::Error& e) {
-        EXPECT_EQ(e.code(), ENOENT);
-    }
+    EXPECT_ERROR(WriteLog("x", dir / "nosuch/打印日志.log"), tarvex::test::HasCode(ENOENT))
+        << "write into a missing folder succeeded";
     EXPECT_FALSE(fs::exists(dir / "nosuch"));  // the folder is not created
     fs::create_directory(dir / "folder.log");
     EXPECT_THROW(WriteLogW(u"x", u"C:\\folder.log"), tarvex::Error);

@@ -1,23 +1,16 @@
 // The saved inputs of the tag reader's fuzz target, run as ordinary tests.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include "common/tag_value_check.h"
-#include "support/temp_dir.h"
+#include "support/saved_inputs.h"
 
 TEST(TagValueCorpus, SavedInputsHold) {
-    const std::filesystem::path corpus = std::filesystem::path(TARVEX_SOURCE_DIR) / "fuzz/corpus/tag_value";
-    int files = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
-        const std::string data = tarvex::test::read_file(entry.path().string());
-        EXPECT_EQ(tarvex::test::check_tag_value(reinterpret_cast<const std::uint8_t*>(data.data()),
-                                                data.size()),
+    const auto inputs = tarvex::test::saved_inputs("tag_value");
+    ASSERT_FALSE(inputs.empty());
+    for (const auto& [name, data] : inputs)
+        EXPECT_EQ(tarvex::test::check_tag_value(reinterpret_cast<const std::uint8_t*>(data.data()), data.size()),
                   "")
-            << entry.path();
-        ++files;
-    }
-    EXPECT_GT(files, 0);
+            << name;
 }
 
 TEST(TagValueCorpus, CheckCatchesWrongValues) {

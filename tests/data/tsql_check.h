@@ -32,6 +32,25 @@ inline std::string check_tsql(const std::uint8_t* data, std::size_t size) {
         low.find("n'") == std::string::npos && rewritten != sql)
         return "a statement without hints, isnull or N'' text was changed";
 
+    // A batch is read statement by statement, each step moving on.
+    for (std::size_t at = data::detail::next_statement(sql, 0); at < sql.size();
+         at = data::detail::next_statement(sql, at)) {
+        std::size_t end = data::detail::nocount_end(sql, at);
+        if (end == std::string_view::npos) {
+            if (data::detail::starts_with_exec(sql, at)) {
+                try {
+                    data::detail::parse_batch_call(sql, at, end);
+                } catch (const Error&) {
+                    break;  // the batch fails there
+                }
+            } else {
+                end = data::detail::statement_end(sql, at);
+            }
+        }
+        if (end <= at || end > sql.size()) return "a statement of a batch that does not move on";
+        at = end;
+    }
+
     try {
         const auto call = data::detail::parse_proc_call(sql);
         if (!call) return {};

@@ -97,6 +97,58 @@ TEST(TsqlProcCall, BadExplicitArgumentsFailClearly) {
     }
 }
 
+// Batches as a server reads them: statements end at ';', or where a call's
+// arguments end before the next statement; SET NOCOUNT is a statement of its
+// own; a text of several statements is no single call.
+TEST(TsqlBatch, StatementsOfABatch) {
+    // Each case: the batch and the statements found, "|"-separated; a call
+    // is shown as its name and argument count.
+    const struct {
+        const char* batch;
+        const char* statements;
+    } cases[] = {
+        {"SET NOCOUNT ON; EXEC SP_X ?, 'a;b'", "nocount|SP_X/2"},
+        {"set nocount on\nexec SP_X @a = N'x', @b = 2\nset nocount off", "nocount|SP_X/2|nocount"},
+        {"SET  NOCOUNT  OFF select 1; select 'x;y' -- a;b\n", "nocount|select 1|select 'x;y' -- a;b\n"},
+        {"EXEC SP_X 1 select 2", "SP_X/1|select 2"},
+        {"EXECUTE SP_X;EXEC SP_Y 'a' EXEC SP_Z", "SP_X/0|SP_Y/1|SP_Z/0"},
+        {";; /* c */ select 1 ;", "select 1 "},
+        {"set nocount maybe", "set nocount maybe"},
+        {"SET NOCOUNTON", "SET NOCOUNTON"},
+    };
+    using namespace tarvex::data::detail;
+    for (const auto& c : cases) {
+        const std::string_view s = c.batch;
+        std::string found;
+        for (std::size_t at = next_statement(s, 0); at < s.size(); at = next_statement(s, at)) {
+            std::string one;
+            std::size_t end = nocount_end(s, at);
+            if (end != std::string_view::npos) {
+                one = "nocount";
+            } else if (starts_with_exec(s, at)) {
+                const ProcCall call = parse_batch_call(s, at, end);
+                one = call.name + "/" + std::to_string(call.args.size());
+            } else {
+                end = statement_end(s, at);
+                one = std::string(s.substr(at, end - at));
+            }
+            ASSERT_GT(end, at) << c.batch;
+            found += (found.empty() ? "" : "|") + one;
+            at = end;
+        }
+        EXPECT_EQ(found, c.statements) << c.batch;
+    }
+    for (const char* batch : {"SET NOCOUNT ON; EXEC SP_X 1", "EXEC SP_X 1; select 2", "EXEC SP_X 1 select 2",
+                              "exec SP_X 'a'\nset nocount off"})
+        EXPECT_FALSE(parse_proc_call(batch)) << batch;
+    // A call alone, with a ';' or a comment after it, is still one call.
+    for (const char* call : {"EXEC SP_X 1;", "EXEC SP_X 1; -- done", "EXEC SP_X 'a;b' ;;"})
+        EXPECT_TRUE(parse_proc_call(call)) << call;
+    std::size_t end = 0;
+    EXPECT_THROW(parse_batch_call("EXEC SP_X 1 2; select 1", 0, end), tarvex::Error);
+    EXPECT_THROW(parse_batch_call("EXEC ; select 1", 0, end), tarvex::Error);
+}
+
 TEST(TsqlProcCall, MarkersTakeParametersInOrder) {
     auto call = parse_proc_call("EXEC SP_X ?, 'lit', ?");
     ASSERT_TRUE(call);

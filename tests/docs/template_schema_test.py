@@ -2,17 +2,18 @@
 """The template schema against the sample styles, the page's full example and
 templates broken in the ways an author breaks them.
 
-    template_schema_test.py SOURCE_DIR SAMPLE_DB
+    template_schema_test.py SOURCE_DIR SAMPLE_DB SCHEMA_TOOL
 """
 import copy
 import importlib.util
 import json
 import os
 import sqlite3
+import subprocess
 import sys
 import unittest
 
-SOURCE_DIR, SAMPLE_DB = sys.argv[1], sys.argv[2]
+SOURCE_DIR, SAMPLE_DB, SCHEMA_TOOL = sys.argv[1], sys.argv[2], sys.argv[3]
 
 spec = importlib.util.spec_from_file_location("check_template", os.path.join(SOURCE_DIR, "scripts", "check-template.py"))
 check = importlib.util.module_from_spec(spec)
@@ -99,6 +100,14 @@ class TemplateSchema(unittest.TestCase):
     def test_the_full_example_of_the_page_is_valid(self):
         self.assertValid("full example", check.full_example(PAGE))
 
+    def test_what_the_library_writes_of_every_kind_is_valid(self):
+        # An object of every tool of every registered kind, as saved: a kind
+        # whose schema fragment misses a key it writes fails here.
+        written = subprocess.run([SCHEMA_TOOL, "--sample"], check=True, capture_output=True, text=True).stdout
+        kinds = {o["kind"] for o in json.loads(written)["pages"][0]["bands"][0]["objects"]}
+        self.assertEqual(kinds, set(SCHEMA["$defs"]["object"]["properties"]["kind"]["enum"]))
+        self.assertValid("every kind", written)
+
     def test_the_base_of_the_broken_cases_is_valid(self):
         self.assertValid("base", json.dumps(BASE))
 
@@ -107,6 +116,31 @@ class TemplateSchema(unittest.TestCase):
             with self.subTest(what):
                 found = check.problems(VALIDATOR, json.dumps(template, ensure_ascii=False))
                 self.assertTrue(any(p.startswith(place + ":") for p in found), (place, found))
+
+    def test_a_bad_value_is_the_first_and_only_problem_named(self):
+        # A value that fails an object's kind branch is not followed by a
+        # claim that the branch's keys are unknown.
+        cases = [
+            (broken(OBJ + [0, "fill"], "red"), "pages/0/bands/1/objects/0/fill: 'red' is not valid"),
+            (broken(OBJ + [0, "font", "size"], 0), "pages/0/bands/1/objects/0/font/size: 0 is less than"),
+            (broken(OBJ + [1, "field"], KeyError), "pages/0/bands/1/objects/1: 'field' is a required property"),
+            (broken(OBJ + [0, "conditions", 0, "bold"], "yes"),
+             "pages/0/bands/1/objects/0/conditions/0/bold: 'yes' is not of type 'boolean'"),
+        ]
+        for template, first in cases:
+            with self.subTest(first):
+                found = check.problems(VALIDATOR, json.dumps(template, ensure_ascii=False))
+                self.assertEqual(len(found), 1, found)
+                self.assertTrue(found[0].startswith(first), found)
+
+    def test_unknown_keys_are_named_alone_after_the_problems_inside_their_object(self):
+        template = broken(OBJ + [3, "text"], "x")
+        template["pages"][0]["bands"][1]["objects"][3]["color"] = "red"
+        found = check.problems(VALIDATOR, json.dumps(template))
+        self.assertEqual(len(found), 2, found)
+        self.assertTrue(found[0].startswith("pages/0/bands/1/objects/3/color: 'red' is not valid"), found)
+        self.assertEqual(found[1], "pages/0/bands/1/objects/3: Unevaluated properties are not allowed "
+                                   "('text' was unexpected)")
 
     def test_a_stored_stream_is_read_like_a_plain_document(self):
         text = json.dumps(BASE, ensure_ascii=False).encode("utf-8")

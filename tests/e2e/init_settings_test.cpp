@@ -93,6 +93,26 @@ TEST_F(ExportsTest, AFailedLisinitAnswersMinusOneAndLogsWithoutTheString) {
     EXPECT_EQ(lisinit(cp(connection()).c_str(), "", ""), 0);
 }
 
+// A host folder named by the setting is used as given, whatever its name:
+// config.ini is read from a shared .../PowerLab folder, and the print log is
+// written there, not in the current folder.
+TEST_F(ExportsTest, AHostFolderNamedPowerLabIsUsedAsGiven) {
+    const std::string power = dir / "PowerLab";
+    std::filesystem::create_directories(power);
+    std::filesystem::create_directories(dir / "cwd");
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(dir / "cwd");
+    ::setenv("TARVEX_HOST_DIR", power.c_str(), 1);
+    write_file(power + "/config.ini", cp("[lisdb]\r\nservername=" + db + "\r\nProvider=SQLite\r\n"));
+    const int connected = lisinit("", "", "");
+    EXPECT_EQ(changetitle(cp("体检中心").c_str()), 0);
+    std::filesystem::current_path(before);
+    EXPECT_EQ(connected, 0);
+    EXPECT_EQ(calc_text("单位名称"), "体检中心");
+    EXPECT_EQ(log_texts(power + "/打印日志.LOG"), std::vector<std::string>{"报告抬头更换为:体检中心"});
+    EXPECT_TRUE(std::filesystem::is_empty(dir / "cwd"));
+}
+
 TEST_F(ExportsTest, SettingsMayBeTheFirstCall) {
     EXPECT_EQ(setsysparm(cp("<LOGPATH>" + dir / "logs/" + "</LOGPATH><LOGINUSRNA>张三</LOGINUSRNA>").c_str()), 0);
     std::filesystem::create_directories(dir / "logs");

@@ -170,5 +170,49 @@ TEST_F(LabelExports, SpecimenListAndCustomReportAsPdf) {
     EXPECT_EQ(barprint("Q2612010001", 31, 1802, 0, "", "", nullptr), -1);
 }
 
+// Two callers one after the other: the second gives no option text and
+// prints none of the first one's values.
+TEST_F(LabelExports, OptionTextsDoNotLeakIntoTheNextCall) {
+    load();
+    auto appreport = TARVEX_EXPORT_FN(*lib, f_appreport);
+    auto custom = TARVEX_EXPORT_FN(*lib, f_customreport);
+    const auto pdf_text = [&](const std::string& name) {
+        const std::string text = run_command("pdftotext -layout '" + dir / ("pdf/" + name) + "' -");
+        fs::remove(dir / ("pdf/" + name));
+        return text;
+    };
+    const std::string units =
+        "select u.RptUnitName as 报告单元, count(*) as 报告数, sum(r.Print_Count) as 打印次数 from lab_report r "
+        "join lab_rptunit u on u.RptUnitID = r.RptUnitID group by u.RptUnitID, u.RptUnitName";
+
+    ASSERT_EQ(appreport("Q2612010001", 31, 1802, cp("送检科室:肿瘤科;交接人:张三").c_str(), nullptr), 0);
+    std::string text = pdf_text("标本清单.pdf");
+    ASSERT_NE(text.find("送检科室:肿瘤科"), std::string::npos) << text;
+    ASSERT_NE(text.find("交接人:张三"), std::string::npos) << text;
+    ASSERT_EQ(appreport("Q2612010001", 31, 1802, "", nullptr), 0);
+    text = pdf_text("标本清单.pdf");
+    EXPECT_EQ(text.find("肿瘤科"), std::string::npos) << text;
+    EXPECT_EQ(text.find("张三"), std::string::npos) << text;
+
+    ASSERT_EQ(custom(32, 1802, cp(units).c_str(), "", "", "", "", cp("报表标题:HIV阳性患者随访名单").c_str(), nullptr), 0);
+    ASSERT_NE(pdf_text("自定义报表.pdf").find("HIV阳性患者随访名单"), std::string::npos);
+    // Another job's option text in between leaves no trace either.
+    ASSERT_EQ(appreport("Q2612010001", 31, 1802, cp("交接人:李四").c_str(), nullptr), 0);
+    pdf_text("标本清单.pdf");
+    ASSERT_EQ(custom(32, 1802, cp(units).c_str(), "", "", "", "", nullptr, nullptr), 0);
+    text = pdf_text("自定义报表.pdf");
+    EXPECT_EQ(text.find("HIV阳性患者随访名单"), std::string::npos) << text;
+    EXPECT_EQ(text.find("李四"), std::string::npos) << text;
+    EXPECT_NE(text.find("血液常规"), std::string::npos) << text;
+
+    // The laboratory report of another system with option texts likewise.
+    auto lc = TARVEX_EXPORT_FN(*lib, f_tarvex_lc);
+    auto calc = TARVEX_EXPORT_FN(*lib, func_calc);
+    ASSERT_GT(lc("2612010001", 1802, 0, cp("送检科室:肿瘤科").c_str()), 0);
+    EXPECT_EQ(utf8(calc(cp("送检科室").c_str())), "肿瘤科");
+    ASSERT_GT(lc("2612010001", 1802, 0, ""), 0);
+    EXPECT_EQ(utf8(calc(cp("送检科室").c_str())), "");
+}
+
 }  // namespace
 }  // namespace tarvex::test

@@ -3,14 +3,17 @@
 // started program's arguments, and the out text of the merged exports.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
 
 #include "../support/command.h"
+#include "../support/scoped_env.h"
 #include "../support/temp_dir.h"
 #include "data/connection.h"
 #include "data/query.h"
@@ -148,6 +151,41 @@ TEST_F(MergedExports, KovexInpAnswersMinusOneAndWritesItsTextOnlyAfterAFailure) 
     ASSERT_NE(text, untouched);
     EXPECT_STREQ(text, "");
     EXPECT_EQ(inp("2612010001", 10, 1, "", "", 0, nullptr), -1);
+}
+
+// The host's own JPEG pages of a report carry the names the merged job gives
+// its page images of the same report; they are the host's, and stay.
+TEST_F(MergedExports, HostsJpegExportsSurviveMergedPrints) {
+    auto tarvex = TARVEX_EXPORT_FN(*lib, f_tarvex);
+    auto mutil = TARVEX_EXPORT_FN(*lib, f_reportmutil);
+    auto inp = TARVEX_EXPORT_FN(*lib, f_kovexreport_inp);
+    const std::string tmp = dir / "tmp";
+    fs::create_directories(tmp);
+    ScopedEnv tmpdir("TMPDIR", tmp);
+    const int first = tarvex("2612010001", 241), second = tarvex("2612010002", 241);
+    ASSERT_GE(first, 1);
+    ASSERT_GE(second, 1);
+    std::map<std::string, std::string> exported;
+    for (const auto& entry : fs::directory_iterator(dir / "jpg"))
+        exported[entry.path().filename().string()] = read_file(entry.path().string());
+    ASSERT_TRUE(exported.count("26120100010001.jpg"));
+    ASSERT_TRUE(exported.count("26120100020001.jpg"));
+
+    const char* text = nullptr;
+    EXPECT_EQ(mutil("2612010001,2612010002", 10, 1802, "", "", 0, &text), 0);
+    ASSERT_NE(text, nullptr);
+    const std::string pdf = platform::native_path(utf8(text));
+    const std::string info = run_command("pdfinfo '" + pdf + "'");
+    const std::size_t pages = info.find("Pages:");
+    ASSERT_NE(pages, std::string::npos) << info;
+    EXPECT_EQ(std::atoi(info.c_str() + pages + 6), std::min(first, 5) + std::min(second, 5));
+    EXPECT_EQ(inp("2612010002,2612010001", 10, 1802, "", "", 0, nullptr), -1);
+
+    std::map<std::string, std::string> after;
+    for (const auto& entry : fs::directory_iterator(dir / "jpg"))
+        after[entry.path().filename().string()] = read_file(entry.path().string());
+    EXPECT_EQ(after, exported);
+    EXPECT_TRUE(fs::is_empty(tmp));
 }
 
 }  // namespace

@@ -9,11 +9,14 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <iostream>
+#include <optional>
 #include <regex>
 #include <string>
 #include <vector>
 
 #include "../support/command.h"
+#include "../support/mounts.h"
 #include "data/connection.h"
 #include "data/query.h"
 #include "lab_host.h"
@@ -31,6 +34,14 @@ std::vector<std::string> picture_sizes(const std::string& pdf) {
     for (auto it = std::sregex_iterator(list.begin(), list.end(), line); it != std::sregex_iterator(); ++it)
         sizes.push_back((*it)[1].str() + "x" + (*it)[2].str());
     return sizes;
+}
+
+// The images of the PDF as pdfimages lists them, soft masks included.
+std::size_t image_count(const std::string& pdf) {
+    const std::string list = run_command("pdfimages -list '" + pdf + "' 2>/dev/null");
+    static const std::regex line("\\n +[0-9]+ +[0-9]+ +(image|smask) ");
+    return static_cast<std::size_t>(
+        std::distance(std::sregex_iterator(list.begin(), list.end(), line), std::sregex_iterator()));
 }
 
 bool has(const std::vector<std::string>& v, const std::string& s) {
@@ -101,6 +112,115 @@ TEST_F(ReportPictures, EachReportShowsItsOwnGraphUnderTheSameFileName) {
     export_to(dir / "third");
     ASSERT_EQ(tarvex("2612010001", 1802), 1) << log_text();
     EXPECT_FALSE(has(picture_sizes(dir / "third/2612010001.pdf"), "173x59"));
+}
+
+// Every file below `folder` (links not followed), by path.
+std::vector<std::string> files_below(const std::string& folder) {
+    std::vector<std::string> out;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec))
+        if (!it->is_directory()) out.push_back(it->path().string());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// The picture folder a host names may be the database's folder, a folder
+// above it, a folder with files and folders of others, or a link to another
+// folder: printing twice (the second print clears what the first wrote)
+// costs none of those files, and each report has all its pictures.
+TEST_F(ReportPictures, PictureFolderSettingsNeverCostTheHostAFile) {
+    fs::create_directories(dir / "data/backup");
+    fs::rename(db, dir / "data/lis.db");
+    db = dir / "data/lis.db";
+    write_file(dir / "data/backup/lis.db.1", "yesterday's copy");
+    fs::create_directories(dir / "shared/sub");
+    for (const char* name : {"shared/readme.txt", "shared/9_旧图.png", "shared/sub/1_WBC散点图.png"})
+        write_file(dir / name, "another program's");
+    fs::create_directories(dir / "other");
+    write_file(dir / "other/keep.txt", "x");
+    fs::create_directory_symlink(dir / "other", dir / "root/orvanepic");
+    const std::string cases[] = {dir / "data", dir.path(), dir / "shared", "c:\\orvanepic"};
+    load_library();
+    auto lisinit = TARVEX_EXPORT_FN(*lib, f_lisinit);
+    auto tarvex = TARVEX_EXPORT_FN(*lib, f_tarvex);
+    int n = 0;
+    for (const std::string& setting : cases) {
+        SCOPED_TRACE(setting);
+        write_file(host + "/config.ini", "[lispic]\nsavepath=" + setting + "\n");
+        ASSERT_EQ(lisinit(cp(connection()).c_str(), "", ""), 0) << log_text();
+        std::vector<std::string> before;
+        for (const char* folder : {"data", "shared", "other"})
+            for (const std::string& file : files_below(dir / folder)) before.push_back(file);
+        ASSERT_TRUE(has(before, db + "-wal"));
+        for (int round = 0; round < 2; ++round) {
+            const std::string out = dir / ("out" + std::to_string(++n));
+            export_to(out);
+            ASSERT_EQ(tarvex("2612010001", 1802), 1) << log_text();
+            EXPECT_EQ(image_count(out + "/2612010001.pdf"), 12u);
+        }
+        for (const std::string& file : before) EXPECT_TRUE(fs::exists(file)) << file;
+        EXPECT_TRUE(fs::is_symlink(dir / "root/orvanepic"));
+    }
+    EXPECT_EQ(lisinit(cp(connection()).c_str(), "", ""), 0) << log_text();
+    EXPECT_EQ(scalar("select count(*) from lab_graph where reportid = 2612010001"), "4");
+}
+
+// With a picture folder that is not cleared (here the database's), the
+// earlier report's picture files stay; a report without pictures printed
+// next shows none of them.
+TEST_F(ReportPictures, AReportWithoutPicturesAfterOneWithShowsOnlyItsOwnImages) {
+    write_file(host + "/config.ini", "[lispic]\nsavepath=" + dir.path() + "\n");
+    load_library();
+    connect(*lib);
+    auto tarvex = TARVEX_EXPORT_FN(*lib, f_tarvex);
+    export_to(dir / "first");
+    ASSERT_EQ(tarvex("2612010001", 1802), 1) << log_text();
+    ASSERT_EQ(image_count(dir / "first/2612010001.pdf"), 12u);
+    ASSERT_TRUE(fs::exists(dir / "1_WBC散点图.png"));
+
+    sql("delete from lab_graph where reportid = 2612010001");
+    export_to(dir / "second");
+    ASSERT_EQ(tarvex("2612010001", 1802), 1) << log_text();
+    EXPECT_EQ(image_count(dir / "second/2612010001.pdf"), 8u);
+}
+
+// A picture folder that takes no files (one that refuses writes, a full
+// disk): the report still has all its pictures, from the job's own bytes,
+// and the print log says once that the files could not be written.
+TEST_F(ReportPictures, PicturesThatCannotBeWrittenAreStillPrinted) {
+    load_library();
+    auto tarvex = TARVEX_EXPORT_FN(*lib, f_tarvex);
+    for (const std::string what : {"locked", "full"}) {
+        SCOPED_TRACE(what);
+        const std::string pictures = what == "locked" ? dir / "locked" : dir / "small/pics";
+        std::optional<LockedFolder> locked;
+        std::optional<SmallFileSystem> small;
+        if (what == "locked") {
+            locked.emplace(pictures, std::vector<std::pair<std::string, std::string>>{});
+            if (!locked->why_not().empty()) GTEST_SKIP() << locked->why_not();
+        } else {
+            small.emplace(dir / "small", 64 * 1024);
+            if (!small->why_not().empty()) {
+                std::cout << "full disk case skipped: " << small->why_not() << "\n";
+                continue;
+            }
+            fs::create_directories(pictures);
+            small->fill("filler");
+        }
+        write_file(host + "/config.ini", "[lispic]\nsavepath=" + pictures + "\n");
+        connect(*lib);
+        const std::size_t log_size = log_text().size();
+        const std::string out = dir / ("out-" + what);
+        export_to(out);
+        ASSERT_EQ(tarvex("2612010001", 1802), 1) << log_text();
+        EXPECT_EQ(image_count(out + "/2612010001.pdf"), 12u);
+        EXPECT_FALSE(fs::exists(pictures + "/1_WBC散点图.png"));
+        const std::string log = log_text().substr(log_size);
+        const std::size_t line = log.find("图片文件保存失败(4个):");
+        EXPECT_NE(line, std::string::npos) << log;
+        EXPECT_EQ(log.find("图片文件保存失败", line + 1), std::string::npos) << log;
+    }
 }
 
 // Eight processes exporting the haematology report again and again with one

@@ -185,6 +185,11 @@ TEST_F(PrintExports, AutoPrintThatFailsIsTakenBack) {
     // 1, 5 and 11 print without a record.
     for (int type : {1, 5, 11}) EXPECT_EQ(tarvex("2612010002", type), -10);
     EXPECT_EQ(scalar(counters), before);
+    // A report printed by group of which no group printed.
+    EXPECT_EQ(tarvex("2612010005", 4), -10);
+    EXPECT_EQ(scalar("select Print_Count || '/' || count(l.Rpt_LogID) from lab_report r left join lab_reportlog l "
+                     "on l.ReportID = r.reportid where r.reportid = 2612010005"),
+              "0/0");
 }
 
 TEST_F(PrintExports, WindowsAndPageImagesWithoutTheirPrerequisites) {
@@ -368,6 +373,40 @@ TEST_F(PrintExports, AutoPrintIsARealCupsJobAndARecordedPrint) {
     EXPECT_EQ(tarvex("2612010001", 1), pages);
     EXPECT_EQ(cups.wait_for_output().rfind("%PDF", 0), 0u);
     EXPECT_EQ(scalar("select Print_Count from lab_report where reportid = 2612010001"), "1");
+}
+
+// A report printed by result group of which one group fails: the groups that
+// printed are on paper, so the print stays recorded, and the job answers the
+// failure.
+TEST_F(PrintExports, GroupPrintWithAFailedGroupKeepsItsRecord) {
+    CupsServer cups;
+    if (!cups.why_not().empty()) GTEST_SKIP() << cups.why_not();
+    data::Connection c;
+    c.set_connection_string("Provider=SQLite;Data Source=" + db);
+    c.open();
+    c.execute("update Lab_RptUnit_Item set RptStyleID = 77 where RptUnitID = 4 and GroupSeq = 2");
+    auto tarvex = TARVEX_EXPORT_FN(*lib, f_tarvex);
+    EXPECT_EQ(tarvex("2612010005", 4), -11);
+    const std::string printed = cups.wait_for_output();
+    ASSERT_EQ(printed.rfind("%PDF", 0), 0u) << cups.logs();
+    EXPECT_EQ(scalar("select Print_Count from lab_report where reportid = 2612010005"), "1");
+    EXPECT_EQ(scalar("select LOG_Content from lab_reportlog where ReportID = 2612010005"), "AUTOPRINT打印");
+    EXPECT_EQ(log_text().find("已撤销打印记录"), std::string::npos);
+}
+
+// A printer the print system does not know: the report prints on the
+// default printer, and the print log says so.
+TEST_F(PrintExports, UnknownPrinterPrintsOnTheDefaultPrinter) {
+    CupsServer cups;
+    if (!cups.why_not().empty()) GTEST_SKIP() << cups.why_not();
+    auto lisinit = TARVEX_EXPORT_FN(*lib, f_lisinit);
+    ASSERT_EQ(lisinit(cp(connection()).c_str(), "WARD3-LASER", ""), 0);
+    auto tarvex = TARVEX_EXPORT_FN(*lib, f_tarvex);
+    EXPECT_GE(tarvex("2612010001", 1), 1) << log_text();
+    const std::string printed = cups.wait_for_output();
+    ASSERT_EQ(printed.rfind("%PDF", 0), 0u) << cups.logs();
+    EXPECT_NE(log_text().find("打印机[WARD3-LASER]不存在,使用默认打印机[LABPRINTER]"), std::string::npos)
+        << log_text();
 }
 
 TEST_F(PrintExports, GroupReportWithItemCodeVariables) {

@@ -89,9 +89,7 @@ TEST_F(ReportFileExports, FilesOfAPatientInAChineseFolderAsGbkXml) {
     ASSERT_EQ(std::system(("xmllint --noout '" + g + "'").c_str()), 0);
     EXPECT_EQ(xpath(g, "string(/Reportlist/Reporids/姓名)"), "苏映荷");
     EXPECT_EQ(utf8(getreportlist("P0002", "", "", "", "", 0)), "");
-    EXPECT_NE(log_text().find("获取列表语句:EXEC  SP_KOVEX6_获取报告列表 'PARAM1','PARAM2','PARAM3','PARAM4',"
-                              "'PARAM5' 参数:P0002,,,,"),
-              std::string::npos);
+    EXPECT_NE(log_text().find("获取列表语句:EXEC  SP_KOVEX6_获取报告列表 'P0002','','','',''"), std::string::npos);
     // The empty list is compared exactly by callers.
     EXPECT_EQ(utf8(getreportlist("P9999", "", "", "", "", 1)),
               "<Reportlist><Reporids>没有您的报告单</Reporids></Reportlist>");
@@ -149,6 +147,27 @@ TEST_F(ReportFileExports, LongListIsHandedBackWhole) {
     const std::string f = save(all.c_str());
     EXPECT_EQ(xpath(f, "count(/Reportlist/Reporids)"), "300");
     EXPECT_EQ(xpath(f, "string(/Reportlist/Reporids[300]/名称)"), "血常规");
+}
+
+// A list statement as a site stores it for its server: a batch with SET
+// NOCOUNT ON and N'' texts, unquoted placeholders taking GBK texts and
+// hostile values as values.
+TEST_F(ReportFileExports, ListStatementOfASiteRunsAsStored) {
+    const std::string sql = "sqlite3 '" + db +
+                            "' \"update secoption set optionvalue = 'SET NOCOUNT ON; EXEC SP_KOVEX6_获取报告列表 "
+                            "N''PARAM1'', PARAM2, PARAM3, PARAM4, PARAM5' where optioncode = 'QOXAEXEREPORTLISTSQL'\"";
+    ASSERT_EQ(std::system(sql.c_str()), 0);
+    connect(*lib);
+    const std::string f = save(getreportlist("P0002", "''", "", cp("住院").c_str(), "", 1));
+    EXPECT_EQ(xpath(f, "count(/Reportlist/Reporids)"), "1");
+    EXPECT_EQ(xpath(f, "string(/Reportlist/Reporids/姓名)"), "苏映荷");
+    EXPECT_EQ(utf8(getreportlist("P0002", "", "", "1;drop table lab_report", "", 1)),
+              "<Reportlist><Reporids>没有您的报告单</Reporids></Reportlist>");
+    EXPECT_EQ(std::system(("sqlite3 '" + db + "' 'select count(*) from lab_report' >/dev/null").c_str()), 0);
+    EXPECT_NE(log_text().find("获取列表语句:SET NOCOUNT ON; EXEC SP_KOVEX6_获取报告列表 N'P0002', '', , 住院, "),
+              std::string::npos)
+        << log_text();
+    EXPECT_EQ(log_text().find("报告列表查询错误"), std::string::npos) << log_text();
 }
 
 TEST_F(ReportFileExports, RowsWithoutTheAnswersColumnsAreAnsweredWithTheCause) {

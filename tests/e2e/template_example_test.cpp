@@ -18,20 +18,27 @@ namespace {
 
 namespace fs = std::filesystem;
 
-//! The json block of the page's "Full example" section.
-std::string full_example() {
+//! The first `kind` block of the page after the text `after`.
+std::string page_block(const std::string& after, const std::string& kind) {
     std::ifstream in(TARVEX_SOURCE_DIR "/docs/template-format.md", std::ios::binary);
     std::stringstream s;
     s << in.rdbuf();
     const std::string page = s.str();
-    const std::size_t section = page.find("\n## Full example");
+    const std::size_t section = page.find(after);
     if (section == std::string::npos) return {};
-    const std::size_t open = page.find("```json\n", section);
+    const std::string fence = "```" + kind + "\n";
+    const std::size_t open = page.find(fence, section);
     if (open == std::string::npos) return {};
-    const std::size_t begin = open + 8;
+    const std::size_t begin = open + fence.size();
     const std::size_t close = page.find("\n```", begin);
     return close == std::string::npos ? std::string() : page.substr(begin, close - begin);
 }
+
+//! The json block of the page's "Full example" section.
+std::string full_example() { return page_block("\n## Full example", "json"); }
+
+//! The page's statement that makes a style the style of report unit 1.
+std::string unit_style_statement() { return page_block("and made the style of the report's unit", "sql"); }
 
 class TemplateExample : public OwnLibraryHost {
 protected:
@@ -52,20 +59,24 @@ protected:
         for (std::size_t i = 0; i < params.size(); ++i) q.set_param(static_cast<int>(i), params[i]);
         q.execute();
     }
+
+    //! The full example stored as style 1001, as the page stores it.
+    void register_example() {
+        const std::string example = full_example();
+        ASSERT_FALSE(example.empty()) << "the page has no full example";
+        execute("insert into Lab_RptStyle (RptStyleID, Rptclass, othertranstype, RptStyleName, RptStyleObject, "
+                "rptcontentkind, lastmodifydt, RptStyleContent) values (1001, 'LIS', '', '检验报告单(示例)', '', "
+                "'RMF', '2026-12-12 09:00:00', :content)",
+                {data::Value::blob(data::Blob(example.begin(), example.end()))});
+    }
 };
 
 TEST_F(TemplateExample, RunsOnTheSampleDatabaseAndPrintsPatientResultsFlagsAndPages) {
-    const std::string example = full_example();
-    ASSERT_FALSE(example.empty()) << "the page has no full example";
-
-    // Registered and chosen as the page says: a style row, then the unit's option.
-    execute("insert into Lab_RptStyle (RptStyleID, Rptclass, othertranstype, RptStyleName, RptStyleObject, "
-            "rptcontentkind, lastmodifydt, RptStyleContent) values (1001, 'LIS', '', '检验报告单(示例)', '', 'RMF', "
-            "'2026-12-12 09:00:00', :content)",
-            {data::Value::blob(data::Blob(example.begin(), example.end()))});
-    execute("update lab_option set optionvalue = '1001' where objecttype = 'RU' and objectid = '1' and "
-            "optioncode = 'RPTSTYLEID'",
-            {});
+    // Registered and chosen as the page says: a style row, then the unit's options.
+    register_example();
+    const std::string statement = unit_style_statement();
+    ASSERT_NE(statement.find("objectid = '1'"), std::string::npos) << statement;
+    execute(statement, {});
 
     const int pages = TARVEX_EXPORT_FN(*lib, f_tarvex)("2612010001", 1802);
     ASSERT_GE(pages, 1) << log_text();
@@ -119,6 +130,29 @@ TEST_F(TemplateExample, RunsOnTheSampleDatabaseAndPrintsPatientResultsFlagsAndPa
             << page;
     // The tester's signature is a picture of the page.
     EXPECT_NE(run_command("pdfimages -list '" + pdf + "'").find(" image "), std::string::npos);
+}
+
+// The page's statement sets both styles of a unit: report 2612010002 of
+// unit 2, which prints its second style for more than 40 results, prints the
+// new style once the statement names unit 2. And f_tarvex_lc with a style id
+// tries a style on a report of any unit.
+TEST_F(TemplateExample, TheUnitsSecondStyleAndATryOutAsThePageSays) {
+    register_example();
+    auto tarvex = TARVEX_EXPORT_FN(*lib, f_tarvex);
+    ASSERT_EQ(tarvex("2612010002", 1802), 2) << log_text();
+    EXPECT_NE(log_text().find("报告ID:2612010002 样式ID:2"), std::string::npos) << log_text();
+
+    std::string statement = unit_style_statement();
+    const std::size_t unit = statement.find("objectid = '1'");
+    ASSERT_NE(unit, std::string::npos) << statement;
+    statement.replace(unit, 14, "objectid = '2'");
+    execute(statement, {});
+    ASSERT_GE(tarvex("2612010002", 1802), 1) << log_text();
+    EXPECT_NE(log_text().find("报告ID:2612010002 样式ID:1001"), std::string::npos) << log_text();
+
+    ASSERT_GE(TARVEX_EXPORT_FN(*lib, f_tarvex_lc)("2612010003", 1802, 1001, ""), 1) << log_text();
+    EXPECT_NE(log_text().find("报告ID:2612010003 样式ID:1001"), std::string::npos) << log_text();
+    EXPECT_NE(log_text().find("报告单格式:1001"), std::string::npos);
 }
 
 }  // namespace

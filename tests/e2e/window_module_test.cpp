@@ -60,6 +60,35 @@ protected:
         ::unsetenv("WAYLAND_DISPLAY");
         SampleHost::SetUp();
     }
+
+    // The library copied to `folder` (beside the module found there, if any):
+    // each window fails at once with its job's code and a log line giving
+    // `reason` and the module's path.
+    void expect_each_window_fails(const std::filesystem::path& folder, const std::string& reason) {
+        const struct {
+            const char* what;
+            std::function<int(Library&)> call;
+            int result;
+            const char* log_start;
+        } cases[] = {
+            {"preview", [](Library& l) { return TARVEX_EXPORT_FN(l, f_tarvex)("2612010001", 2); }, -10,
+             "2612010001报告单操作失败,错误信息:"},
+            {"style designer", [](Library& l) { return TARVEX_EXPORT_FN(l, f_designrpt)(3, 0); }, -100, "操作错误:"},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.what);
+            const std::size_t log_before = log_text().size();
+            const std::string out = in_child([&] {
+                Library lib((folder / "libtarvexdll.so").string());
+                connect(lib);
+                return std::to_string(c.call(lib));
+            });
+            EXPECT_EQ(out, std::to_string(c.result));
+            const std::string log = log_text().substr(log_before);
+            EXPECT_NE(log.find(c.log_start + reason), std::string::npos) << log;
+            EXPECT_NE(log.find((folder / "libtarvexgui.so").string()), std::string::npos) << log;
+        }
+    }
 };
 
 TEST_F(WindowModule, ExportsLoadNoWindowsAndTheFirstWindowLoadsThem) {
@@ -83,35 +112,23 @@ TEST_F(WindowModule, ExportsLoadNoWindowsAndTheFirstWindowLoadsThem) {
     EXPECT_NE(log_text().find("no display for the report window"), std::string::npos) << log_text();
 }
 
-// The library copied to a folder without its module.
 TEST_F(WindowModule, WithoutItsModuleEachWindowFailsAtOnceWithItsCodeAndLogLine) {
     const std::filesystem::path alone = dir / "alone";
     std::filesystem::create_directories(alone);
     std::filesystem::copy_file(TARVEX_BINARY_DIR "/lib/libtarvexdll.so", alone / "libtarvexdll.so");
-    const struct {
-        const char* what;
-        std::function<int(Library&)> call;
-        int result;
-        const char* log_line;
-    } cases[] = {
-        {"preview", [](Library& l) { return TARVEX_EXPORT_FN(l, f_tarvex)("2612010001", 2); }, -10,
-         "2612010001报告单操作失败,错误信息:the window module cannot be loaded: "},
-        {"style designer", [](Library& l) { return TARVEX_EXPORT_FN(l, f_designrpt)(3, 0); }, -100,
-         "操作错误:the window module cannot be loaded: "},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        const std::size_t log_before = log_text().size();
-        const std::string out = in_child([&] {
-            Library lib((alone / "libtarvexdll.so").string());
-            connect(lib);
-            return std::to_string(c.call(lib));
-        });
-        EXPECT_EQ(out, std::to_string(c.result));
-        const std::string log = log_text().substr(log_before);
-        EXPECT_NE(log.find(c.log_line), std::string::npos) << log;
-        EXPECT_NE(log.find((alone / "libtarvexgui.so").string()), std::string::npos) << log;
-    }
+    expect_each_window_fails(alone, "the window module cannot be loaded: ");
+}
+
+// A module built from the same code against another version of what the two
+// share (as when a table of calls gained an entry) is refused, not called.
+TEST_F(WindowModule, AModuleOfAnotherBuildIsRefused) {
+    const std::filesystem::path mixed = dir / "mixed";
+    std::filesystem::create_directories(mixed);
+    std::filesystem::copy_file(TARVEX_BINARY_DIR "/lib/libtarvexdll.so", mixed / "libtarvexdll.so");
+    std::filesystem::copy_file(TARVEX_OTHER_BUILD_WINDOW_MODULE, mixed / "libtarvexgui.so");
+    expect_each_window_fails(mixed,
+                             "the window module " + (mixed / "libtarvexgui.so").string() +
+                                 " belongs to another build of the library");
 }
 
 }  // namespace

@@ -44,10 +44,24 @@ TEST(GetHostDirectory, TheProgramsFolderOrTheSetting) {
     ::unsetenv("TARVEX_HOST_DIR");
     const std::string program = std::filesystem::canonical("/proc/self/exe").string();
     EXPECT_EQ(GetHostDirectory(), HostDirectoryOf(program));
-    ::setenv("TARVEX_HOST_DIR", "/srv/lis/", 1);
-    EXPECT_EQ(GetHostDirectory(), "/srv/lis");
-    ::setenv("TARVEX_HOST_DIR", "/srv/lis", 1);
-    EXPECT_EQ(GetHostDirectory(), "/srv/lis");
+    // The setting is the folder as given: the POWER rule belongs to the
+    // program's own folder, not to a folder an administrator names.
+    const struct {
+        const char* setting;
+        const char* folder;
+    } cases[] = {
+        {"/srv/lis/", "/srv/lis"},
+        {"/srv/lis", "/srv/lis"},
+        {"/srv/PowerLab", "/srv/PowerLab"},
+        {"/srv/powerlab/", "/srv/powerlab"},
+        {"D:\\POWER\\lis\\", "D:\\POWER\\lis"},
+        {"/", "/"},
+        {"C:\\", "C:\\"},
+    };
+    for (const auto& c : cases) {
+        ::setenv("TARVEX_HOST_DIR", c.setting, 1);
+        EXPECT_EQ(GetHostDirectory(), c.folder) << c.setting;
+    }
     ::unsetenv("TARVEX_HOST_DIR");
 }
 

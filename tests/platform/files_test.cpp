@@ -11,14 +11,19 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/error.h"
+#include "support/expect_error.h"
 #include "support/mounts.h"
+#include "support/scoped_env.h"
 #include "support/temp_dir.h"
 
 using namespace tarvex::platform;
+using tarvex::test::HasCode;
 using tarvex::test::LockedFolder;
 using tarvex::test::read_file;
 using tarvex::test::SmallFileSystem;
@@ -114,12 +119,7 @@ TEST(AtomicFileTest, FailuresThrowTheErrnoAndLeaveNothing) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        try {
-            write_file_atomically(c.path, "bytes");
-            ADD_FAILURE() << "no error";
-        } catch (const tarvex::Error& e) {
-            EXPECT_EQ(e.code(), c.code) << e.what();
-        }
+        EXPECT_ERROR(write_file_atomically(c.path, "bytes"), HasCode(c.code));
     }
     EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"sub"});
 }
@@ -192,12 +192,7 @@ TEST(AtomicFileTest, ReadOnlyFileIsNotReplaced) {
     TempDir dir;
     write_file(dir / "a.pdf", "kept");
     ASSERT_EQ(::chmod((dir / "a.pdf").c_str(), 0444), 0);
-    try {
-        write_file_atomically(dir / "a.pdf", "new");
-        ADD_FAILURE() << "a read-only file was replaced";
-    } catch (const tarvex::Error& e) {
-        EXPECT_EQ(e.code(), EACCES);
-    }
+    EXPECT_ERROR(write_file_atomically(dir / "a.pdf", "new"), HasCode(EACCES)) << "a read-only file was replaced";
     EXPECT_EQ(read_file(dir / "a.pdf"), "kept");
 }
 
@@ -250,6 +245,67 @@ TEST(StaleTemporariesTest, OnlyOldTemporariesOfWritersThatAreGoneAreRemoved) {
     remove_stale_temporaries(dir / "missing");  // nothing there: nothing happens
 }
 
+// The list of own files is the only thing clearing goes by, and the folder
+// may hold anything: records that name other places, a list that is a link,
+// a recorded name now taken by a folder or a link, a folder that is a link.
+// Nothing but the library's own files ever goes.
+TEST(OwnFilesTest, ClearingDeletesOnlyRecordedFilesThatAreStillOurs) {
+    TempDir dir;
+    namespace fs = std::filesystem;
+    fs::create_directories(dir / "pics/sub");
+    fs::create_directories(dir / "target");
+    write_file(dir / "outside.txt", "x");
+    write_file(dir / "target/a.jpg", "x");
+    write_file(dir / "pics/sub/a.jpg", "x");
+    const std::string pics = dir / "pics";
+    write_own_file(pics, "a.jpg", "ours");
+    write_own_file(pics, "b.jpg", "ours");
+    write_own_file(pics, "c.jpg", "ours");
+    EXPECT_EQ(read_file(dir / "pics/a.jpg"), "ours");
+    // b.jpg becomes a folder of someone else's, c.jpg a link; records that
+    // lead elsewhere and a record cut short are appended.
+    fs::remove(dir / "pics/b.jpg");
+    fs::create_directory(dir / "pics/b.jpg");
+    write_file(dir / "pics/b.jpg/inside.txt", "x");
+    fs::remove(dir / "pics/c.jpg");
+    fs::create_symlink(dir / "target/a.jpg", dir / "pics/c.jpg");
+    {
+        std::ofstream list(dir / "pics/" + kOwnFileList, std::ios::binary | std::ios::app);
+        for (const std::string record : {"1 1 1 ../outside.txt", "1 1 1 sub/a.jpg", "1 1 1 .", "1 1 ..", "12 1"})
+            list << record << '\0';
+        list << "99 2 3 a.j";
+    }
+    remove_own_files(pics, 600);
+    EXPECT_FALSE(fs::exists(dir / "pics/a.jpg"));
+    for (const char* kept : {"outside.txt", "target/a.jpg", "pics/sub/a.jpg", "pics/b.jpg/inside.txt"})
+        EXPECT_TRUE(fs::exists(dir / kept)) << kept;
+    EXPECT_TRUE(fs::is_symlink(dir / "pics/c.jpg"));
+    EXPECT_EQ(fs::file_size(dir / "pics/" + kOwnFileList), 0u);
+
+    // A list that is a link is not used; a folder that is a link is not entered.
+    fs::create_symlink(dir / "outside.txt", dir / "target/" + kOwnFileList);
+    fs::create_directory_symlink(dir / "target", dir / "link");
+    const struct Case {
+        std::string folder;
+        int code;
+    } cases[] = {{dir / "target", ELOOP}, {dir / "link", ELOOP}, {dir / "link/", ELOOP}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        for (int step = 0; step < 2; ++step) {
+            if (step == 0) {
+                EXPECT_ERROR(write_own_file(c.folder, "d.jpg", "ours"), HasCode(c.code));
+            } else {
+                EXPECT_ERROR(remove_own_files(c.folder, 0), HasCode(c.code));
+            }
+        }
+    }
+    EXPECT_EQ(read_file(dir / "outside.txt"), "x");
+    EXPECT_EQ(names_in(dir / "target"), (std::vector<std::string>{kOwnFileList, "a.jpg"}));
+    // Names that are no file name of the folder are not written.
+    const std::string bad_names[] = {"", ".", "..", "sub/x.jpg", std::string("x\0y", 3), kOwnFileList};
+    for (const std::string& name : bad_names) EXPECT_THROW(write_own_file(pics, name, "ours"), tarvex::Error) << name;
+}
+
 TEST(FindIgnoringCaseTest, FindsFilesCopiedFromWindows) {
     TempDir dir;
     struct Case {
@@ -280,4 +336,48 @@ TEST(FindIgnoringCaseTest, FindsFilesCopiedFromWindows) {
     std::filesystem::create_directory(dir / "d/CONFIG.INI");
     EXPECT_EQ(find_ignoring_case(dir / "d", "config.ini"), dir / "d/config.ini");
     EXPECT_EQ(find_ignoring_case(dir / "nosuch", "config.ini"), dir / "nosuch/config.ini");
+}
+
+// The job's own folder goes with the files it recorded, and with nothing
+// else: a file someone else put there keeps the folder.
+TEST(PrivateTempFolder, RemovesOnlyWhatItRecorded) {
+    TempDir dir;
+    const std::string tmp = dir / "tmp";
+    std::filesystem::create_directory(tmp);
+    std::string path;
+    auto tmpdir = std::make_unique<tarvex::test::ScopedEnv>("TMPDIR", tmp);
+    {
+        PrivateTempFolder folder("tarvex-pages-");
+        path = folder.path();
+        EXPECT_EQ(std::filesystem::path(path).parent_path().string(), tmp);
+        EXPECT_EQ(mode_of(path), 0700u);
+        write_file(path + "/a.jpg", "a");
+        write_file(path + "/b.jpg", "b");
+        write_file(dir / "outside.jpg", "o");
+        folder.own(path + "/a.jpg");
+        folder.own(path + "/b.jpg");
+        folder.own(dir / "outside.jpg");  // not in the folder: not recorded
+        folder.own(path + "/..");
+        folder.remove(path + "/a.jpg");
+        EXPECT_EQ(names_in(path), std::vector<std::string>{"b.jpg"});
+    }
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_TRUE(std::filesystem::exists(dir / "outside.jpg"));
+
+    {
+        PrivateTempFolder folder("x-");
+        path = folder.path();
+        write_file(path + "/own.jpg", "o");
+        write_file(path + "/foreign.txt", "f");
+        folder.own(path + "/own.jpg");
+    }
+    EXPECT_EQ(names_in(path), std::vector<std::string>{"foreign.txt"});
+
+    // A TMPDIR that names no folder: the system's own.
+    tmpdir.reset();
+    tmpdir = std::make_unique<tarvex::test::ScopedEnv>("TMPDIR", dir / "none");
+    {
+        PrivateTempFolder folder("tarvex-test-");
+        EXPECT_EQ(folder.path().rfind("/tmp/tarvex-test-", 0), 0u) << folder.path();
+    }
 }

@@ -15,7 +15,11 @@
 #include <vector>
 
 #include "../support/command.h"
+#include "../support/scoped_env.h"
+#include "engine/objects/picture.h"
 #include "engine/report.h"
+#include "engine/template.h"
+#include "engine/template_stream.h"
 #include "lab_fixture.h"
 #include "platform/paths.h"
 #include "report/codes.h"
@@ -158,12 +162,15 @@ TEST_F(MergedJobs, CommandsThatDoNotStartAnswerTheLauncherCodeLessTwenty) {
         {"C:\\no-such-folder\\x.sh", -17},    // no such folder
         {"C:\\tools\\notes.txt a b", -9},     // a file that is not a program
     };
-    int recorded = 0;
+    const int rows = record_rows("2612010001");
     for (const auto& c : cases) {
         mark_external(c.command);
         EXPECT_EQ(dm->PrintLabReportOrRunExternal("2612010001", omPrint, "HIS"), c.expected) << c.command;
-        // The print was recorded before the launcher was asked, and stays.
-        EXPECT_EQ(print_count(), std::to_string(++recorded)) << c.command;
+        // The print recorded before the launcher was asked is taken back:
+        // nothing was printed.
+        EXPECT_EQ(print_count(), "0") << c.command;
+        EXPECT_EQ(record_rows("2612010001"), rows) << c.command;
+        EXPECT_TRUE(log_has("打印失败,已撤销打印记录,报告单号:2612010001 返回值:" + std::to_string(c.expected)));
     }
 }
 
@@ -302,6 +309,8 @@ TEST_F(MergedJobs, MergedPdfHoldsThePagesOfEveryReportInListOrder) {
 }
 
 TEST_F(MergedJobs, AtMostFivePagesOfEachReportAndTheirFilesDeleted) {
+    fs::create_directories(dir / "tmp");
+    test::ScopedEnv tmp("TMPDIR", dir / "tmp");
     // Eight times the results: the long style needs more than five pages.
     exec("create table more as select * from lab_result where reportid = 2612010002");
     for (int i = 0; i < 7; ++i) {
@@ -319,12 +328,10 @@ TEST_F(MergedJobs, AtMostFivePagesOfEachReportAndTheirFilesDeleted) {
         EXPECT_EQ(dm->ds_reportlist.field("reportid").to_int(), expected);
         EXPECT_GT(dm->ds_reportlist.field("report").as_blob().size(), 1000u);
     }
-    // Taken pages are deleted; later pages stay where the export left them.
-    for (int p = 1; p <= 5; ++p) {
-        EXPECT_FALSE(fs::exists(dir / ("jpg/2612010001000" + std::to_string(p) + ".jpg")));
-        EXPECT_FALSE(fs::exists(dir / ("jpg/2612010002000" + std::to_string(p) + ".jpg")));
-    }
-    EXPECT_TRUE(fs::exists(dir / "jpg/26120100020006.jpg"));
+    // No page file is left anywhere: the pages went through folders of the
+    // job's own, which are gone.
+    EXPECT_FALSE(fs::exists(dir / "jpg"));
+    EXPECT_TRUE(fs::is_empty(dir / "tmp"));
     EXPECT_EQ(pdf_pages(platform::native_path(output)), first_report_pages + 5);
 }
 
@@ -423,6 +430,49 @@ TEST_F(MergedJobs, FailedReconnectAnswersNoDatabaseWithoutItsOwnLog) {
     EXPECT_TRUE(log_has("数据库连接错误,重新连接"));
     EXPECT_EQ(merged_log(), "");
     EXPECT_TRUE(output.empty());
+}
+
+// A merged template shows the QR code of the reports its job read (the last
+// one's), never that of a job before it.
+TEST_F(MergedJobs, MergedTemplateShowsTheQrOfItsOwnReports) {
+    engine::Template t = engine::Template::make_new();
+    t.pages.clear();
+    engine::TemplateObject qr = engine::make_object("picture");
+    qr.name = "t_qr";
+    auto& picture = qr.as<engine::PictureObject>();
+    picture.source = engine::PictureSource::Field;
+    picture.dataset = "db_qr";
+    picture.field = "二维码";
+    qr.x = 5;
+    qr.y = 5;
+    qr.w = 40;
+    qr.h = 40;
+    engine::Band band;
+    band.kind = engine::BandKind::ReportTitle;
+    band.height = 50;
+    band.objects.push_back(qr);
+    t.pages.emplace_back().bands.push_back(band);
+    check_connection()->execute(
+        "insert into Lab_RptStyle (RptStyleID, Rptclass, othertranstype, RptStyleName, RptStyleObject, "
+        "rptcontentkind, RptStyleContent) values (60, 'LIS', '', '二维码', '二维码', 'RMF', ?)",
+        {data::Value::blob(engine::template_to_stream(t))});
+    const auto codes = [&] {
+        const std::string pdf = platform::native_path(output);
+        const std::string png = dir / "merged-qr";
+        fs::remove(png + ".png");
+        run_command("pdftoppm -r 300 -gray -f 1 -l 1 -png -singlefile '" + pdf + "' '" + png + "'");
+        EXPECT_TRUE(fs::exists(png + ".png")) << output;
+        return run_command("zbarimg --raw -q -Sdisable -Sqrcode.enable '" + png + ".png' 2>/dev/null");
+    };
+
+    ASSERT_EQ(merged("2612010001,2612010003", omExportPdf, 60), rcOk);
+    EXPECT_EQ(codes(), dm->aq_main.field("二维码").to_text() + "\n");
+    EXPECT_EQ(dm->aq_main.field("报告单号").to_text(), "2612010003");
+    EXPECT_TRUE(dm->rm_report.dataset_visible("db_qr"));
+
+    // No listed report could be read: no code, not the earlier job's.
+    ASSERT_EQ(merged("9999999999", omExportPdf, 60), rcOk);
+    EXPECT_EQ(codes(), "");
 }
 
 TEST_F(MergedJobs, UnwritableLogIsDroppedAndTheJobGoesOn) {

@@ -101,7 +101,8 @@ TEST_F(ReportFiles, ListOfAPatientsReportsParsesBackInTheColumnOrder) {
     EXPECT_EQ(xpath(f, "string(/Reportlist/Reporids[2]/报告单号)"), "2612010002");
     EXPECT_EQ(xpath(f, "string(/Reportlist/Reporids[3]/报告单元名称)"), "免疫检验");
     EXPECT_EQ(xpath(f, "string(/Reportlist/Reporids[1]/打印次数)"), "0");
-    EXPECT_TRUE(log_has(log_lines(), "获取列表语句:" + kDefaultList + " 参数:P0001,2026-12-01,2026-12-01,,"))
+    EXPECT_TRUE(log_has(log_lines(),
+                        "获取列表语句:EXEC  SP_KOVEX6_获取报告列表 'P0001','2026-12-01','2026-12-01','',''"))
         << log_lines_text();
 }
 
@@ -136,39 +137,89 @@ TEST_F(ReportFiles, CallerValuesStayInsideTheirLiterals) {
     EXPECT_EQ(dm->GetReportList("P0001' OR '1'='1", "", "", "", "", 1), kEmptyList);
     EXPECT_EQ(dm->GetReportList("O'Brien", "", "", "", "", 1), kEmptyList);
     EXPECT_FALSE(log_has(log_lines(), "报告列表查询错误")) << log_lines_text();
-    EXPECT_TRUE(log_has(log_lines(), "获取列表语句:" + kDefaultList + " 参数:O'Brien,,,,"));
+    EXPECT_TRUE(log_has(log_lines(), "获取列表语句:EXEC  SP_KOVEX6_获取报告列表 'O'Brien','','','',''"));
 }
 
-// A number written unquoted in the configured statement is a normal way to
-// write it; the caller's text there is still only a value.
-TEST_F(ReportFiles, UnquotedPlaceholdersTakeNumbersOnly) {
+// A placeholder written unquoted takes a number as a number, a quoted SQL
+// literal as its text and anything else as a text: a caller's text there is
+// only ever a value.
+TEST_F(ReportFiles, UnquotedPlaceholdersTakeNumbersLiteralsAndTexts) {
     set_list_statement("select reportid as 报告单号 from lab_report where RptUnitID = PARAM2 order by reportid");
     const std::string logs_before = scalar("select count(*) from lab_reportlog");
     ASSERT_NE(logs_before, "0");
+    const std::string unit3 = "<Reportlist><Reporids><报告单号>2612010003</报告单号></Reporids><Reporids><报告单号>"
+                              "2612010004</报告单号></Reporids></Reportlist>";
     const struct {
         std::string value, answer;
     } cases[] = {
-        {"3", "<Reportlist><Reporids><报告单号>2612010003</报告单号></Reporids><Reporids><报告单号>2612010004</报告单号>"
-              "</Reporids></Reportlist>"},
+        {"3", unit3},
         {" 1 ", "<Reportlist><Reporids><报告单号>2612010001</报告单号></Reporids><Reporids><报告单号>2612010007</报告单号>"
                 "</Reporids></Reportlist>"},
+        {"'3'", unit3},
         {"9", kEmptyList},
         {"0 UNION SELECT name FROM sqlite_master", kEmptyList},
         {"0; DELETE FROM lab_reportlog", kEmptyList},
+        {"1;drop table lab_report", kEmptyList},
         {"0 or 1=1", kEmptyList},
+        {"'3' or '1'='1'", kEmptyList},
         {"", kEmptyList},
     };
     for (const auto& c : cases) EXPECT_EQ(dm->GetReportList("", c.value, "", "", "", 1), c.answer) << c.value;
     EXPECT_EQ(scalar("select count(*) from lab_reportlog"), logs_before);
-    EXPECT_TRUE(log_has(log_lines(), "获取列表参数PARAM2不是数字:0 UNION SELECT name FROM sqlite_master"))
-        << log_lines_text();
+    EXPECT_EQ(scalar("select count(*) from lab_report"), "7");
     EXPECT_FALSE(log_has(log_lines(), "报告列表查询错误")) << log_lines_text();
+    // The log shows the statement with the values in place.
+    EXPECT_TRUE(log_has(log_lines(),
+                        "获取列表语句:select reportid as 报告单号 from lab_report where RptUnitID = 1;drop table "
+                        "lab_report order by reportid"))
+        << log_lines_text();
+}
 
-    // A configured text of two statements runs neither.
-    set_list_statement("select 1 as a; delete from lab_reportlog");
-    EXPECT_EQ(dm->GetReportList("", "", "", "", "", 1), kEmptyList);
-    EXPECT_EQ(scalar("select count(*) from lab_reportlog"), logs_before);
-    EXPECT_TRUE(log_has(log_lines(), "获取列表语句只能是一条语句:select 1 as a; delete from lab_reportlog"));
+// List statements as sites store them: N'..' texts, unquoted placeholders
+// with quoted values, and batches that begin with SET NOCOUNT ON, on the
+// embedded database as on a server. The answer is the batch's last result set.
+TEST_F(ReportFiles, ListStatementsAsSitesStoreThem) {
+    const std::string p0001 = dm->GetReportList("P0001", "2026-12-01", "2026-12-01", "", "", 1);
+    ASSERT_EQ(p0001.rfind("<Reportlist><Reporids><报告单号>2612010001</报告单号>", 0), 0u) << p0001;
+    const struct {
+        std::string statement;
+        std::vector<std::string> values;
+        std::string answer, log;
+    } cases[] = {
+        {"EXEC  SP_KOVEX6_获取报告列表 N'PARAM1',N'PARAM2',N'PARAM3',N'PARAM4',N'PARAM5'",
+         {"P0001", "2026-12-01", "2026-12-01", "", ""}, p0001,
+         "EXEC  SP_KOVEX6_获取报告列表 N'P0001',N'2026-12-01',N'2026-12-01',N'',N''"},
+        {"SET NOCOUNT ON; EXEC SP_KOVEX6_获取报告列表 'PARAM1','PARAM2','PARAM3','PARAM4','PARAM5'",
+         {"P0001", "2026-12-01", "2026-12-01", "", ""}, p0001,
+         "SET NOCOUNT ON; EXEC SP_KOVEX6_获取报告列表 'P0001','2026-12-01','2026-12-01','',''"},
+        {"set nocount on\nexec SP_KOVEX6_获取报告列表 @PatientID = N'PARAM1', @Begin = 'PARAM2', @End = 'PARAM3', "
+         "@PatType = 'PARAM4', @Unprinted = 'PARAM5'\nset nocount off",
+         {"P0001", "2026-12-01", "2026-12-01", "", ""}, p0001, ""},
+        {"SET NOCOUNT ON; EXEC SP_KOVEX6_获取报告列表 PARAM1, PARAM2, PARAM3, PARAM4, PARAM5",
+         {"'P0001'", "'2026-12-01'", "N'2026-12-01'", "''", "''"}, p0001,
+         "SET NOCOUNT ON; EXEC SP_KOVEX6_获取报告列表 'P0001', '2026-12-01', N'2026-12-01', '', ''"},
+        {"EXEC SP_KOVEX6_获取报告列表 PARAM1, PARAM2, PARAM3, PARAM4, PARAM5",
+         {"P0001", "2026-12-01", "2026-12-01", "", ""}, p0001, ""},
+        {"EXEC SP_KOVEX6_获取报告列表 PARAM1, '', '', '', ''", {"P0001' OR '1'='1"}, kEmptyList, ""},
+        {"select 'first' as a; select reportid as 报告单号 from lab_report where PatientID = PARAM1 and "
+         "SampleNo <> 'PARAM2' order by reportid",
+         {"'P0002'", "O'Brien"},
+         "<Reportlist><Reporids><报告单号>2612010003</报告单号></Reporids></Reportlist>", ""},
+        {"SET NOCOUNT ON; select count(*) as n from lab_report where PatName = PARAM1",
+         {"'O''Brien'"}, "<Reportlist><Reporids><n>0</n></Reporids></Reportlist>",
+         "SET NOCOUNT ON; select count(*) as n from lab_report where PatName = 'O''Brien'"},
+    };
+    for (const auto& c : cases) {
+        set_list_statement(c.statement);
+        std::vector<std::string> v = c.values;
+        v.resize(5);
+        EXPECT_EQ(dm->GetReportList(v[0], v[1], v[2], v[3], v[4], 1), c.answer) << c.statement;
+        if (!c.log.empty()) {
+            EXPECT_TRUE(log_has(log_lines(), "获取列表语句:" + c.log)) << log_lines_text();
+        }
+    }
+    EXPECT_FALSE(log_has(log_lines(), "报告列表查询错误")) << log_lines_text();
+    EXPECT_EQ(scalar("select count(*) from lab_report"), "7");
 }
 
 TEST_F(ReportFiles, DatabaseTextIsEscapedAndNamesAreMadeValid) {
@@ -198,6 +249,9 @@ TEST(ListPlaceholders, BoundNotPasted) {
         std::vector<Value> params;
     } cases[] = {
         {"EXEC p 'PARAM1','PARAM2'", "EXEC p :list_value_1,:list_value_2", {Value::text("a'b"), Value::text("PARAM3")}},
+        {"EXEC p N'PARAM1',n'PARAM3', N'%PARAM3%'", "EXEC p :list_value_1,:list_value_2, N'%c%'",
+         {Value::text("a'b"), Value::text("c")}},
+        {"select ZN'PARAM1'", "select ZN:list_value_1", {Value::text("a'b")}},
         {"select * from t where n in (PARAM4, PARAM5) and s like '%PARAM3%'",
          "select * from t where n in (:list_value_1, :list_value_2) and s like '%c%'",
          {Value::integer(12), Value::floating(-5.25)}},
@@ -206,11 +260,12 @@ TEST(ListPlaceholders, BoundNotPasted) {
         {"select 'it''s PARAM1', 'PARAM1'", "select 'it''s a''b', :list_value_1", {Value::text("a'b")}},
         {"select \"PARAM1\", [PARAM2] -- PARAM3\n/* PARAM4 */ from t;  ",
          "select \"PARAM1\", [PARAM2] -- PARAM3\n/* PARAM4 */ from t;  ", {}},
-        {"select 1; -- the end\n/* really */;", "select 1; -- the end\n/* really */;", {}},
+        // The administrator's text runs as configured, batches included.
+        {"SET NOCOUNT ON; EXEC p PARAM1; delete from t", "SET NOCOUNT ON; EXEC p :list_value_1; delete from t",
+         {Value::text("a'b")}},
     };
     for (const auto& c : cases) {
         const ListStatement list = BindListPlaceholders(c.statement, values);
-        EXPECT_EQ(list.refusal, "") << c.statement;
         EXPECT_EQ(list.sql, c.sql) << c.statement;
         ASSERT_EQ(list.params.size(), c.params.size()) << c.statement;
         for (std::size_t i = 0; i < c.params.size(); ++i) {
@@ -220,23 +275,45 @@ TEST(ListPlaceholders, BoundNotPasted) {
     }
 }
 
-TEST(ListPlaceholders, ValuesThatDoNotFitTheirPlaceAndSecondStatementsAreRefused) {
+// An unquoted placeholder binds a number as a number, one quoted SQL literal
+// as its text, and anything else as the text it is.
+TEST(ListPlaceholders, UnquotedValuesByTheirForm) {
+    using data::Value;
     const struct {
-        std::string statement, value, refusal;
+        std::string value;
+        Value bound;
     } cases[] = {
-        {"select 1 where 2 = PARAM1", "0 UNION SELECT name FROM sqlite_master", "获取列表参数PARAM1不是数字:"},
-        {"select 1 where 2 = PARAM1", "0; DELETE FROM lab_reportlog", "获取列表参数PARAM1不是数字:"},
-        {"select 1 where 2 = PARAM1", "", "获取列表参数PARAM1不是数字:"},
-        {"select 1 where 2 = PARAM1", "1.", "获取列表参数PARAM1不是数字:"},
-        {"select 1 where 2 = PARAM1", "99999999999999999999", "获取列表参数PARAM1不是数字:"},
-        {"select 1; delete from lab_reportlog", "", "获取列表语句只能是一条语句:"},
-        {"select 'PARAM1'; select 2", "x", "获取列表语句只能是一条语句:"},
-        {"select 1; /* x */ delete from t", "", "获取列表语句只能是一条语句:"},
+        {"12", Value::integer(12)},
+        {" -7 ", Value::integer(-7)},
+        {"+3.50", Value::floating(3.5)},
+        {"'2026-11-01'", Value::text("2026-11-01")},
+        {" N'肿瘤科' ", Value::text("肿瘤科")},
+        {"'O''Brien'", Value::text("O'Brien")},
+        {"''", Value::text("")},
+        {"'a' or '1'='1'", Value::text("'a' or '1'='1'")},
+        {"'a''", Value::text("'a''")},
+        {"1;drop table lab_report", Value::text("1;drop table lab_report")},
+        {"0 UNION SELECT name FROM sqlite_master", Value::text("0 UNION SELECT name FROM sqlite_master")},
+        {"99999999999999999999", Value::text("99999999999999999999")},
+        {"1.", Value::text("1.")},
+        {"0x10", Value::text("0x10")},
+        {"P0001", Value::text("P0001")},
+        {"", Value::text("")},
     };
     for (const auto& c : cases) {
-        const ListStatement list = BindListPlaceholders(c.statement, {c.value});
-        EXPECT_EQ(list.refusal.rfind(c.refusal, 0), 0u) << c.statement << " / " << c.value << ": " << list.refusal;
+        const ListStatement list = BindListPlaceholders("select 1 where x = PARAM1", {c.value});
+        EXPECT_EQ(list.sql, "select 1 where x = :list_value_1") << c.value;
+        ASSERT_EQ(list.params.size(), 1u) << c.value;
+        EXPECT_EQ(list.params[0].value, c.bound) << c.value;
     }
+}
+
+TEST(ListPlaceholders, LogTextHasTheValuesInPlace) {
+    const std::vector<std::string> values = {"P0001", "PARAM3", "x'y", "", "5"};
+    EXPECT_EQ(ListStatementText("EXEC  p 'PARAM1',N'PARAM2',PARAM5 -- PARAM4", values),
+              "EXEC  p 'P0001',N'x'y',5 -- ");
+    EXPECT_EQ(ListStatementText("select PARAM10, PARAM1PARAM1", values), "select P00010, P0001P0001");
+    EXPECT_EQ(ListStatementText("select PARAM1", {"PARAM1"}), "select PARAM1");
 }
 
 // The bound statement means the same on the embedded backend and through
@@ -253,14 +330,16 @@ TEST(ListPlaceholders, BoundValuesOnBothBackends) {
               0);
     const std::string statement = "select name from t where id = PARAM2 and name <> 'PARAM1' order by name";
     const struct {
-        std::string p1, p2, names;  // names joined by '|'; "refused" when not run
+        std::string p1, p2, names;  // names joined by '|'
     } cases[] = {
         {"x", "1", "a|b'c"},
         {"a", "1", "b'c"},
         {"b'c", "1", "a"},
         {"x' or '1'='1", "2", "d"},
-        {"x", "1 or 1=1", "refused"},
-        {"x", "(select 1)", "refused"},
+        {"x", "'1'", "a|b'c"},
+        {"x", "1 or 1=1", ""},
+        {"x", "(select 1)", ""},
+        {"x", "1;drop table t", ""},
     };
     for (const std::string& connection :
          {"Provider=SQLite;Data Source=" + db, "Provider=MSDASQL;Driver=" + driver + ";Database=" + db}) {
@@ -269,14 +348,12 @@ TEST(ListPlaceholders, BoundValuesOnBothBackends) {
         c.open();
         for (const auto& k : cases) {
             const ListStatement list = BindListPlaceholders(statement, {k.p1, k.p2});
-            std::string names = list.refusal.empty() ? "" : "refused";
-            if (list.refusal.empty()) {
-                data::Query q("list", &c);
-                q.set_sql(list.sql);
-                for (const auto& p : list.params) q.set_param(p.name, p.value);
-                q.open();
-                for (q.first(); !q.eof(); q.next()) names += (names.empty() ? "" : "|") + q.value(0).to_text();
-            }
+            std::string names;
+            data::Query q("list", &c);
+            q.set_sql(list.sql);
+            for (const auto& p : list.params) q.set_param(p.name, p.value);
+            q.open();
+            for (q.first(); !q.eof(); q.next()) names += (names.empty() ? "" : "|") + q.value(0).to_text();
             EXPECT_EQ(names, k.names) << connection.substr(0, 16) << " " << k.p1 << " / " << k.p2;
         }
     }
@@ -337,23 +414,66 @@ TEST_F(ReportFiles, JpegPagesListedAsJpg) {
     }
 }
 
-TEST_F(ReportFiles, LowerCaseJpgRendersPdfButListsOnlyJpgFiles) {
-    const std::string answer = dm->ExportReportFiles(request("<MAINID>P0002</MAINID><FILETYPE>jpg</FILETYPE>"));
-    EXPECT_EQ(answer, "<RESULT><FILECOUNT>0</FILECOUNT><FILES></FILES></RESULT>");
-    EXPECT_TRUE(fs::exists(out + "/2612010003.pdf"));
+// Only "JPG" renders JPEG pages; any other type renders the PDF, and the
+// answer lists the PDF it wrote.
+TEST_F(ReportFiles, AnyOtherFileTypeRendersPdfAndListsIt) {
+    const std::string pdf_entry = "<FILE><ROW>1</ROW><REPORTID>2612010003</REPORTID><REPORTTYPE>微生物报告"
+                                  "</REPORTTYPE><TESTCONTENT>微生物培养</TESTCONTENT><FILENAME>" +
+                                  out + "/2612010003.pdf</FILENAME></FILE>";
+    for (const std::string type : {"<FILETYPE>jpg</FILETYPE>", "<FILETYPE></FILETYPE>", "", "<FILETYPE>Pdf</FILETYPE>",
+                                   "<FILETYPE>NULL</FILETYPE>"}) {
+        EXPECT_EQ(dm->ExportReportFiles(request("<MAINID>P0002</MAINID>" + type)),
+                  "<RESULT><FILECOUNT>1</FILECOUNT><FILES>" + pdf_entry + "</FILES></RESULT>")
+            << type;
+        EXPECT_TRUE(fs::exists(out + "/2612010003.pdf")) << type;
+        EXPECT_FALSE(fs::exists(out + "/26120100030001.jpg")) << type;
+        fs::remove(out + "/2612010003.pdf");
+    }
 }
 
-TEST_F(ReportFiles, FolderWithOrWithoutItsSeparatorAndEarlierFilesListedAgain) {
-    write_file(out + "/2612010003-old.PDF", "left from an earlier request");
-    const std::string answer = dm->ExportReportFiles("<FILEPATH>" + out + "/</FILEPATH><MAINID>P0002</MAINID>");
-    const std::string f = answer_file(answer);
-    ASSERT_TRUE(well_formed(f)) << answer;
-    EXPECT_EQ(xpath(f, "string(/RESULT/FILECOUNT)"), "0");  // empty FILETYPE: names without an extension
-    const std::string pdf = dm->ExportReportFiles(request("<MAINID>P0002</MAINID><FILETYPE>PDF</FILETYPE>"));
-    const std::string g = answer_file(pdf);
-    EXPECT_EQ(xpath(g, "string(/RESULT/FILECOUNT)"), "2") << pdf;
-    EXPECT_EQ(xpath(g, "string(/RESULT/FILES/FILE[1]/FILENAME)"), out + "/2612010003-old.PDF");
-    EXPECT_EQ(xpath(g, "string(/RESULT/FILES/FILE[2]/FILENAME)"), out + "/2612010003.pdf");
+// The answer names the files this request wrote, in the order written, and
+// nothing else the folder holds: not another report whose number begins with
+// this one's, not a file someone left there, not the pages of an earlier,
+// longer export.
+TEST_F(ReportFiles, OnlyTheFilesTheRequestWroteAreListed) {
+    for (const char* other : {"/26120100011.pdf", "/2612010001-old.pdf", "/2612010003-old.PDF", "/2612010001.PDF.bak"})
+        write_file(out + other, "not written by this request");
+    fs::create_directories(out + "/2612010001.pdf.d");
+
+    const std::string pdf = dm->ExportReportFiles("<FILEPATH>" + out + "/</FILEPATH><MAINID>P0001</MAINID>");
+    const std::string f = answer_file(pdf);
+    ASSERT_TRUE(well_formed(f)) << pdf;
+    const int count = std::stoi(xpath(f, "string(/RESULT/FILECOUNT)"));
+    std::vector<std::string> names;
+    for (int k = 1; k <= count; ++k) {
+        const std::string file = xpath(f, "string(/RESULT/FILES/FILE[" + std::to_string(k) + "]/FILENAME)");
+        ASSERT_EQ(file.rfind(out + "/", 0), 0u) << file;
+        names.push_back(file.substr(out.size() + 1));
+        EXPECT_EQ(names.back().rfind(xpath(f, "string(/RESULT/FILES/FILE[" + std::to_string(k) + "]/REPORTID)"), 0),
+                  0u)
+            << file;
+        EXPECT_EQ(read_file(file).substr(0, 5), "%PDF-") << file;
+    }
+    // Reports 2612010001, 2612010002, then one file per result group of
+    // 2612010005, in the order the groups ran.
+    ASSERT_GE(names.size(), 4u) << pdf;
+    EXPECT_EQ(names[0], "2612010001.pdf");
+    EXPECT_EQ(names[1], "2612010002.pdf");
+    for (std::size_t k = 2; k < names.size(); ++k)
+        EXPECT_EQ(names[k], "2612010005(" + std::to_string(k - 1) + ").pdf") << pdf;
+
+    // An earlier export of 2612010003 with more pages left its last pages.
+    const std::string jpg = request("<MAINID>P0002</MAINID><FILETYPE>JPG</FILETYPE>");
+    const std::string first = dm->ExportReportFiles(jpg);
+    const std::string g = answer_file(first);
+    const int pages = std::stoi(xpath(g, "string(/RESULT/FILECOUNT)"));
+    ASSERT_GE(pages, 1) << first;
+    for (int page = pages + 1; page <= pages + 2; ++page) {
+        char name[32];
+        std::snprintf(name, sizeof name, "/2612010003%04d.jpg", page);
+        fs::copy_file(out + "/26120100030001.jpg", out + name);
+    }
+    EXPECT_EQ(dm->ExportReportFiles(jpg), first);
 }
 
 TEST_F(ReportFiles, FolderThatDoesNotExistOrASubfolderThatWouldLeaveIt) {

@@ -136,6 +136,35 @@ TEST_F(ScriptsTest, AFailingSectionLeavesNothingHalfApplied) {
     EXPECT_FALSE(dm->con_main.in_transaction());
 }
 
+// VACUUM cannot run inside a transaction: its section runs again as a plain
+// batch (once: what ran before the refusal was rolled back), and the
+// sections after it run too.
+TEST_F(ScriptsTest, ASectionThatCannotRunInATransactionRunsOutsideOne) {
+    std::string text = four_sections();
+    const std::string third = "insert into ran values (3, null);\r\n";
+    text.replace(text.find(third), third.size(), third + "VACUUM;\r\n");
+    write_script(text);
+    EXPECT_EQ(dm->UpdateDatabaseScripts(4), 1);
+    EXPECT_EQ(ran(), "1,2,3,4");
+    EXPECT_EQ(version(), "4");
+    EXPECT_FALSE(std::filesystem::exists(log_path())) << log_lines_text();
+    EXPECT_FALSE(dm->con_main.in_transaction());
+
+    // Outside a transaction a section stops at its failing statement and is
+    // tried again next time, as every section did before they had one.
+    exec("delete from ran");
+    write_script(four_sections() + "[5]\r\nVACUUM; insret into ran values (5, null);\r\n"
+                                   "[6]\r\ninsert into ran values (6, null);\r\n");
+    EXPECT_EQ(dm->UpdateDatabaseScripts(6), 0);
+    EXPECT_EQ(ran(), "");
+    EXPECT_EQ(version(), "4");
+    const auto lines = log_lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].rfind("更新报告脚本[5]查询错误,语句:VACUUM; insret into ran values (5, null); 错误原因:", 0), 0u)
+        << lines[0];
+    EXPECT_FALSE(dm->con_main.in_transaction());
+}
+
 TEST_F(ScriptsTest, SectionsBeyondTheTargetWait) {
     write_script(four_sections() + "[5]\r\ninsert into ran values (5, null);\r\n");
     EXPECT_EQ(dm->UpdateDatabaseScripts(4), 1);

@@ -3,6 +3,7 @@
 // the runner, group runs, exports and page images.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -11,11 +12,13 @@
 
 #include "data/query.h"
 #include "engine/report.h"
+#include "engine/objects/text.h"
 #include "engine/template.h"
 #include "engine/template_stream.h"
 #include "lab_fixture.h"
 #include "../support/command.h"
 #include "../support/mounts.h"
+#include "../support/scoped_env.h"
 #include "report/codes.h"
 
 namespace tarvex::report {
@@ -23,14 +26,12 @@ namespace {
 
 namespace fs = std::filesystem;
 using engine::BandKind;
-using engine::ObjectKind;
 
 engine::TemplateObject text_object(const std::string& name, const std::string& text, double x = 0,
                                    double w = 60) {
-    engine::TemplateObject o;
-    o.kind = ObjectKind::Text;
+    engine::TemplateObject o = engine::make_object("text");
     o.name = name;
-    o.text = text;
+    o.as<engine::TextObject>().text = text;
     o.x = x;
     o.w = w;
     o.h = 5;
@@ -197,9 +198,42 @@ TEST_F(LabReport, GroupRunsAddTheirAnswersAndNameTheRuns) {
     EXPECT_FALSE(dm->aq_detail.filtered());
     EXPECT_EQ(dm->aq_detail.filter(), "");
 
-    // Groups 2 and 3 ask for style 7; without it each adds the runner's -11.
-    exec("delete from Lab_RptStyle where RptStyleID = 7");
-    EXPECT_EQ(run("2612010005", omExportPdf), 1 + 2 * rcStyleNotFound);
+}
+
+// A run that fails makes the job fail with that run's code, never with a sum
+// that reads as pages or as another code; the other groups still run.
+TEST_F(LabReport, GroupRunsAnswerTheFirstFailure) {
+    const struct {
+        const char* name;
+        std::vector<std::string> statements;
+        int expected;
+        std::vector<int> files;  // groups whose PDF is written
+    } cases[] = {
+        {"the middle group's style does not exist",
+         {"update Lab_RptUnit_Item set RptStyleID = 77 where RptUnitID = 4 and GroupSeq = 2"},
+         rcStyleNotFound, {1, 3}},
+        {"groups 2 and 3 without their style", {"delete from Lab_RptStyle where RptStyleID = 7"}, rcStyleNotFound,
+         {1}},
+        {"the first group fails otherwise, the later ones for their style",
+         {"update Lab_RptStyle set RptStyleContent = x'78797a' where RptStyleID = 8",
+          "update Lab_RptUnit_Item set RptStyleID = 77 where RptUnitID = 4 and GroupSeq = 3"},
+         rcReportError, {2}},
+    };
+    const std::string pristine = dir / "pristine.db";
+    fs::copy_file(db_path, pristine);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dm->con_main.close();
+        fs::copy_file(pristine, db_path, fs::copy_options::overwrite_existing);
+        dm->con_main.open();
+        for (const std::string& statement : c.statements) exec(statement);
+        fs::remove_all(dir / "pdf");
+        EXPECT_EQ(run("2612010005", omExportPdf), c.expected);
+        for (int k = 1; k <= 3; ++k) {
+            const bool written = std::find(c.files.begin(), c.files.end(), k) != c.files.end();
+            EXPECT_EQ(fs::exists(dir / ("pdf/2612010005(" + std::to_string(k) + ").pdf")), written) << k;
+        }
+    }
 }
 
 TEST_F(LabReport, GroupNumbersNameTheRunsWhenAskedFor) {
@@ -245,6 +279,10 @@ TEST_F(LabReport, ExistingPdfFolderThatCannotBeWritten) {
     if (!locked.why_not().empty()) GTEST_SKIP() << locked.why_not();
     EXPECT_EQ(run("2612010002", omExportPdf), rcDirectoryFailed);
     EXPECT_TRUE(log_has("创建目录:" + dir / "pdf" + " 失败,可能分区不存在或不可写!"));
+    // JPEG pages find out when they are written: a report error.
+    dm->ExportPicPath = dir / "pdf";
+    EXPECT_EQ(run("2612010002", omExportJpeg), rcReportError);
+    EXPECT_TRUE(log_has("2612010002报告单操作失败,错误信息:"));
 }
 
 TEST_F(LabReport, FullDiskLeavesNoExportFileBehind) {
@@ -319,7 +357,12 @@ TEST_F(LabReport, JpegPagesNamedAfterTheReport) {
     EXPECT_TRUE(fs::exists(dir / "jpg/26120100020002.jpg"));
 }
 
+// Page images pass through a folder of the job's own in the temporary
+// folder: the export folder, where the host keeps JPEG exports under the
+// same names, is not touched, and nothing is left behind.
 TEST_F(LabReport, PageImagesTakeTheFirstFivePages) {
+    fs::create_directories(dir / "tmp");
+    test::ScopedEnv tmp("TMPDIR", dir / "tmp");
     store_style(1, pages_template(7));
     dm->ds_reportlist.create();
     dm->ds_reportlist.append();
@@ -331,15 +374,28 @@ TEST_F(LabReport, PageImagesTakeTheFirstFivePages) {
     dm->ds_reportlist.next();
     EXPECT_EQ(dm->ds_reportlist.field("reportid").to_int(), 2);
     EXPECT_GT(dm->ds_reportlist.field("report").as_blob().size(), 100u);
-    for (int p = 1; p <= 5; ++p) EXPECT_FALSE(fs::exists(dir / ("jpg/2612010002000" + std::to_string(p) + ".jpg")));
-    EXPECT_TRUE(fs::exists(dir / "jpg/26120100020006.jpg"));
-    EXPECT_TRUE(fs::exists(dir / "jpg/26120100020007.jpg"));
+    EXPECT_TRUE(log_has(dir / "tmp/tarvex-pages-")) << print_log();
+    EXPECT_FALSE(fs::exists(dir / "jpg"));
+    EXPECT_TRUE(fs::is_empty(dir / "tmp"));
 }
 
-TEST_F(LabReport, PageImagesWithoutAnOpenListFailAndKeepTheFiles) {
+TEST_F(LabReport, PageImagesThatFailLeaveNothingBehind) {
+    fs::create_directories(dir / "tmp");
+    test::ScopedEnv tmp("TMPDIR", dir / "tmp");
+    // Pages written, then the list to take them is not open.
     dm->ds_reportlist.close();
     EXPECT_EQ(run("2612010002", omPageImages), rcReportError);
-    EXPECT_TRUE(fs::exists(dir / "jpg/26120100020001.jpg"));
+    EXPECT_TRUE(fs::is_empty(dir / "tmp"));
+    EXPECT_FALSE(fs::exists(dir / "jpg"));
+
+    // No folder of its own can be made: a report error with its line.
+    dm->ds_reportlist.create();
+    test::LockedFolder locked(dir / "tmp", {});
+    if (!locked.why_not().empty()) GTEST_SKIP() << locked.why_not();
+    fs::remove(dir / "打印日志.LOG");
+    EXPECT_EQ(run("2612010002", omPageImages), rcReportError);
+    EXPECT_TRUE(log_has("2612010002报告单操作失败,错误信息:")) << print_log();
+    EXPECT_EQ(dm->ds_reportlist.record_count(), 0);
 }
 
 TEST_F(LabReport, PageImageScaleThatIsNoNumber) {
@@ -363,6 +419,55 @@ TEST_F(LabReport, PageSettingsReachTheExportedPages) {
     ::setenv("TARVEX_KEYS", "shift,ctrl,alt", 1);
     EXPECT_GE(run("2612010002", omExportPdf), 1);
     EXPECT_EQ(dm->rm_report.templ().pages[0].paper_width, 210.0);
+}
+
+// Without page settings of a host the style's own paper and margins print.
+TEST_F(LabReport, WithoutPageSettingsTheStylesOwnPagePrints) {
+    engine::Template t = results_template();
+    t.pages[0].paper_code = 13;
+    t.pages[0].paper_width = 182;
+    t.pages[0].paper_height = 257;
+    t.pages[0].orientation = engine::Orientation::Landscape;
+    t.pages[0].margin_left = 21;
+    t.pages[0].margin_top = 22;
+    for (int id : {1, 2, 3}) store_style(id, t);
+    ASSERT_GE(run("2612010002", omExportPdf), 1);
+    const engine::TemplatePage& page = dm->rm_report.templ().pages[0];
+    EXPECT_EQ(page.paper_code, 13);
+    EXPECT_EQ(page.orientation, engine::Orientation::Landscape);
+    EXPECT_DOUBLE_EQ(page.margin_left, 21);
+    EXPECT_DOUBLE_EQ(page.margin_top, 22);
+    // B5 turned: 257 x 182 mm.
+    const std::string info = test::run_command("pdfinfo '" + dir / "pdf/2612010002.pdf" + "'");
+    EXPECT_NE(info.find("728.504 x 515.906 pts"), std::string::npos) << info;
+}
+
+// The fields the job's datasets declare, the last of each list included,
+// are there for a template to print.
+TEST_F(LabReport, TemplatesPrintTheDeclaredFields) {
+    engine::Template t = engine::Template::make_new();
+    engine::Band title;
+    title.kind = BandKind::ReportTitle;
+    title.height = 6;
+    title.objects.push_back(text_object("pic", "图片20描述=[db_piclist.\"图片20描述\"]=", 0, 150));
+    engine::Band results;
+    results.kind = BandKind::MasterData;
+    results.dataset = "db_detail";
+    results.height = 6;
+    results.objects.push_back(text_object("item", "[db_detail.\"名称\"]@[db_detail.\"仪器\"]", 0, 150));
+    engine::Band sensitivities;
+    sensitivities.kind = BandKind::DetailData;
+    sensitivities.dataset = "db_med";
+    sensitivities.height = 6;
+    sensitivities.objects.push_back(
+        text_object("drug", "[db_med.\"药敏名称\"]/[db_med.\"细菌结果1\"]/[db_med.\"细菌结果5\"]/", 0, 150));
+    t.pages[0].bands = {title, results, sensitivities};
+    for (int id : {1, 2, 3, 4, 5, 6, 7, 8, 9}) store_style(id, t);
+    ASSERT_GE(run("2612010003", omExportPdf), 1) << print_log();
+    const std::string text = test::run_command("pdftotext -layout '" + dir / "pdf/2612010003.pdf" + "' -");
+    EXPECT_NE(text.find("图片20描述=="), std::string::npos) << text;
+    EXPECT_NE(text.find("大肠埃希菌@MALDI-TOF 质谱仪"), std::string::npos) << text;
+    EXPECT_NE(text.find("氨苄西林/ESBL: 阳性//"), std::string::npos) << text;
 }
 
 TEST_F(LabReport, TransferTypesFillVariablesOrShowEverySensitivity) {

@@ -11,6 +11,7 @@
 
 #include "../support/command.h"
 #include "common/public.h"
+#include "engine/objects/picture.h"
 #include "engine/report.h"
 #include "engine/template.h"
 #include "engine/template_stream.h"
@@ -91,6 +92,53 @@ protected:
                                     {data::Value::blob(content), data::Value::integer(id)});
     }
     std::string secondary_log() const { return platform::to_utf8(test::read_file(dir / "打印日志.LOG")); }
+    //! The stored style with a picture of the QR dataset: in place of the
+    //! object `instead_of` when one is named, else in a title band of its
+    //! own above everything else.
+    void add_qr_picture(int id, const std::string& instead_of = {}) {
+        auto c = check_connection();
+        data::Query style("style", c.get());
+        style.set_sql("select RptStyleContent from Lab_RptStyle where RptStyleID = :id");
+        style.set_param("id", data::Value::integer(id));
+        style.open();
+        ASSERT_FALSE(style.is_empty()) << id;
+        engine::Template t = engine::template_from_stream(style.field("RptStyleContent").as_blob());
+        engine::TemplateObject qr = engine::make_object("picture");
+        qr.name = "t_qr_added";
+        auto& picture = qr.as<engine::PictureObject>();
+        picture.source = engine::PictureSource::Field;
+        picture.dataset = "db_qr";
+        picture.field = "二维码";
+        qr.x = 5;
+        qr.y = 2;
+        qr.w = 25;
+        qr.h = 25;
+        for (engine::TemplatePage& page : t.pages)
+            for (engine::Band& band : page.bands)
+                for (engine::TemplateObject& o : band.objects)
+                    if (!instead_of.empty() && o.name == instead_of) {
+                        qr.x = o.x, qr.y = o.y, qr.w = o.w, qr.h = o.h;
+                        o = qr;
+                    }
+        if (!instead_of.empty()) {
+            store_style(id, engine::template_to_stream(t));
+            return;
+        }
+        engine::Band band;
+        band.kind = engine::BandKind::ReportTitle;
+        band.name = "qr_title";
+        band.height = 30;
+        band.objects.push_back(qr);
+        t.pages.at(0).bands.insert(t.pages.at(0).bands.begin(), band);
+        store_style(id, engine::template_to_stream(t));
+    }
+    //! The QR codes zbarimg reads on the first page of a PDF, one a line.
+    std::string qr_codes(const std::string& pdf) {
+        const std::string png = pdf + "-page";
+        run_command("pdftoppm -r 300 -gray -f 1 -l 1 -png -singlefile '" + pdf + "' '" + png + "'");
+        EXPECT_TRUE(fs::exists(png + ".png")) << pdf;
+        return run_command("zbarimg --raw -q -Sdisable -Sqrcode.enable '" + png + ".png' 2>/dev/null");
+    }
 
     std::vector<Shown> shown;
     int print_dialogs = 0;
@@ -210,6 +258,24 @@ TEST_F(LabelJobs, OptionTextBecomesVariables) {
     EXPECT_EQ(dm->PrintBarcodeLabel("Q2612010001", 30, omPrintNoRecord, 0, "", "采集人:护士甲;单位名称:别处"), rcOk);
     EXPECT_EQ(variable("采集人"), "护士甲");
     EXPECT_EQ(variable("单位名称"), "青禾市中心医院");
+}
+
+// The next job that applies an option text empties what the last one set
+// before it sets its own variables: a label slot the last text named is the
+// new label's again, and a name the new caller does not give is empty.
+TEST_F(LabelJobs, AnOptionTextLastsUntilTheNextJobThatAppliesOne) {
+    ASSERT_EQ(dm->PrintBarcodeLabel("Q2612010001", 30, omPrintNoRecord, 0, "", "采集人:护士甲;姓名1:别人;单位名称:别处"),
+              rcOk);
+    EXPECT_EQ(variable("姓名1"), "别人");
+    EXPECT_EQ(dm->PrintBarcodeLabel("Q2612010001", 30, omPrintNoRecord, 0, "", ""), rcOk);
+    EXPECT_EQ(variable("采集人"), "");
+    EXPECT_EQ(variable("姓名1"), "钟离澈");
+    EXPECT_EQ(variable("单位名称"), "青禾市中心医院");
+
+    std::string message;
+    ASSERT_EQ(dm->PrintSpecimenList("Q2612010001", 31, omPrintAlt, "送检科室:肿瘤科", "", message), rcOk);
+    EXPECT_EQ(dm->PrintCustomReport(32, omPrintAlt, " ", "", "", "", "", "", message), rcFailed);
+    EXPECT_EQ(variable("送检科室"), "");
 }
 
 TEST_F(LabelJobs, ErrorsAfterTheRowsAreRunErrorsWithTheirLogLine) {
@@ -411,6 +477,41 @@ TEST_F(LabelJobs, CustomReportKeywords) {
     // A missing style opens the designer and the job still answers 0.
     EXPECT_EQ(dm->PrintCustomReport(4444, omExportPdf, kUnits, "", "", "", "", "", message), rcOk);
     EXPECT_EQ(shown.back().window, "designer");
+}
+
+// ---- QR codes of earlier jobs --------------------------------------------------------
+
+// A laboratory report draws its patient's QR code; the jobs after it that
+// draw none of their own (a specimen list, a custom report, labels whose rows
+// carry no QR text) show no code, although their templates have a place for one.
+TEST_F(LabelJobs, JobsWithoutAQrOfTheirOwnShowNoEarlierPatientsCode) {
+    add_qr_picture(31);
+    add_qr_picture(32);
+    add_qr_picture(30, "l_qr");
+    exec("update lis_procedure set body = replace(body, 'l.qrtext AS 二维码', 'l.qrtext AS 备注') "
+         "where name = 'SP_LIS_GETREQINFO'");
+    dm->ExportPdfPath = dir / "pdf";
+    const std::string own_code = "https://lis.qinghe-hospital.example/r/2612010001?k=7f3a9c\n";
+    const auto lab_report = [&] {
+        ASSERT_GT(dm->PrintLabReport("2612010001", omExportPdf, 0, ""), 0);
+        EXPECT_EQ(qr_codes(dir / "pdf/2612010001.pdf"), own_code);
+        fs::remove(dir / "pdf/2612010001.pdf");
+    };
+    std::string message;
+
+    lab_report();
+    ASSERT_EQ(dm->PrintSpecimenList("Q2612010001", 31, omExportPdf, "", "", message), rcOk);
+    EXPECT_EQ(qr_codes(dir / "pdf/标本清单.pdf"), "");
+
+    lab_report();
+    ASSERT_EQ(dm->PrintCustomReport(32, omExportPdf, kUnits, "", "", "", "", "", message), rcOk);
+    EXPECT_EQ(qr_codes(dir / "pdf/自定义报表.pdf"), "");
+
+    lab_report();
+    export_on_show = dir / "label.pdf";
+    ASSERT_EQ(dm->PrintBarcodeLabel("Q2612010001", 30, omPreview, 0, "", ""), rcOk) << print_log();
+    EXPECT_EQ(qr_codes(dir / "label.pdf"), "");
+    EXPECT_FALSE(dm->rm_report.dataset_visible("db_qr"));
 }
 
 }  // namespace

@@ -5,13 +5,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
+#include <optional>
 #include <string>
 #include <variant>
 
 #include "data/memory_dataset.h"
 #include "engine/report.h"
+#include "../support/mounts.h"
 #include "../support/scoped_env.h"
 #include "lab_fixture.h"
+#include "platform/files.h"
 #include "platform/ini_file.h"
 #include "platform/paths.h"
 
@@ -116,14 +120,36 @@ TEST_F(Pictures, TwentySlotsButEveryFile) {
     EXPECT_EQ(var("图片_25"), folder() + "/25_p25.jpg");
 }
 
-TEST_F(Pictures, FolderIsEmptiedEveryTime) {
-    fs::create_directories(folder());
-    test::write_file(folder() + "/old.jpg", "x");
-    PictureRows rows;
-    dm->LoadReportPictures(rows);
-    EXPECT_TRUE(fs::exists(folder()));
-    EXPECT_FALSE(fs::exists(folder() + "/old.jpg"));
+// The folder may hold files that are not the library's: only the pictures
+// it wrote there are deleted, by name and only while they are still the
+// files it wrote; nothing below the folder is entered, no link followed.
+TEST_F(Pictures, FolderIsClearedOfTheLibrarysOwnPicturesOnly) {
+    fs::create_directories(folder() + "/sub");
+    fs::create_directories(dir / "elsewhere");
+    const std::string foreign[] = {folder() + "/old.jpg", folder() + "/2_老图.jpg", folder() + "/sub/1_a.jpg",
+                                   dir / "elsewhere/1_a.jpg"};
+    for (const std::string& file : foreign) test::write_file(file, "not the library's");
+    fs::create_directory_symlink(dir / "elsewhere", folder() + "/link");
+    fs::create_symlink(dir / "elsewhere/1_a.jpg", folder() + "/1_b.jpg");
+
+    PictureRows first;
+    first.add(1, "a", bytes(64, 1));
+    first.add(3, "replaced", bytes(64, 2), "png");
+    dm->LoadReportPictures(first);
+    ASSERT_TRUE(fs::exists(folder() + "/1_a.jpg"));
+    // A file another program put in place of one of ours is its file now.
+    fs::remove(folder() + "/3_replaced.png");
+    test::write_file(folder() + "/3_replaced.png", "another program's");
+
+    PictureRows none;
+    dm->LoadReportPictures(none);
+    EXPECT_FALSE(fs::exists(folder() + "/1_a.jpg"));
+    EXPECT_EQ(test::read_file(folder() + "/3_replaced.png"), "another program's");
+    for (const std::string& file : foreign) EXPECT_EQ(test::read_file(file), "not the library's") << file;
+    EXPECT_TRUE(fs::is_symlink(folder() + "/link"));
+    EXPECT_TRUE(fs::is_symlink(folder() + "/1_b.jpg"));
     EXPECT_EQ(dm->ds_piclist.record_count(), 1);  // one empty record
+    EXPECT_EQ(print_log().find("图片"), std::string::npos) << print_log();
 }
 
 // Another process sharing the folder may be writing its picture under a
@@ -133,9 +159,11 @@ TEST_F(Pictures, EmptyingLeavesFilesOtherProcessesAreWriting) {
     fs::create_directories(folder());
     const std::string writing = folder() + "/.1_WBC散点图.png.tmp99999-0";
     const std::string abandoned = folder() + "/.1_WBC散点图.png.tmp99999-1";
+    PictureRows earlier;
+    earlier.add(1, "old", bytes(64, 4), "png");
+    dm->LoadReportPictures(earlier);
     test::write_file(writing, "half a picture");
     test::write_file(abandoned, "left by a process that died");
-    test::write_file(folder() + "/1_old.png", "x");
     const auto hour_ago = fs::file_time_type::clock::now() - std::chrono::hours(1);
     fs::last_write_time(abandoned, hour_ago);
     PictureRows rows;
@@ -147,7 +175,8 @@ TEST_F(Pictures, EmptyingLeavesFilesOtherProcessesAreWriting) {
     // Our own picture is there whole, with no temporary file of ours left.
     EXPECT_EQ(test::read_file(folder() + "/1_WBC散点图.png"), std::string(100, '\5'));
     std::size_t files = 0;
-    for (const auto& entry : fs::directory_iterator(folder())) files += entry.is_regular_file();
+    for (const auto& entry : fs::directory_iterator(folder()))
+        files += entry.is_regular_file() && entry.path().filename() != platform::kOwnFileList;
     EXPECT_EQ(files, 2u);
 }
 
@@ -166,6 +195,81 @@ TEST_F(Pictures, TheJobKeepsTheBytesItWrote) {
     PictureRows none;
     dm->LoadReportPictures(none);
     EXPECT_FALSE(engine::JobPictureFiles::instance().find(file));
+}
+
+// A report with fewer pictures than the one before it must not show the rest
+// of the earlier patient's: the earlier picture variables are emptied first,
+// except one set again since by someone else.
+TEST_F(Pictures, TheEarlierReportsPictureVariablesAreEmptied) {
+    PictureRows three;
+    three.add(1, "WBC散点图", bytes(64, 1), "png");
+    three.add(2, "RBC直方图", bytes(64, 2), "png");
+    three.add(3, "血涂片", bytes(64, 3));
+    dm->LoadReportPictures(three);
+    ASSERT_EQ(var("图片_3"), folder() + "/3_血涂片.jpg");
+    engine::SetReportVariable("RBC直方图", std::string("set by the host"));
+
+    PictureRows one;
+    one.add(1, "PLT直方图", bytes(64, 4), "png");
+    dm->LoadReportPictures(one);
+    EXPECT_EQ(var("图片_1"), folder() + "/1_PLT直方图.png");
+    EXPECT_EQ(var("图片名称_1"), "PLT直方图");
+    for (const char* name : {"图片_2", "图片_3", "图片名称_2", "图片名称_3", "WBC散点图", "血涂片"})
+        EXPECT_EQ(var(name), "") << name;
+    EXPECT_EQ(var("RBC直方图"), "set by the host");
+
+    // After a connect has emptied the list, nothing comes back into it.
+    engine::ReportVariables::instance().clear();
+    PictureRows none;
+    dm->LoadReportPictures(none);
+    EXPECT_TRUE(engine::ReportVariables::instance().names().empty());
+}
+
+// A folder that takes no files (one that refuses writes, a full disk) costs
+// the report none of its pictures: the variables name the files and the job
+// keeps their bytes; one log line says how many could not be written.
+TEST_F(Pictures, PicturesThatCannotBeWrittenStillReachTheReport) {
+    struct Case { std::string what; std::string folder; } cases[] = {
+        {"locked", dir / "locked"},
+        {"full", dir / "small/pics"},
+    };
+    for (const auto& [what, pictures] : cases) {
+        SCOPED_TRACE(what);
+        std::optional<test::LockedFolder> locked;
+        std::optional<test::SmallFileSystem> small;
+        if (what == "locked") {
+            locked.emplace(pictures, std::vector<std::pair<std::string, std::string>>{});
+            if (!locked->why_not().empty()) GTEST_SKIP() << locked->why_not();
+        } else {
+            small.emplace(dir / "small", 64 * 1024);
+            if (!small->why_not().empty()) {
+                std::cout << "full disk case skipped: " << small->why_not() << "\n";
+                continue;
+            }
+            fs::create_directories(pictures);
+            small->fill("filler");
+        }
+        platform::ini_write_string(dir / "config.ini", "lispic", "savepath", pictures);
+        const std::size_t log_size = print_log().size();
+        PictureRows rows;
+        rows.add(1, "WBC散点图", bytes(4000, 1), "png");
+        rows.add(2, "血涂片", bytes(4000, 2));
+        dm->LoadReportPictures(rows);
+        const std::string files[] = {pictures + "/1_WBC散点图.png", pictures + "/2_血涂片.jpg"};
+        for (std::size_t i = 0; i < 2; ++i) {
+            EXPECT_FALSE(fs::exists(files[i])) << files[i];
+            EXPECT_EQ(var("图片_" + std::to_string(i + 1)), files[i]);
+            const auto own = engine::JobPictureFiles::instance().find(files[i]);
+            ASSERT_TRUE(own) << files[i];
+            EXPECT_EQ(own->bytes, bytes(4000, static_cast<std::uint8_t>(i + 1)));
+        }
+        const std::string log = print_log().substr(log_size);
+        const std::size_t line = log.find("图片文件保存失败(2个):");
+        EXPECT_NE(line, std::string::npos) << log;
+        EXPECT_EQ(log.find("图片文件保存失败", line + 1), std::string::npos) << log;
+        for (const auto& entry : fs::directory_iterator(pictures))
+            EXPECT_FALSE(platform::is_atomic_temporary_name(entry.path().filename().string())) << entry.path();
+    }
 }
 
 TEST_F(Pictures, NegativeOrderIsLoggedAndSkipsItsSlot) {
@@ -189,7 +293,7 @@ TEST_F(Pictures, NamesFromTheDatabaseStayInsideThePictureFolder) {
     EXPECT_FALSE(fs::exists(root + "/x"));
     std::size_t files = 0;
     for (const auto& entry : fs::recursive_directory_iterator(root)) {
-        if (!entry.is_regular_file()) continue;
+        if (!entry.is_regular_file() || entry.path().filename() == platform::kOwnFileList) continue;
         ++files;
         EXPECT_EQ(entry.path().parent_path(), fs::path(folder())) << entry.path();
     }
@@ -208,21 +312,25 @@ TEST_F(Pictures, UnusableFolderFallsBackToTheHostFolderForGood) {
     EXPECT_EQ(platform::ini_read_string(dir / "config.ini", "lispic", "savepath", ""), dm->HostDir + "orvanepic");
 }
 
-TEST_F(Pictures, SettingsNamingARootHomeOrHostFolderGetThePicturesWithoutEmptying) {
+// The drive root holds everything else mapped there: a setting that names it
+// gives way to the host folder's picture folder, for good. A home or host
+// folder, or one above them, gets the pictures without any clearing.
+TEST_F(Pictures, SettingsNamingTheDriveRootFallBackAndHomeOrHostFoldersAreNotCleared) {
     test::ScopedEnv home("HOME", dir / "home");
     fs::create_directories(dir / "home/sub");
     fs::create_directory_symlink(root, dir / "rootlink");
     const std::string kept[] = {root + "/keep.txt", dir / "keep.txt", dir / "home/keep.txt"};
     for (const std::string& file : kept) test::write_file(file, "x");
-    struct Case { std::string setting; std::string picture; } cases[] = {
-        {"c:\\.", root + "/1_p.jpg"},
-        {"c:\\orvanepic\\..", root + "/1_p.jpg"},
-        {"C:\\", root + "/1_p.jpg"},
-        {dir / "rootlink", dir / "rootlink/1_p.jpg"},
-        {dm->HostDir, dir / "1_p.jpg"},
-        {dir / "home/sub/..", dir / "home/sub/../1_p.jpg"},
+    const std::string fallback = dir / "orvanepic";
+    struct Case { std::string setting; std::string picture; bool refused; } cases[] = {
+        {"c:\\.", fallback + "/1_p.jpg", false},
+        {"c:\\orvanepic\\..", fallback + "/1_p.jpg", false},
+        {"C:\\", fallback + "/1_p.jpg", false},
+        {dir / "rootlink", fallback + "/1_p.jpg", false},
+        {dm->HostDir, dir / "1_p.jpg", true},
+        {dir / "home/sub/..", dir / "home/sub/../1_p.jpg", true},
     };
-    for (const auto& [setting, picture] : cases) {
+    for (const auto& [setting, picture, refused] : cases) {
         SCOPED_TRACE(setting);
         platform::ini_write_string(dir / "config.ini", "lispic", "savepath", setting);
         PictureRows rows;
@@ -231,18 +339,76 @@ TEST_F(Pictures, SettingsNamingARootHomeOrHostFolderGetThePicturesWithoutEmptyin
         for (const std::string& file : kept) ASSERT_TRUE(fs::exists(file)) << file;
         EXPECT_EQ(test::read_file(picture), std::string(64, '\5'));
         EXPECT_EQ(var("图片_1"), picture);
-        EXPECT_EQ(platform::ini_read_string(dir / "config.ini", "lispic", "savepath", ""), setting);
-        fs::remove(picture);
+        EXPECT_EQ(platform::ini_read_string(dir / "config.ini", "lispic", "savepath", ""),
+                  refused ? setting : dm->HostDir + "orvanepic");
+        if (refused) fs::remove(picture);
     }
+    EXPECT_FALSE(fs::exists(root + "/1_p.jpg"));
+    // The host folder's picture folder is cleared as the setting's own.
+    platform::ini_write_string(dir / "config.ini", "lispic", "savepath", "C:\\");
+    PictureRows none;
+    dm->LoadReportPictures(none);
+    EXPECT_FALSE(fs::exists(fallback + "/1_p.jpg"));
     // One line for each refusal, naming the folder really meant.
     const std::string log = print_log();
     std::size_t lines = 0;
     for (std::size_t at = log.find("图片文件夹不清空:"); at != std::string::npos;
          at = log.find("图片文件夹不清空:", at + 1))
         ++lines;
-    EXPECT_EQ(lines, std::size(cases));
+    EXPECT_EQ(lines, 2u);
     EXPECT_NE(log.find("图片文件夹不清空:" + fs::canonical(dir / "home").string() + " 是用户主文件夹"),
               std::string::npos);
+}
+
+// The database's folder and the folders above it are never cleared, nor a
+// folder reached through a link; a folder below the database's is the
+// setting's own. Every picture is written all the same.
+TEST_F(Pictures, DatabaseFoldersAndLinksAreNotCleared) {
+    fs::create_directories(dir / "data/backup");
+    fs::create_directories(dir / "other/sub");
+    fs::create_directories(dir / "host");
+    fs::copy_file(db_path, dir / "data/lis.db");
+    dm->con_main.close();
+    dm->con_main.set_connection_string("Provider=SQLite;Data Source=" + dir / "data/lis.db");
+    dm->con_main.open();
+    dm->HostDir = dir / "host/";
+    fs::create_directory_symlink(dir / "other", dir / "otherlink");
+    const auto host_log = [&] { return platform::to_utf8(test::read_file(dir / "host/打印日志.LOG")); };
+    const std::string kept[] = {dir / "data/lis.db", dir / "data/backup/lis.db.1", dir / "other/notes.txt",
+                                dir / "other/sub/1_p.jpg"};
+    for (const std::string& file : kept)
+        if (!fs::exists(file)) test::write_file(file, "x");
+    struct Case { std::string setting; std::string refusal; } cases[] = {
+        {dir / "data", " 包含数据库文件 " + dir / "data/lis.db"},
+        {dir / "data/backup/..", " 包含数据库文件 " + dir / "data/lis.db"},
+        {dir.path(), " 包含"},
+        {dir / "otherlink", dir / "otherlink 是符号链接"},
+        {dir / "otherlink/", dir / "otherlink 是符号链接"},
+        {dir / "data/pics", ""},
+    };
+    for (const auto& [setting, refusal] : cases) {
+        SCOPED_TRACE(setting);
+        dm->IniValue("lispic", "savepath", setting, 1);
+        for (int round = 0; round < 2; ++round) {
+            const std::size_t log_size = host_log().size();
+            PictureRows rows;
+            rows.add(1, "p", bytes(64, static_cast<std::uint8_t>(5 + round)));
+            dm->LoadReportPictures(rows);
+            const std::string picture = platform::file_in_folder(setting, "1_p.jpg");
+            EXPECT_EQ(test::read_file(picture), std::string(64, static_cast<char>(5 + round)));
+            EXPECT_EQ(var("图片_1"), picture);
+            const std::string log = host_log().substr(log_size);
+            if (refusal.empty()) {
+                EXPECT_EQ(log, "");
+            } else {
+                EXPECT_NE(log.find("图片文件夹不清空:"), std::string::npos) << log;
+                EXPECT_NE(log.find(refusal), std::string::npos) << log;
+            }
+        }
+        for (const std::string& file : kept) ASSERT_TRUE(fs::exists(file)) << file;
+        EXPECT_EQ(dm->IniValue("lispic", "savepath", "", 0), setting);
+    }
+    EXPECT_EQ(dm->OpenSql(dm->aq_temp, "check", "select count(*) from lab_report"), 1);
 }
 
 TEST_F(Pictures, WithoutARootSettingTheDefaultFolderIsInTheDataFolder) {
@@ -296,14 +462,17 @@ TEST_F(Pictures, QrCodeOfTheHeaderIsReadBack) {
     }
 }
 
-// A job that draws no QR code (a specimen list, a custom report) starts by
-// hiding every dataset: the code of an earlier job's patient goes with them.
-TEST_F(Pictures, HidingEveryDatasetDropsTheQrOfAnEarlierJob) {
+// Hiding every dataset keeps the QR code the job has drawn (a merged
+// template shows it); a job that draws none of its own drops it.
+TEST_F(Pictures, HidingEveryDatasetKeepsTheQrAndClearingDropsIt) {
     ASSERT_GT(dm->ReadReportHeader("2612010001", "获取报告信息", false), 0);
     dm->RenderQrCode(dm->aq_main);
-    ASSERT_TRUE(dm->rm_report.dataset_visible("db_qr"));
-    ASSERT_TRUE(dm->ads_qr.active());
     dm->HideAllReportDataSets();
+    EXPECT_TRUE(dm->rm_report.dataset_visible("db_qr"));
+    ASSERT_TRUE(dm->ads_qr.active());
+    dm->ads_qr.first();
+    EXPECT_FALSE(dm->ads_qr.field("二维码").as_blob().empty());
+    dm->ClearQrCode();
     EXPECT_FALSE(dm->rm_report.dataset_visible("db_qr"));
     EXPECT_FALSE(dm->ads_qr.active());
 }

@@ -66,7 +66,8 @@ TEST_F(PrintRecord, BlankSourceRecordsNothing) {
 }
 
 TEST_F(PrintRecord, ReportNumberThatIsNoNumberFailsBeforeAnythingIsWritten) {
-    for (const char* bad : {"", "26120100x2", "2612010002 or 1=1", "1;delete from lab_report", "-5"}) {
+    for (const char* bad : {"", "26120100x2", "2612010002 or 1=1", "1;delete from lab_report", "-", "1.2.3",
+                            "1e", "0x10", "1e400"}) {
         SCOPED_TRACE(bad);
         EXPECT_EQ(dm->RecordPrint(bad, "AUTOPRINT"), rcFailed);
     }
@@ -80,6 +81,19 @@ TEST_F(PrintRecord, UnknownReportNumberSucceedsWithoutWriting) {
     EXPECT_EQ(dm->RecordPrint("999", "AUTOPRINT"), rcOk);
     EXPECT_EQ(scalar("select count(*) from lab_reportlog where ReportID = 999"), "0");
     EXPECT_EQ(sequence(), "4/0");  // the key was spent
+
+    // Numbers of every form are numbers: none of these matches a report.
+    int drawn = 4;
+    for (const char* number : {"12.5", "-5", "+7", ".5", "2612010002.5", "1e3", " 12.5 "}) {
+        EXPECT_EQ(dm->RecordPrint(number, "AUTOPRINT"), rcOk) << number;
+        EXPECT_EQ(sequence(), std::to_string(++drawn) + "/0") << number;
+    }
+    EXPECT_EQ(scalar("select count(*) from lab_reportlog"), "3");
+    EXPECT_EQ(counters(), "0/0");
+    // One that names a report in another form records it.
+    EXPECT_EQ(dm->RecordPrint("2612010002.0", "AUTOPRINT"), rcOk);
+    EXPECT_EQ(counters(), "1/1");
+    EXPECT_EQ(log_rows(), 1);
 }
 
 TEST_F(PrintRecord, FreshDatabaseStartsTheSequenceAtOne) {
@@ -158,6 +172,40 @@ TEST_F(PrintRecord, TakingBackAFailedPrint) {
         EXPECT_FALSE(dm->con_main.in_transaction());
     }
     EXPECT_NE(print_log().find("打印失败,已撤销打印记录,报告单号:2612010002 返回值:-10"), std::string::npos);
+}
+
+// Record keys beyond 32 bits are written and taken back as they are.
+TEST_F(PrintRecord, KeysAbove32BitsAreKeptWhole) {
+    ASSERT_EQ(dm->NextSequenceValue("TB_lab_reportlog", 2147483647), 2147483650);
+    Tdmd_main::RecordedPrint recorded;
+    ASSERT_EQ(dm->RecordPrint(kReport, "AUTOPRINT", &recorded), rcOk);
+    EXPECT_EQ(recorded.log_id, 2147483651);
+    EXPECT_EQ(scalar("select Rpt_LogID from lab_reportlog where ReportID = " + kReport), "2147483651");
+    EXPECT_TRUE(dm->TakeBackPrint(recorded, kReport, -10));
+    EXPECT_EQ(log_rows(), 0);
+    EXPECT_EQ(counters(), "0/0");
+}
+
+// The take-back removes the row its print wrote, nothing that took its key
+// since.
+TEST_F(PrintRecord, TakeBackRemovesOnlyItsOwnRow) {
+    const struct {
+        const char* name;
+        const char* replacement;  // the row under the print's key when it is taken back
+    } cases[] = {
+        {"another report", "2612010001, '03'"},
+        {"another kind of entry", "2612010002, '05'"},
+    };
+    for (const auto& c : cases) {
+        Tdmd_main::RecordedPrint recorded;
+        ASSERT_EQ(dm->RecordPrint(kReport, "AUTOPRINT", &recorded), rcOk) << c.name;
+        const std::string key = std::to_string(recorded.log_id);
+        exec("delete from lab_reportlog where Rpt_LogID = " + key);
+        exec("insert into lab_reportlog (Rpt_LogID, ReportID, RptLogType) values (" + key + ", " + c.replacement +
+             ")");
+        dm->TakeBackPrint(recorded, kReport, -10);
+        EXPECT_EQ(scalar("select count(*) from lab_reportlog where Rpt_LogID = " + key), "1") << c.name;
+    }
 }
 
 TEST_F(PrintRecord, NothingToTakeBackAndATakeBackThatFails) {

@@ -1,34 +1,20 @@
 // The saved fuzz inputs run as ordinary tests.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-
 #include "fuzz_checks.h"
+#include "support/saved_inputs.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-std::vector<std::uint8_t> bytes_of(const fs::path& p) {
-    std::ifstream f(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
-}
-
 void run_corpus(const char* name, std::string (*check)(const std::uint8_t*, std::size_t)) {
-    fs::path dir = fs::path(TARVEX_SOURCE_DIR) / "tests/engine/core/corpus" / name;
-    int files = 0;
-    for (const auto& e : fs::directory_iterator(dir)) {
-        auto b = bytes_of(e.path());
-        SCOPED_TRACE(e.path().string());
-        EXPECT_EQ(check(b.data(), b.size()), "");
-        ++files;
-    }
-    EXPECT_GT(files, 0);
+    const auto inputs = tarvex::test::saved_inputs(name);
+    ASSERT_FALSE(inputs.empty());
+    for (const auto& [file, bytes] : inputs)
+        EXPECT_EQ(check(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), "") << file;
 }
 
-TEST(FuzzCorpus, TemplateStreams) { run_corpus("template", tarvex::test::check_template_stream); }
-TEST(FuzzCorpus, Expressions) { run_corpus("expr", tarvex::test::check_expression); }
+TEST(FuzzCorpus, TemplateStreams) { run_corpus("template_stream", tarvex::test::check_template_stream); }
+TEST(FuzzCorpus, Expressions) { run_corpus("template_expr", tarvex::test::check_expression); }
+TEST(FuzzCorpus, RtfTexts) { run_corpus("rtf_reader", tarvex::test::check_rtf_reader); }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "engine/template_expr.h"
 #include "platform/error.h"
 #include "vector_dataset.h"
+#include "../../support/expect_error.h"
 #include "../../support/small_stack.h"
 
 using namespace tarvex;
@@ -166,12 +167,7 @@ TEST_F(Expressions, ErrorsAreClear) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.expr);
-        try {
-            evaluate_expression(c.expr, ctx);
-            ADD_FAILURE() << "no error";
-        } catch (const Error& e) {
-            EXPECT_NE(std::string(e.what()).find(c.text), std::string::npos) << e.what();
-        }
+        EXPECT_ERROR(evaluate_expression(c.expr, ctx), test::MessageHas(c.text));
     }
 }
 

@@ -1,6 +1,12 @@
 #include "fuzz_checks.h"
 
+#include <exception>
+#include <iterator>
+#include <string_view>
+#include <vector>
+
 #include "engine/layout.h"
+#include "engine/objects/rtf_reader.h"
 #include "engine/report.h"
 #include "engine/template_expr.h"
 #include "engine/template_stream.h"
@@ -66,6 +72,22 @@ std::string check_expression(const std::uint8_t* data, std::size_t size) {
         engine::expand_text(text, context);
     } catch (const Error&) {
     }
+    return {};
+}
+
+std::string check_rtf_reader(const std::uint8_t* data, std::size_t size) {
+    if (size == 0) return {};
+    static constexpr int kCodepages[] = {936, 65001, 1252, 950, 932, 949, 1251, 0};
+    const int codepage = kCodepages[data[0] % std::size(kCodepages)];
+    const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
+    std::vector<engine::RichParagraph> paragraphs;
+    try {
+        paragraphs = engine::read_rtf(text, codepage);
+    } catch (const std::exception& e) {
+        return std::string("read_rtf threw: ") + e.what();
+    }
+    if (paragraphs.size() > text.size() + 1)
+        return std::to_string(paragraphs.size()) + " paragraphs from " + std::to_string(text.size()) + " bytes";
     return {};
 }
 

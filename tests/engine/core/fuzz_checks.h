@@ -11,5 +11,9 @@ namespace tarvex::test {
 //! Empty when the input behaved; otherwise what went wrong.
 std::string check_template_stream(const std::uint8_t* data, std::size_t size);
 std::string check_expression(const std::uint8_t* data, std::size_t size);
+//! RTF texts: the first byte picks the code page the caller passes, the rest
+//! is the text; the reader never throws and never makes more paragraphs than
+//! the text has bytes and one.
+std::string check_rtf_reader(const std::uint8_t* data, std::size_t size);
 
 }  // namespace tarvex::test

@@ -6,17 +6,29 @@
 #include <sstream>
 
 #include "engine/layout.h"
+#include "engine/objects/text.h"
 #include "engine/report.h"
 #include "engine/template_stream.h"
 #include "fixed_measurer.h"
 #include "platform/error.h"
 #include "vector_dataset.h"
+#include "../../support/expect_error.h"
+#include "../../support/large_pictures.h"
 
 using namespace tarvex;
 using namespace tarvex::engine;
 using data::Value;
 
 namespace {
+
+// A 1x1 grey PNG, as bytes and as a template stores it.
+data::Blob tiny_png() {
+    return {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x48, 0x44, 0x52, 0x00,
+            0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x08, 0x00, 0x00, 0x00, 0x00, 0x3A, 0x7E, 0x9B, 0x55, 0x00,
+            0x00, 0x00, 0x0A, 0x49, 0x44, 0x41, 0x54, 0x78, 0xDA, 0x63, 0x68, 0x00, 0x00, 0x00, 0x82, 0x00, 0x81,
+            0xDA, 0x45, 0x08, 0x3B, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4E, 0x44, 0xAE, 0x42, 0x60, 0x82};
+}
+const char* const kTinyPngBase64 = "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAAAAAA6fptVAAAACklEQVR42mNoAAAAggCB2kUIOwAAAABJRU5ErkJggg==";
 
 // Page: 254 mm = 720 pt high, no margins; 12.7 mm bands are 36 pt.
 std::string page_json(const std::string& bands, const std::string& extra = "") {
@@ -392,13 +404,14 @@ TEST_F(Layout, BarcodeObjects) {
 }
 
 TEST_F(Layout, PicturesFromFieldsFilesAndTheTemplate) {
-    const data::Blob png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13};
+    const data::Blob png = tiny_png();
     auto sign = test::VectorDataset({"签名"}, {{Value::blob(png)}});
     auto db = rows("v", 30);
     datasets = {{"sign_testman", &sign}, {"db", &db}};
     auto dir = std::filesystem::temp_directory_path() / ("tvx_pic_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
-    std::ofstream(dir / "1_pic.png", std::ios::binary).write(reinterpret_cast<const char*>(png.data()), 12);
+    std::ofstream(dir / "1_pic.png", std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
     std::ofstream(dir / "not_a_picture.png") << "text";
     ReportVariables::instance().set("图片_1", (dir / "1_pic.png").string());
     ReportVariables::instance().set("图片_2", (dir / "gone.png").string());
@@ -410,7 +423,7 @@ TEST_F(Layout, PicturesFromFieldsFilesAndTheTemplate) {
         {"kind": "picture", "name": "p2", "w": 10, "h": 10, "source": "file", "expression": "图片_2",
          "frame": {"all": true}},
         {"kind": "picture", "name": "p3", "w": 10, "h": 10, "source": "file", "expression": "图片_3"},
-        {"kind": "picture", "name": "logo", "w": 10, "h": 10, "bytes": "iVBORw0KGgoAAAAN"}]},)" +
+        {"kind": "picture", "name": "logo", "w": 10, "h": 10, "bytes": ")" + std::string(kTinyPngBase64) + R"("}]},)" +
                            text_band("master_data", "[db.v]", 25.4, R"(, "dataset": "db")")));
     std::filesystem::remove_all(dir);
     ASSERT_GE(r.pages.size(), 2u);
@@ -432,16 +445,89 @@ TEST_F(Layout, PicturesFromFieldsFilesAndTheTemplate) {
     for (const auto& item : r.pages[0].items)
         if (auto rect = std::get_if<RectItem>(&item)) frames += rect->frame.any();
     EXPECT_EQ(frames, 1);
+    // The text file is named once, the missing file not at all.
+    ASSERT_EQ(r.picture_notices.size(), 1u);
+    EXPECT_EQ(r.picture_notices[0],
+              (PictureNotice{"p3", (dir / "not_a_picture.png").string(), "not a PNG, JPEG or BMP picture", true}));
+}
+
+// Pictures that are not drawn as stored are named, each once, with their
+// object, where their bytes came from and why; a damaged one is left out and
+// the report goes on.
+TEST_F(Layout, PictureNoticesNameThePictureAndWhy) {
+    const data::Blob good = tiny_png();
+    const data::Blob cut(good.begin(), good.begin() + 45);  // image header whole, data cut off
+    const data::Blob large = test::large_png(3000, 2000);   // 6 million pixels in a 10 mm box
+    const data::Blob text = {'n', 'o', 't', ' ', 'a', ' ', 'p', 'i', 'c', 't', 'u', 'r', 'e'};
+    auto db = test::VectorDataset({"图"}, {{Value::blob(cut)}, {Value::blob(text)}, {Value::blob({})},
+                                          {Value::blob(good)}, {Value::blob(large)}, {Value::blob(cut)}});
+    datasets = {{"db", &db}};
+    auto r = run(page_json(R"({"kind": "master_data", "height": 12.7, "dataset": "db", "objects": [
+        {"kind": "picture", "name": "结果图", "w": 10, "h": 10, "source": "field", "dataset": "db", "field": "图",
+         "frame": {"all": true}}]})"));
+    ASSERT_EQ(r.picture_notices.size(), 3u);
+    EXPECT_EQ(r.picture_notices[0].object, "结果图");
+    EXPECT_EQ(r.picture_notices[0].source, "db.图");
+    EXPECT_NE(r.picture_notices[0].what.find("PNG picture could not be read"), std::string::npos)
+        << r.picture_notices[0].what;
+    EXPECT_TRUE(r.picture_notices[0].left_out);
+    EXPECT_EQ(r.picture_notices[1], (PictureNotice{"结果图", "db.图", "not a PNG, JPEG or BMP picture", true}));
+    // Drawn 119 pixels high at 300 dpi: blocks of 16 x 16 pixels make one,
+    // and it is drawn.
+    EXPECT_EQ(r.picture_notices[2], (PictureNotice{"结果图", "db.图", "3000x2000 -> 188x125", false}));
+
+    // Rows with a picture drawn, rows with the frame only.
+    std::vector<std::string> drawn;
+    for (const auto& page : r.pages)
+        for (const auto& item : page.items) {
+            if (auto im = std::get_if<ImageItem>(&item)) drawn.push_back(im->image->bytes == good ? "good" : "large");
+            if (std::get_if<RectItem>(&item)) drawn.push_back("frame");
+        }
+    EXPECT_EQ(drawn, (std::vector<std::string>{"frame", "frame", "frame", "good", "large", "frame"}));
+}
+
+// Files in the job's picture folder show only as the job wrote them, however
+// the path names the folder: any other file there is an earlier report's
+// picture or another process's. A picture outside the folder is read as it is.
+TEST_F(Layout, TheJobsPictureFolderShowsOnlyWhatTheJobWrote) {
+    const data::Blob on_disk = tiny_png();
+    // Another grey: bytes of their own.
+    const data::Blob written = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x48,
+                                0x44, 0x52, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x08, 0x00, 0x00, 0x00,
+                                0x00, 0x3A, 0x7E, 0x9B, 0x55, 0x00, 0x00, 0x00, 0x0A, 0x49, 0x44, 0x41, 0x54, 0x78,
+                                0x9C, 0x63, 0x50, 0x00, 0x00, 0x00, 0x22, 0x00, 0x21, 0xE3, 0xEF, 0x67, 0x0B, 0x00,
+                                0x00, 0x00, 0x00, 0x49, 0x45, 0x4E, 0x44, 0xAE, 0x42, 0x60, 0x82};
+    auto dir = std::filesystem::temp_directory_path() / ("tvx_jobpic_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "pics");
+    std::filesystem::create_directory_symlink(dir / "pics", dir / "picslink");
+    for (const char* name : {"pics/1_a.png", "pics/2_old.png", "logo.png"})
+        std::ofstream(dir / name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(on_disk.data()), static_cast<std::streamsize>(on_disk.size()));
+    JobPictureFiles& files = JobPictureFiles::instance();
+    files.clear();
+    files.set_folder((dir / "pics").string());
+    files.add((dir / "pics/1_a.png").string(), written);
+    const std::string paths[] = {"pics/1_a.png", "pics/2_old.png", "picslink/1_a.png", "pics/./../pics/2_old.png",
+                                 "logo.png"};
+    std::string objects;
+    for (int i = 0; i < 5; ++i) {
+        ReportVariables::instance().set("图片_" + std::to_string(i + 1), (dir / paths[i]).string());
+        objects += std::string(i ? "," : "") + R"({"kind": "picture", "name": "p)" + std::to_string(i + 1) +
+                   R"(", "w": 10, "h": 10, "source": "file", "expression": "图片_)" + std::to_string(i + 1) + R"("})";
+    }
+    auto r = run(page_json(R"({"kind": "page_header", "height": 10, "objects": [)" + objects + "]}"));
+    files.clear();
+    std::filesystem::remove_all(dir);
+    std::vector<data::Blob> shown;
+    for (const auto& item : r.pages.at(0).items)
+        if (auto im = std::get_if<ImageItem>(&item)) shown.push_back(im->image->bytes);
+    EXPECT_EQ(shown, (std::vector<data::Blob>{written, written, on_disk}));
 }
 
 TEST_F(Layout, ExpressionErrorsNameTheObject) {
-    try {
-        run(page_json(R"({"kind": "page_header", "height": 10, "objects": [
-            {"kind": "text", "name": "Memo7", "w": 10, "h": 5, "text": "[1 +]"}]})"));
-        FAIL() << "no error";
-    } catch (const Error& e) {
-        EXPECT_NE(std::string(e.what()).find("Memo7"), std::string::npos) << e.what();
-    }
+    EXPECT_ERROR(run(page_json(R"({"kind": "page_header", "height": 10, "objects": [
+            {"kind": "text", "name": "Memo7", "w": 10, "h": 5, "text": "[1 +]"}]})")),
+                 test::MessageHas("Memo7"));
     auto db = rows("v", 1);
     datasets = {{"db", &db}};
     EXPECT_THROW(run(page_json(text_band("page_header", "[db.nofield]"))), Error);
@@ -506,7 +592,7 @@ TEST_F(Layout, ConditionsSetColourFillAndBoldPerPrintedRow) {
     for (const auto& [page, colour] : heads)
         EXPECT_EQ(colour, page == static_cast<int>(r.pages.size()) ? 2u : 1u) << "page " << page;
     // The template itself is untouched by what the rows did.
-    const auto& value = templ.pages[0].bands[1].objects[0];
+    const auto& value = templ.pages[0].bands[1].objects[0].as<TextObject>();
     EXPECT_EQ(value.font.color, 1193046u);
     EXPECT_FALSE(value.font.bold);
 }
@@ -527,12 +613,7 @@ TEST_F(Layout, ConditionErrorsNameTheObjectAndTheCondition) {
         std::string json = page_json(R"({"kind": "master_data", "dataset": "db", "height": 10, "objects": [
             {"kind": "text", "name": "Memo9", "w": 10, "h": 5, "text": "x",
              "conditions": [{"expr": "db.v = 'none'"}, {"expr": ")" + std::string(c.expr) + R"("}]}]})");
-        try {
-            run(json);
-            ADD_FAILURE() << "no error";
-        } catch (const Error& e) {
-            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
-        }
+        EXPECT_ERROR(run(json), test::MessageHas(c.message));
     }
 }
 

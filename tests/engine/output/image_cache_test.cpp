@@ -8,6 +8,7 @@
 #include "engine/render.h"
 #include "output_test_support.h"
 #include "platform/error.h"
+#include "../../support/large_pictures.h"
 
 namespace tarvex::engine {
 namespace {
@@ -16,6 +17,13 @@ std::uint32_t pixel(cairo_surface_t* s, int x, int y) {
     const unsigned char* px = cairo_image_surface_get_data(s);
     return *reinterpret_cast<const std::uint32_t*>(px + y * cairo_image_surface_get_stride(s) + 4 * x) &
            0xFFFFFF;
+}
+
+// The alpha byte of a pixel, in its place.
+std::uint32_t alpha_of(cairo_surface_t* s, int x, int y) {
+    const unsigned char* px = cairo_image_surface_get_data(s);
+    return *reinterpret_cast<const std::uint32_t*>(px + y * cairo_image_surface_get_stride(s) + 4 * x) &
+           0xFF000000u;
 }
 
 // A 2x2 bitmap written by hand: bottom-up rows, red/green over blue/white.
@@ -127,6 +135,129 @@ TEST(ImageCache, OtherBytesUnderTheSameNameAreAnotherPicture) {
     EXPECT_NE(a, b);
     cairo_surface_destroy(a);
     cairo_surface_destroy(b);
+}
+
+// Every kind of PNG reads pixel for pixel as cairo's own reader reads it:
+// palettes with and without transparency, one-bit and 16-bit grey with
+// alpha, 8- and 16-bit RGBA, interlaced RGB.
+TEST(ImageCache, PngKindsReadAsCairoReadsThem) {
+    test::TempDir dir;
+    const struct {
+        const char* name;
+        const char* convert;
+    } kinds[] = {
+        {"palette", "-size 37x23 gradient:black-white -colors 16 png8:"},
+        {"palette, transparent", "-size 37x23 xc:white -fill red -draw 'rectangle 5,5 20,15' -transparent white png8:"},
+        {"one-bit grey", "-size 37x23 pattern:checkerboard -monochrome png:"},
+        {"16-bit grey and alpha", "-size 37x23 gradient:black-white -alpha set -channel A -fx j/h +channel "
+                                  "-colorspace gray png:"},
+        {"RGBA", "-size 37x23 gradient:red-blue -alpha set -channel A -evaluate set 60% +channel png32:"},
+        {"16-bit RGBA", "-size 37x23 gradient:red-blue -depth 16 -alpha set -channel A -fx i/w +channel png64:"},
+        {"interlaced RGB", "-size 37x23 gradient:red-blue -interlace PNG png24:"},
+    };
+    for (const auto& k : kinds) {
+        SCOPED_TRACE(k.name);
+        const std::string file = dir.file("p.png");
+        ASSERT_EQ(test::run(std::string("convert ") + k.convert + test::quote(file)).exit_code, 0);
+        cairo_surface_t* theirs = cairo_image_surface_create_from_png(file.c_str());
+        ASSERT_EQ(cairo_surface_status(theirs), CAIRO_STATUS_SUCCESS);
+        cairo_surface_t* ours = cached_image_surface(ImageData{test::read_bytes(file), {}});
+        ASSERT_EQ(cairo_image_surface_get_format(ours), cairo_image_surface_get_format(theirs));
+        ASSERT_EQ(cairo_image_surface_get_width(ours), 37);
+        ASSERT_EQ(cairo_image_surface_get_height(ours), 23);
+        const std::uint32_t mask =
+            cairo_image_surface_get_format(theirs) == CAIRO_FORMAT_ARGB32 ? 0xFFFFFFFFu : 0x00FFFFFFu;
+        int differing = 0;
+        for (int y = 0; y < 23; ++y)
+            for (int x = 0; x < 37; ++x) {
+                differing += (pixel(ours, x, y) | (alpha_of(ours, x, y) & mask)) !=
+                             (pixel(theirs, x, y) | (alpha_of(theirs, x, y) & mask));
+            }
+        EXPECT_EQ(differing, 0);
+        cairo_surface_destroy(ours);
+        cairo_surface_destroy(theirs);
+    }
+}
+
+// The 12,000 x 12,000 pictures a laboratory device may store, made once.
+const std::vector<std::uint8_t>& huge(PictureFormat format) {
+    static const std::vector<std::uint8_t> png = tarvex::test::large_png(12000, 12000);
+    static const std::vector<std::uint8_t> jpeg = tarvex::test::large_jpeg(12000, 12000);
+    return format == PictureFormat::Png ? png : jpeg;
+}
+
+// A huge picture costs what it is drawn at: decoded at least at the size it
+// is drawn and at most twice that each way, never above 16 million pixels
+// when drawn at its own size; its pixels still show what it holds.
+TEST(ImageCache, LargePicturesDecodeAtTheSizeTheyAreDrawn) {
+    const Rect box{0, 0, 100, 75};  // points
+    const ImageSize want = decode_target(box, true);
+    EXPECT_EQ(want, (ImageSize{417, 313}));  // 300 dpi
+    EXPECT_EQ(decode_target(box, false), ImageSize{});
+    const struct {
+        const char* what;
+        PictureFormat format;
+        ImageSize want, decoded;
+    } cases[] = {
+        {"PNG drawn in the box", PictureFormat::Png, want, {429, 429}},        // blocks of 28 x 28
+        {"JPEG drawn in the box", PictureFormat::Jpeg, want, {500, 500}},      // 1/8, then blocks of 3 x 3
+        {"PNG at its own size", PictureFormat::Png, {}, {4000, 4000}},         // the cap: blocks of 3 x 3
+        {"JPEG at its own size", PictureFormat::Jpeg, {}, {3000, 3000}},       // the cap: 2/8
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        clear_image_cache();
+        const ImageData image{huge(c.format), "file:/pics/huge"};
+        cairo_surface_t* s = cached_image_surface(image, c.want);
+        const ImageSize decoded{cairo_image_surface_get_width(s), cairo_image_surface_get_height(s)};
+        EXPECT_EQ(decoded, c.decoded);
+        EXPECT_EQ(picture_own_size(s), (ImageSize{12000, 12000}));
+        EXPECT_LE(double(decoded.width) * decoded.height, 16e6);
+        EXPECT_LT(pixel(s, decoded.width / 4, decoded.height / 2) & 0xFF, 0x20u);
+        EXPECT_GT(pixel(s, decoded.width * 3 / 4, decoded.height / 2) & 0xFF, 0xE0u);
+        // Nothing larger was ever held.
+        EXPECT_LE(image_cache_peak_bytes(), std::size_t(decoded.width) * decoded.height * 4 + image.bytes.size());
+        // Same bytes, same size: the same decoding; another size: another.
+        cairo_surface_t* again = cached_image_surface(ImageData{image.bytes, {}}, c.want);
+        EXPECT_EQ(again, s);
+        const PictureDecoding how = decode_picture(image, {40, 40});
+        EXPECT_EQ(how.format, c.format);
+        EXPECT_EQ(how.own, (ImageSize{12000, 12000}));
+        EXPECT_NE(how.decoded, decoded);
+        for (cairo_surface_t* x : {s, again}) cairo_surface_destroy(x);
+    }
+    clear_image_cache();
+    EXPECT_EQ(image_cache_peak_bytes(), 0u);
+}
+
+// Pictures of ordinary size decode whole, whatever box they are drawn in.
+TEST(ImageCache, OrdinaryPicturesDecodeAtTheirOwnSize) {
+    const std::vector<std::uint8_t> bytes = tarvex::test::large_png(1600, 1200);
+    const PictureDecoding how = decode_picture(ImageData{bytes, {}}, {20, 20});
+    EXPECT_EQ(how.own, (ImageSize{1600, 1200}));
+    EXPECT_EQ(how.decoded, how.own);
+    // One just past the threshold, drawn at more than half its size, too.
+    const PictureDecoding wide = decode_picture(ImageData{tarvex::test::large_png(2500, 2000), {}}, {1300, 1100});
+    EXPECT_EQ(wide.decoded, wide.own);
+}
+
+// A JPEG drawn from its own pixels goes into a PDF as the bytes it is; one
+// decoded smaller goes as the pixels drawn.
+TEST(ImageCache, PdfCarriesJpegBytesOfPicturesDecodedAtTheirOwnSize) {
+    test::TempDir dir;
+    const auto small = std::make_shared<const ImageData>(ImageData{tarvex::test::large_jpeg(640, 480), {}});
+    const auto large = std::make_shared<const ImageData>(ImageData{huge(PictureFormat::Jpeg), {}});
+    PreparedReport report;
+    Page page;
+    page.items.push_back(ImageItem{{20, 20, 200, 150}, small, true, true, {}});
+    page.items.push_back(ImageItem{{20, 300, 100, 75}, large, true, true, {}});
+    report.pages.push_back(page);
+    const std::string pdf = dir.file("p.pdf");
+    export_pdf(report, pdf);
+    const std::string list = test::run("pdfimages -list " + test::quote(pdf)).output;
+    EXPECT_NE(list.find(" 640   480  gray    1   8  jpeg "), std::string::npos) << list;
+    EXPECT_NE(list.find(" 500   500  "), std::string::npos) << list;
+    EXPECT_EQ(list.find("12000"), std::string::npos) << list;
 }
 
 TEST(ImageCache, TwoColourPicturesAreKnown) {

@@ -163,6 +163,40 @@ TEST(TurnedText, QuarterTurnInPdfAndPageImage) {
     EXPECT_TRUE(page.near(200, 220.2, kBlack, 90));    // frame across the top of the turned box
 }
 
+// A plain text over 4 KB drawn whole goes to pango in pieces: its ink is the
+// ink of the same text drawn as one layout (between its first and its last
+// line), upright or turned, and it turns about the box centre (300, 350).
+TEST(TurnedText, LongTextDrawsAndTurnsAsOneLayout) {
+    std::string s;
+    for (int i = 0; s.size() < 6000; ++i) s += "检验" + std::to_string(i) + " ";
+    const double angles[] = {0, 90, 30};
+    std::vector<Page> pages;
+    for (double angle : angles) {
+        TextItem pieced = text(150, 250, 300, 200, s, "宋体", 10);
+        pieced.angle = angle;
+        TextItem whole = pieced;
+        whole.end_line = std::numeric_limits<int>::max();
+        pages.push_back(Page{595.28, 700, {pieced}});
+        pages.push_back(Page{595.28, 700, {whole}});
+    }
+    test::TempDir dir;
+    const std::vector<std::string> images = export_bmp(report_of(pages), dir.file("long.bmp"), 1.0);
+    ASSERT_EQ(images.size(), 2 * std::size(angles));
+    const Ink upright = ink_of(PageImage(images.at(0), 96.0 / 72));
+    for (std::size_t k = 0; k < std::size(angles); ++k) {
+        SCOPED_TRACE(angles[k]);
+        const Ink pieced = ink_of(PageImage(images.at(2 * k), 96.0 / 72));
+        const Ink whole = ink_of(PageImage(images.at(2 * k + 1), 96.0 / 72));
+        EXPECT_NEAR(pieced.weight, whole.weight, whole.weight * 0.002);
+        EXPECT_NEAR(pieced.x, whole.x, 0.05);
+        EXPECT_NEAR(pieced.y, whole.y, 0.05);
+        const double c = std::cos(angles[k] * M_PI / 180), sn = std::sin(angles[k] * M_PI / 180);
+        const double dx = upright.x - 300, dy = upright.y - 350;
+        EXPECT_NEAR(pieced.x, 300 + c * dx + sn * dy, 0.5);
+        EXPECT_NEAR(pieced.y, 350 - sn * dx + c * dy, 0.5);
+    }
+}
+
 // --- rich text ---------------------------------------------------------------
 
 TEST(RichText, SpansComeOutInPdfAndPageImage) {

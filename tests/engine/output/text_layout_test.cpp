@@ -5,10 +5,14 @@
 
 #include <array>
 #include <cstdio>
+#include <limits>
 #include <string>
 #include <vector>
 
+#include "engine/objects/text.h"
 #include "engine/render.h"
+#include "engine/report.h"
+#include "engine/template.h"
 #include "output_test_support.h"
 
 namespace tarvex::engine {
@@ -169,6 +173,132 @@ TEST(TextDraw, TextTallerThanItsBoxStartsAtTheBoxTop) {
         EXPECT_GE(y1, t.box.y - 0.5);
         EXPECT_LE(y1, t.box.y + t.padding + 2);
         EXPECT_LE(y2, t.box.y + t.box.h + 0.5);
+    }
+}
+
+// The sanitised build's test run records a stack for every allocation, and
+// pango allocates for every line: there the text is a sixteenth as long, on
+// the same roads.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr std::size_t kLongTextBytes = 64 * 1024;
+#else
+constexpr std::size_t kLongTextBytes = 1024 * 1024;
+#endif
+
+// A text of 1 MB in a stretched object lays out over as many pages as it
+// needs, and every character of it is on a page, once and in order, in a
+// box that holds it; read back from the PDF for the text without a single
+// break point. (How its time grows with its length: bench_long_text.)
+TEST(LongText, OneMegabyteInAStretchedObjectAppearsWhole) {
+    const auto make = [](const char* kind) {
+        std::string t;
+        static const char* const kHan[] = {"检", "验", "报", "告", "结", "果", "描", "述"};
+        for (std::size_t i = 0; t.size() < kLongTextBytes; ++i) {
+            if (std::string(kind) == "letters") t += char('A' + i % 26);
+            else if (std::string(kind) == "chinese") t += kHan[i % 8];
+            else t += i % 97 == 96 ? "\n" : i % 7 == 6 ? " " : std::string(1, char('a' + i % 26));
+        }
+        return t;
+    };
+    const auto without_blanks = [](std::string t) {
+        std::erase_if(t, [](char c) { return c == ' ' || c == '\n' || c == '\f' || c == '-'; });
+        return t;
+    };
+    for (const char* kind : {"letters", "chinese", "paragraphs"}) {
+        SCOPED_TRACE(kind);
+        const std::string whole = make(kind);
+        Report report;
+        report.new_report();
+        Band band;
+        band.kind = BandKind::MasterData;
+        band.height = 10;
+        band.stretch = true;
+        TemplateObject o = make_object("text");
+        o.name = "description";
+        o.as<TextObject>().text = "[长文本]";
+        o.w = 180;
+        o.h = 10;
+        o.as<TextObject>().stretch = true;
+        band.objects.push_back(o);
+        report.templ().pages[0].bands = {band};
+        SetReportVariable("长文本", whole);
+        ASSERT_GT(report.prepare(), int(kLongTextBytes / (20 * 1024)));
+
+        std::string shown;
+        for (const Page& page : report.prepared().pages) {
+            for (const Item& item : page.items) {
+                const auto* t = std::get_if<TextItem>(&item);
+                if (!t) continue;
+                EXPECT_LE(t->box.y + t->box.h, page.height);
+                EXPECT_LE(default_text_measurer().text_height(*t), t->box.h + 0.5);
+                shown += t->text;
+            }
+        }
+        // Blanks and line ends where a page divides the text are not shown.
+        EXPECT_TRUE(without_blanks(shown) == without_blanks(whole)) << shown.size() << " of " << whole.size();
+
+        if (std::string(kind) == "letters") {
+            test::TempDir dir;
+            report.export_to(ExportFilter::Pdf, dir.file("long.pdf"));
+            const auto r = run("pdftotext " + quote(dir.file("long.pdf")) + " -");
+            ASSERT_EQ(r.exit_code, 0);
+            EXPECT_TRUE(without_blanks(r.output) == whole) << without_blanks(r.output).size();
+        }
+    }
+    SetReportVariable("长文本", std::string());
+}
+
+// A plain text over 4 KB drawn whole goes to pango in pieces; drawn between
+// its first and its last line, or as markup, it is one layout. Both break it
+// at the same places: every line ends as high, as many lines and bytes fit
+// any height, and it is as wide. Measured in pieces first, so that the one
+// layout is not answered from what the pieces left in the cache.
+TEST(LongText, PiecesBreakWhereOneLayoutBreaks) {
+    std::string words, chinese, letters, invalid;
+    for (int i = 0; words.size() < 9000; ++i) words += "result" + std::to_string(i) + (i % 40 == 39 ? "\n" : " ");
+    static const char* const kHan[] = {"检", "验", "报", "告", "结", "果", "描", "述"};
+    for (int i = 0; chinese.size() < 6000; ++i) chinese += kHan[i % 8];
+    for (int i = 0; letters.size() < 6000; ++i) letters += char('A' + i % 26);
+    for (std::size_t i = 0; i < words.size(); ++i) invalid += i % 100 == 99 ? std::string("\xFF") : words.substr(i, 1);
+    struct Case {
+        const char* name;
+        const std::string& text;
+        bool as_markup;  // holds nothing markup would read otherwise
+    } cases[] = {{"words", words, true}, {"chinese", chinese, true}, {"letters", letters, true},
+                 {"invalid", invalid, false}};
+    TextMeasurer& m = default_text_measurer();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clear_text_layout_cache();
+        TextItem pieced = text(50, 50, 180, 20, c.text, "宋体", 9);
+        pieced.padding = 2;
+        TextItem whole = pieced;
+        whole.end_line = std::numeric_limits<int>::max();
+        const std::vector<double> bounds = m.line_bounds(pieced);
+        const double height = m.text_height(pieced), width = m.text_width(pieced);
+        const std::vector<double> whole_bounds = m.line_bounds(whole);
+        ASSERT_GT(bounds.size(), 20u);
+        ASSERT_EQ(whole_bounds.size(), bounds.size());
+        for (std::size_t k = 0; k < bounds.size(); ++k)
+            ASSERT_NEAR(whole_bounds[k], bounds[k], 1e-6) << "line " << k;
+        EXPECT_NEAR(height, bounds.back() + 4, 1e-9);
+        EXPECT_NEAR(m.text_height(whole), height, 1e-6);
+        EXPECT_NEAR(m.text_width(whole), width, 1e-6);
+        const std::size_t n = bounds.size() - 1;
+        for (std::size_t k : {std::size_t(1), n / 3, n - 1}) {
+            SCOPED_TRACE(k);
+            const double room = bounds[k] + 4;
+            EXPECT_EQ(m.lines_fitting(pieced, room), int(k));
+            EXPECT_EQ(m.lines_fitting(whole, room), int(k));
+            EXPECT_EQ(m.fitting_bytes(pieced, room), m.fitting_bytes(whole, room));
+        }
+        if (c.as_markup) {
+            TextItem rich = pieced;
+            rich.markup = true;
+            const std::vector<double> rich_bounds = m.line_bounds(rich);
+            ASSERT_EQ(rich_bounds.size(), bounds.size());
+            EXPECT_NEAR(rich_bounds.back(), bounds.back(), 1e-6);
+        }
     }
 }
 

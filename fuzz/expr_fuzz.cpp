@@ -1,12 +1,13 @@
 // libFuzzer target of the expression evaluator: any byte string is an
 // expression; the evaluator must answer without crashing and keep the
-// properties of expr_properties.h.
+// properties of tests/expr/expr_properties.h. test_expr replays
+// fuzz/corpus/expr.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
-#include "expr_properties.h"
+#include "expr/expr_properties.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);

@@ -1,0 +1,3 @@
+#include <string>
+
+#include "engine/render_internal.h"

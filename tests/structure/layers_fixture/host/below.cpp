@@ -1,0 +1,3 @@
+#include <report/result.h>
+#include "engine/objects/uses_report.h"
+#include "report/result.h"
