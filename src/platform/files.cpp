@@ -217,14 +217,15 @@ pid_t temporary_writer(std::string_view name) {
 // process of that number here keeps the file, which errs on the safe side.
 bool writer_runs(pid_t pid) { return ::kill(pid, 0) == 0 || errno == EPERM; }
 
-}  // namespace
-
-void remove_stale_temporaries(const std::string& folder, long max_age_seconds) {
-    const int dir_fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir_fd < 0) return;
-    DIR* dir = ::fdopendir(dir_fd);
+// The temporaries directly in the folder `dir_fd` that a killed writer left:
+// older than `max_age_seconds`, their writer's process gone. The
+// descriptor stays open.
+void remove_stale_temporaries_in(int dir_fd, long max_age_seconds) {
+    const int listing = ::dup(dir_fd);
+    if (listing < 0) return;
+    DIR* dir = ::fdopendir(listing);
     if (dir == nullptr) {
-        ::close(dir_fd);
+        ::close(listing);
         return;
     }
     const std::time_t now = std::time(nullptr);
@@ -239,6 +240,15 @@ void remove_stale_temporaries(const std::string& folder, long max_age_seconds) {
         ::unlinkat(dir_fd, e->d_name, 0);
     }
     ::closedir(dir);
+}
+
+}  // namespace
+
+void remove_stale_temporaries(const std::string& folder, long max_age_seconds) {
+    const int dir_fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir_fd < 0) return;
+    remove_stale_temporaries_in(dir_fd, max_age_seconds);
+    ::close(dir_fd);
 }
 
 namespace {
@@ -444,25 +454,7 @@ void remove_own_files(const std::string& folder, long temporary_age) {
         }
     }
     // Temporaries left by a process that died while writing.
-    const int listing = ::dup(folder_fd.get());
-    if (listing < 0) return;
-    DIR* d = ::fdopendir(listing);
-    if (d == nullptr) {
-        ::close(listing);
-        return;
-    }
-    const std::time_t now = std::time(nullptr);
-    while (const dirent* e = ::readdir(d)) {
-        if (!is_atomic_temporary_name(e->d_name)) continue;
-        struct stat st {};
-        if (::fstatat(folder_fd.get(), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
-            now - st.st_mtime < temporary_age)
-            continue;
-        const pid_t writer = temporary_writer(e->d_name);
-        if (writer <= 0 || writer_runs(writer)) continue;
-        ::unlinkat(folder_fd.get(), e->d_name, 0);
-    }
-    ::closedir(d);
+    remove_stale_temporaries_in(folder_fd.get(), temporary_age);
 }
 
 std::string find_ignoring_case(std::string_view folder, std::string_view name) {
