@@ -1,5 +1,6 @@
 #include "engine/objects/chart.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -219,6 +220,18 @@ void read_mark_values(const Chart& chart, DrawContext& context, ChartData& data)
     }
 }
 
+// Values below zero of the series a pie draws (the first with a value above
+// zero): they have no slice.
+int pie_left_out(const ChartData& data) {
+    for (const ChartSeriesData& s : data.series) {
+        double total = 0;
+        for (const ChartPoint& p : s.points) total += std::max(0.0, p.value);
+        if (!(total > 0) || !std::isfinite(total)) continue;
+        return int(std::count_if(s.points.begin(), s.points.end(), [](const ChartPoint& p) { return p.value < 0; }));
+    }
+    return 0;
+}
+
 }  // namespace
 
 std::string chart_number_text(double v) {
@@ -338,6 +351,9 @@ std::unique_ptr<ObjectPrint> ChartObject::print(const TemplateObject&, DrawConte
     }
     read_mark_values(chart, context, data);
     if (const std::string note = data.skipped_note(); !note.empty()) context.note(note);
+    if (chart.type == ChartType::Pie)
+        if (const int negative = pie_left_out(data); negative > 0)
+            context.note(std::to_string(negative) + " 个负值在饼图中没有扇区, 未画出");
     return std::make_unique<ChartPrint>(chart, std::move(data), context.measurer());
 }
 

@@ -74,7 +74,7 @@ PDF); it does not stretch.
 
 | key | type | default | meaning |
 |---|---|---|---|
-| `type` | `"bar"`, `"line"`, `"area"`, `"point"`, `"pie"` | `"bar"` | a pie draws the first series that has a value above 0, a slice per point (values below 0 have none) |
+| `type` | `"bar"`, `"line"`, `"area"`, `"point"`, `"pie"` | `"bar"` | a pie draws the first series that has a value above 0, a slice per point (values below 0 have none; the log says how many) |
 | `horizontal` | true/false | `false` | bars: the labels down the left, the values across |
 | `stacked` | true/false | `false` | bars and areas: the series on top of each other instead of side by side |
 | `title` | text | `""` | above the chart, with expressions in square brackets |

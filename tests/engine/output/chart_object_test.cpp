@@ -273,7 +273,8 @@ TEST(ChartObjects, PieSlicesOfADatasetFollowTheirShares) {
     tarvex::test::VectorDataset rows({"名称", "数值结果", "参考范围"}, {{Value::text("甲"), Value::integer(50), Value()},
                                                              {Value::text("乙"), Value::text("阴性"), Value()},
                                                              {Value::text("丙"), Value::floating(30), Value()},
-                                                             {Value::text("丁"), Value::text("20"), Value()}});
+                                                             {Value::text("丁"), Value::text("20"), Value()},
+                                                             {Value::text("负"), Value::floating(-5), Value()}});
     const auto p = print_chart(chart_object([](Chart& c) {
                                    c.type = ChartType::Pie;
                                    c.title = "构成";
@@ -281,7 +282,8 @@ TEST(ChartObjects, PieSlicesOfADatasetFollowTheirShares) {
                                }),
                                rows);
     ASSERT_NE(p->word("构成"), nullptr);
-    EXPECT_EQ(p->notes, std::vector<std::string>{"object 结果图: 1 个不是数字的值(\"阴性\")未画出"});
+    EXPECT_EQ(p->notes, (std::vector<std::string>{"object 结果图: 1 个不是数字的值(\"阴性\")未画出",
+                                                  "object 结果图: 1 个负值在饼图中没有扇区, 未画出"}));
     for (const PageImage* image : p->images()) {
         // The disc: the extent of the slices' colours.
         double left = 1e9, right = 0, top = 1e9, bottom = 0;
