@@ -9,11 +9,6 @@
 
 namespace tarvex::engine {
 
-extern const Word<ChartType> kChartTypes[5];
-extern const Word<ChartLegend> kChartLegends[4];
-extern const Word<ChartCategoryLabels> kChartCategoryLabels[4];
-extern const Word<ChartValueLabels> kChartValueLabels[3];
-
 const Word<ChartType> kChartTypes[5] = {{ChartType::Bar, "bar"},
                                         {ChartType::Line, "line"},
                                         {ChartType::Area, "area"},

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/objects/chart_model.h"
+#include "engine/objects/field_io.h"
 #include "engine/objects/object_kind.h"
 
 namespace tarvex::engine {
@@ -27,6 +28,12 @@ public:
 };
 
 const ObjectKind& chart_kind();
+
+//! The document's words of the chart's choices.
+extern const Word<ChartType> kChartTypes[5];
+extern const Word<ChartLegend> kChartLegends[4];
+extern const Word<ChartCategoryLabels> kChartCategoryLabels[4];
+extern const Word<ChartValueLabels> kChartValueLabels[3];
 
 //! A number as a chart's texts write it: the shortest text that reads back
 //! as the same double ("5.92", "-3", "1e+300").

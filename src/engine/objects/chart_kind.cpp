@@ -7,11 +7,6 @@
 
 namespace tarvex::engine {
 
-extern const Word<ChartType> kChartTypes[5];
-extern const Word<ChartLegend> kChartLegends[4];
-extern const Word<ChartCategoryLabels> kChartCategoryLabels[4];
-extern const Word<ChartValueLabels> kChartValueLabels[3];
-
 namespace {
 
 // The panel edits the first series and marks one by one; a template may hold
