@@ -167,8 +167,7 @@ TEST_F(TemplateExample, TheChartExamplePrintsTheReportsNumericResults) {
     std::string chart = page_block("\n### chart\n", "json");
     ASSERT_FALSE(chart.empty()) << "the page has no chart example";
     const std::pair<std::string, std::string> changes[] = {
-        {"\"w\": 120, \"h\": 70,", "\"w\": 180, \"h\": 250, \"horizontal\": true,"},
-        {"\"value_labels\": \"value\",", "\"value_labels\": \"none\","}};
+        {"\"w\": 120, \"h\": 70,", "\"w\": 180, \"h\": 250, \"horizontal\": true,"}};
     for (const auto& [from, to] : changes) {
         const std::size_t at = chart.find(from);
         ASSERT_NE(at, std::string::npos) << from << " in " << chart;

@@ -83,7 +83,7 @@ PDF); it does not stretch.
 | `legend` | `"bottom"`, `"top"`, `"right"`, `"none"` | `"bottom"` | the series' titles (a pie: the slices' labels) with their colours |
 | `category_title`, `value_title` | text | `""` | the titles of the label axis and of the value axis, with expressions |
 | `number_format` | text | `""` | tick labels and value labels as `FormatFloat` writes them (`"0.0"`, `"#,##0"`); empty: as many decimals as the step between ticks needs, value labels as the values read |
-| `category_labels` | `"auto"`, `"horizontal"`, `"slanted"`, `"vertical"` | `"auto"` | how the labels stand: `auto` across when they fit, else turned upright, else every second (third, ...) upright |
+| `category_labels` | `"auto"`, `"horizontal"`, `"slanted"`, `"vertical"` | `"auto"` | how the labels stand: `auto` across when they fit, else turned upright, else every second (third, ...) upright; an upright or slanted label takes at most two fifths of the chart's height, a longer one losing its start |
 | `value_labels` | `"none"`, `"value"`, `"percent"` | `"none"` | each point's value at its bar, point or slice; `percent`: a slice's share of the pie |
 | `value_min`, `value_max` | number or `"auto"` | `"auto"` | the value axis' ends; `auto`: from the values and the marks (bars and areas from 0), rounded out to a tick |
 | `value_step` | number above 0 or `"auto"` | `"auto"` | the distance between ticks; `auto`: 1, 2 or 5 times a power of ten, as many ticks as the axis has room for |
@@ -144,7 +144,7 @@ as a band:
 ```json
 {"kind": "chart", "name": "Chart1", "x": 10, "y": 5, "w": 120, "h": 70,
  "type": "bar", "title": "[db_pat.\"姓名\"] 的结果", "value_title": "数值结果",
- "number_format": "0.0", "value_labels": "value",
+ "number_format": "0.0",
  "series": [{"title": "本次", "color": "#1F77B4", "dataset": "db_detail",
              "value_field": "数值结果", "label_field": "名称"}],
  "marks": [{"value": 10, "label": "10"},
