@@ -13,9 +13,11 @@
 #include "engine/layout_context.h"
 #include "engine/objects/barcode.h"
 #include "engine/objects/line.h"
+#include "engine/objects/money.h"
 #include "engine/objects/object_kind.h"
 #include "engine/objects/picture.h"
 #include "engine/objects/rectangle.h"
+#include "engine/objects/rich_text.h"
 #include "engine/objects/text.h"
 #include "engine/report.h"
 #include "engine/template_stream.h"
@@ -90,6 +92,37 @@ std::map<std::string, std::vector<std::function<void(TemplateObject&)>>> round_t
               b.data = "12345678";
               b.show_text = false;
               b.font = {"Arial", 7, false, true, false, false, 0x00FF00};
+          }}},
+        {"money",
+         {[](TemplateObject& o) {
+             auto& m = o.as<MoneyObject>();
+             m.value = "db_pat.\"金额\" * 2";
+             m.prefix = "人民币";
+             m.yuan_as_circle = true;
+             m.whole_as_zheng = true;
+             m.font = {"黑体", 11, true, false, false, false, 0x0000FF};
+             m.halign = HAlign::Right;
+             m.valign = VAlign::Bottom;
+             m.word_wrap = false;
+             m.stretch = true;
+             m.fill = 0xFFFFE0;
+             m.frame = {true, true, true, true, 0.5, kBlack};
+         }}},
+        {"rich_text",
+         {[](TemplateObject& o) {
+              auto& r = o.as<RichTextObject>();
+              r.text = "<p align=\"center\"><b>说明</b></p>\n10<sup>9</sup>/L [db_pat.\"姓名\"]";
+              r.font = {"宋体", 10.5, false, true, false, false, 0x800000};
+              r.halign = HAlign::Justify;
+              r.valign = VAlign::Center;
+              r.stretch = true;
+              r.fill = 0xE0E0E0;
+              r.frame = {false, true, false, true, 1, 0x00FF00};
+          },
+          [](TemplateObject& o) {
+              auto& r = o.as<RichTextObject>();
+              r.value = "db_pat.\"备注\"";
+              r.codepage = 950;
           }}},
     };
 }
