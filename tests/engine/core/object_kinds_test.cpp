@@ -527,20 +527,24 @@ private:
     int from_, to_, set_rows_;
 };
 
+// The registry entry of a kind made up for a test: its name alone.
+template <class Body>
+const ObjectKind& bare_kind() {
+    static const ObjectKind k = [] {
+        ObjectKind kind;
+        kind.name = std::string(Body::kKind);
+        return kind;
+    }();
+    return k;
+}
+
 class RowsBody final : public ObjectBodyOf<RowsBody> {
 public:
     static constexpr std::string_view kKind = "rows";
     RowsBody(int rows, int set_rows) : rows(rows), set_rows(set_rows) {}
     int rows, set_rows;
     bool operator==(const RowsBody& o) const { return rows == o.rows && set_rows == o.set_rows; }
-    const ObjectKind& kind() const override {
-        static const ObjectKind k = [] {
-            ObjectKind kind;
-            kind.name = "rows";
-            return kind;
-        }();
-        return k;
-    }
+    const ObjectKind& kind() const override { return bare_kind<RowsBody>(); }
     void read(const FieldReader&) override {}
     void write(FieldWriter&) const override {}
     std::unique_ptr<ObjectPrint> print(const TemplateObject&, DrawContext&) const override {
@@ -658,14 +662,7 @@ public:
     explicit MarkupBody(std::string markup) : markup(std::move(markup)) {}
     std::string markup;
     bool operator==(const MarkupBody& o) const { return markup == o.markup; }
-    const ObjectKind& kind() const override {
-        static const ObjectKind k = [] {
-            ObjectKind kind;
-            kind.name = "markup";
-            return kind;
-        }();
-        return k;
-    }
+    const ObjectKind& kind() const override { return bare_kind<MarkupBody>(); }
     void read(const FieldReader&) override {}
     void write(FieldWriter&) const override {}
     std::unique_ptr<ObjectPrint> print(const TemplateObject&, DrawContext& context) const override {
