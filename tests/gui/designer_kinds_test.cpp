@@ -121,6 +121,8 @@ std::vector<KindRow> kind_rows() {
              ASSERT_EQ(marks.size(), 1u);
              EXPECT_EQ(marks[0]->segments.size(), 4u);  // two strokes: a cross, not a tick
          }},
+        // A fixed series' values: the value axis reaches 30 only with the typed ones.
+        {"chart", "series1_values", type_text("12; 30; 18"), prints_text("30")},
         {"diagonal_line", "diagonals", spin_to(2),
          [](const PreparedReport& p) { EXPECT_EQ(items_of<LineItem>(p).size(), 2u); }},
         {"diagonal_line", "text1", type_text("结果"),

@@ -16,6 +16,7 @@
 #include "engine/objects/check_box.h"
 #include "engine/objects/crosstab.h"
 #include "engine/objects/diagonal_line.h"
+#include "engine/objects/chart.h"
 #include "engine/objects/line.h"
 #include "engine/objects/money.h"
 #include "engine/objects/object_kind.h"
@@ -129,6 +130,53 @@ std::map<std::string, std::vector<std::function<void(TemplateObject&)>>> round_t
               x.row_totals = false;
               x.column_totals = false;
               x.line_color = kNoColor;
+          }}},
+        {"chart",
+         {[](TemplateObject& o) {
+              Chart& c = o.as<ChartObject>().chart;
+              c.type = ChartType::Line;
+              c.title = "[db_pat.\"姓名\"] 的结果";
+              c.title_font = {"黑体", 12, false, true, false, false, 0x000080};
+              c.legend = ChartLegend::Right;
+              c.value_title = "数值";
+              c.number_format = "0.00";
+              c.category_labels = ChartCategoryLabels::Slanted;
+              c.value_labels = ChartValueLabels::Value;
+              c.value_min = -2.5;
+              c.value_step = 0.25;
+              c.grid = false;
+              c.markers = false;
+              c.line_width = 2.25;
+              c.fill = 0xF0F0F0;
+              c.frame = {true, true, true, true, 0.5, 0x808080};
+              ChartSeries fixed;
+              fixed.title = "本次";
+              fixed.color = 0x00A000;
+              fixed.values = {{5.92, ""}, {0, "血红蛋白值 / 10"}};
+              fixed.labels = {"RBC", "[db_detail.\"名称\"]"};
+              ChartSeries rows;
+              rows.dataset = "db_detail";
+              rows.value_field = "数值结果";
+              rows.label_field = "名称";
+              c.series = {fixed, rows};
+              ChartMark band;
+              band.range = "[db_detail.\"参考范围\"]";
+              band.label = "参考范围";
+              ChartMark line;
+              line.value = {0, "上限"};
+              line.to = ChartNumber{9.5, ""};
+              line.color = 0x0000FF;
+              line.width = 0.5;
+              line.dashed = false;
+              c.marks = {band, line};
+          },
+          [](TemplateObject& o) {
+              Chart& c = o.as<ChartObject>().chart;
+              c.type = ChartType::Bar;
+              c.horizontal = true;
+              c.stacked = true;
+              c.value_max = 100;
+              c.marks = {ChartMark{}};
           }}},
         {"money",
          {[](TemplateObject& o) {
@@ -368,8 +416,8 @@ TEST(ObjectKinds, RegistryAndRefusedKinds) {
         EXPECT_FALSE(kind->tools.empty()) << kind->name;
         EXPECT_EQ(kind->documentation.rfind("### " + kind->name + "\n", 0), 0u) << kind->name;
     }
-    EXPECT_EQ(find_object_kind("chart"), nullptr);
-    EXPECT_THROW(make_object("chart"), Error);
+    EXPECT_EQ(find_object_kind("no_such_kind"), nullptr);
+    EXPECT_THROW(make_object("no_such_kind"), Error);
     for (const char* json : {R"({"pages": [{"bands": [{"kind": "page_header", "objects": [{"kind": "ole"}]}]}]})"}) {
         try {
             template_from_json(json);
@@ -513,20 +561,24 @@ private:
     int from_, to_, set_rows_;
 };
 
+// The registry entry of a kind made up for a test: its name alone.
+template <class Body>
+const ObjectKind& bare_kind() {
+    static const ObjectKind k = [] {
+        ObjectKind kind;
+        kind.name = std::string(Body::kKind);
+        return kind;
+    }();
+    return k;
+}
+
 class RowsBody final : public ObjectBodyOf<RowsBody> {
 public:
     static constexpr std::string_view kKind = "rows";
     RowsBody(int rows, int set_rows) : rows(rows), set_rows(set_rows) {}
     int rows, set_rows;
     bool operator==(const RowsBody& o) const { return rows == o.rows && set_rows == o.set_rows; }
-    const ObjectKind& kind() const override {
-        static const ObjectKind k = [] {
-            ObjectKind kind;
-            kind.name = "rows";
-            return kind;
-        }();
-        return k;
-    }
+    const ObjectKind& kind() const override { return bare_kind<RowsBody>(); }
     void read(const FieldReader&) override {}
     void write(FieldWriter&) const override {}
     std::unique_ptr<ObjectPrint> print(const TemplateObject&, DrawContext&) const override {
@@ -644,14 +696,7 @@ public:
     explicit MarkupBody(std::string markup) : markup(std::move(markup)) {}
     std::string markup;
     bool operator==(const MarkupBody& o) const { return markup == o.markup; }
-    const ObjectKind& kind() const override {
-        static const ObjectKind k = [] {
-            ObjectKind kind;
-            kind.name = "markup";
-            return kind;
-        }();
-        return k;
-    }
+    const ObjectKind& kind() const override { return bare_kind<MarkupBody>(); }
     void read(const FieldReader&) override {}
     void write(FieldWriter&) const override {}
     std::unique_ptr<ObjectPrint> print(const TemplateObject&, DrawContext& context) const override {
