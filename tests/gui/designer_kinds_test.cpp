@@ -131,6 +131,29 @@ std::vector<KindRow> kind_rows() {
              for (const TextItem* t : items_of<TextItem>(p)) texts.push_back(t->text);
              EXPECT_EQ(texts, (std::vector<std::string>{"结果", "项目"}));
          }},
+        // Without a dataset a cross-tab names its fields: the row fields as
+        // the corner's captions and in its one row, the cell how it
+        // aggregates, and the totals.
+        {"crosstab", "rows", type_text("项目类别，名称"),
+         [](const PreparedReport& p) {
+             std::vector<std::string> texts;
+             for (const TextItem* t : items_of<TextItem>(p)) texts.push_back(t->text);
+             EXPECT_EQ(texts, (std::vector<std::string>{"项目类别", "名称", "", "合计", "[项目类别]", "[名称]", "求和",
+                                                        "", "合计", "", ""}));
+         }},
+        {"crosstab", "column_totals", toggle_to(false),
+         [](const PreparedReport& p) {
+             std::size_t totals = 0;
+             for (const TextItem* t : items_of<TextItem>(p)) totals += t->text == "合计";
+             EXPECT_EQ(totals, 1u);  // the total column's header; no total row
+         }},
+        {"crosstab", "row_height", spin_to(9),
+         [](const PreparedReport& p) {
+             const auto texts = items_of<TextItem>(p);
+             ASSERT_FALSE(texts.empty());
+             for (const TextItem* t : texts) EXPECT_NEAR(t->box.h, 9 * kPointsPerMm, 0.01);
+         }},
+        {"crosstab", "aggregate", choose("count"), prints_text("计数")},
     };
 }
 

@@ -14,6 +14,7 @@
 #include "engine/objects/angled_label.h"
 #include "engine/objects/barcode.h"
 #include "engine/objects/check_box.h"
+#include "engine/objects/crosstab.h"
 #include "engine/objects/diagonal_line.h"
 #include "engine/objects/chart.h"
 #include "engine/objects/line.h"
@@ -96,6 +97,39 @@ std::map<std::string, std::vector<std::function<void(TemplateObject&)>>> round_t
               b.data = "12345678";
               b.show_text = false;
               b.font = {"Arial", 7, false, true, false, false, 0x00FF00};
+          }}},
+        {"crosstab",
+         {[](TemplateObject& o) {
+              auto& x = o.as<CrosstabObject>();
+              x.dataset = "db_detail";
+              x.row_fields = {"项目类别", "名称"};
+              x.column_fields = {"检验日期"};
+              x.value_field = "数值结果";
+              x.aggregate = CrossAggregate::Average;
+              x.order = CrossOrder::Sorted;
+              x.number_format = "0.00";
+              x.header_format = "0";
+              x.empty_text = "-";
+              x.total_label = "总计";
+              x.header_font = {"黑体", 10, false, true, false, false, 0x0000FF};
+              x.font = {"Arial", 8, true, false, true, false, 0x00FF00};
+              x.header_fill = 0xEEEEEE;
+              x.fill = 0xF0F0F0;
+              x.header_halign = HAlign::Left;
+              x.halign = HAlign::Center;
+              x.row_height = 7.5;
+              x.header_width = 30;
+              x.column_width = 15.5;
+              x.line_width = 1.25;
+              x.line_color = 0x808080;
+          },
+          [](TemplateObject& o) {
+              auto& x = o.as<CrosstabObject>();
+              x.row_fields = {"名称"};
+              x.aggregate = CrossAggregate::First;
+              x.row_totals = false;
+              x.column_totals = false;
+              x.line_color = kNoColor;
           }}},
         {"chart",
          {[](TemplateObject& o) {
