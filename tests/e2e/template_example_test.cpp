@@ -68,10 +68,15 @@ protected:
     void register_example() {
         const std::string example = full_example();
         ASSERT_FALSE(example.empty()) << "the page has no full example";
+        register_style(1001, example);
+    }
+
+    //! `document` stored as style `id`.
+    void register_style(int id, const std::string& document) {
         execute("insert into Lab_RptStyle (RptStyleID, Rptclass, othertranstype, RptStyleName, RptStyleObject, "
-                "rptcontentkind, lastmodifydt, RptStyleContent) values (1001, 'LIS', '', '检验报告单(示例)', '', "
+                "rptcontentkind, lastmodifydt, RptStyleContent) values (:id, 'LIS', '', '检验报告单(示例)', '', "
                 "'RMF', '2026-12-12 09:00:00', :content)",
-                {data::Value::blob(data::Blob(example.begin(), example.end()))});
+                {data::Value::integer(id), data::Value::blob(data::Blob(document.begin(), document.end()))});
     }
 };
 
@@ -221,6 +226,44 @@ TEST_F(TemplateExample, TheChartExamplePrintsTheReportsNumericResults) {
         EXPECT_TRUE(lines.insert(std::round(words[name].second)).second) << name;
     }
     EXPECT_EQ(lines.size(), 33u - std::stoul(empty));
+}
+
+// docs/examples/object-kinds.json: every object kind on one A4 page of
+// report 2612010001, tried out as a style with f_tarvex_lc and read back from
+// the PDF's words and from its pixels by the barcode reader.
+TEST_F(TemplateExample, TheObjectKindsExamplePrintsEveryKindOnOnePage) {
+    std::ifstream in(TARVEX_SOURCE_DIR "/docs/examples/object-kinds.json", std::ios::binary);
+    std::stringstream document;
+    document << in.rdbuf();
+    ASSERT_FALSE(document.str().empty());
+    register_style(1002, document.str());
+
+    ASSERT_EQ(TARVEX_EXPORT_FN(*lib, f_tarvex_lc)("2612010001", 1802, 1002, ""), 1) << log_text();
+    const std::string pdf = dir / "pdf/2612010001.pdf";
+    const std::string text = squeeze_blanks(run_command("pdftotext -layout '" + pdf + "' -"));
+    const std::string name = scalar("select PatName from lab_report where reportid = 2612010001");
+    for (const std::string& shown : std::vector<std::string>{
+             "姓名:" + name,                          // text
+             "人民币壹万贰仟叁佰肆拾伍元陆角柒分",  // money
+             "壹仟零贰元整",
+             "×10",                       // rich text
+             "患者",                      // angled label
+             "日期",                      // diagonal line's texts
+             "项目",
+             "数值结果",                  // the chart's title
+             "合计",                      // the cross-tab's totals
+             "第1页 共1页",
+         })
+        EXPECT_NE(text.find(shown), std::string::npos) << shown << "\n" << text;
+
+    // The Code 128 and QR symbols read back from the printed page.
+    const std::string png = dir / "page";
+    run_command("pdftoppm -r 300 -gray -f 1 -l 1 -singlefile -png '" + pdf + "' '" + png + "'");
+    const std::string symbols = run_command("zbarimg --raw -q '" + png + ".png' 2>/dev/null");
+    EXPECT_NE(symbols.find(scalar("select BarCode from lab_report where reportid = 2612010001")), std::string::npos)
+        << symbols;
+    EXPECT_NE(symbols.find(scalar("select QRText from lab_report where reportid = 2612010001")), std::string::npos)
+        << symbols;
 }
 
 }  // namespace
