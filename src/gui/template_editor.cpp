@@ -240,6 +240,7 @@ double TemplateEditor::band_width() const {
 // --- selection ---
 
 void TemplateEditor::select(Selection selection) {
+    if (!(selection == sel_)) cells_ = {};
     sel_ = selection;
     fix_selection();
 }
@@ -330,7 +331,8 @@ const char* TemplateEditor::cursor_name(const Hit& hit) {
     }
 }
 
-void TemplateEditor::press(double x, double y, double tolerance) {
+void TemplateEditor::press(double x, double y, double tolerance, bool extend) {
+    const Selection before = sel_;
     drag_ = Drag{};
     drag_.hit = hit(x, y, tolerance);
     drag_.x0 = x;
@@ -354,6 +356,13 @@ void TemplateEditor::press(double x, double y, double tolerance) {
         case Target::Band: sel_ = {h.band, -1}; break;
         case Target::None: sel_ = {}; break;
     }
+    if (!(before == sel_)) cells_ = {};
+    if (h.target == Target::Object)
+        if (auto cell = cell_at(x, y)) {
+            if (!extend || !(before == sel_)) cells_.row0 = cell->first, cells_.col0 = cell->second;
+            cells_.row1 = cell->first;
+            cells_.col1 = cell->second;
+        }
 }
 
 bool TemplateEditor::drag_to(double x, double y) {
@@ -587,6 +596,10 @@ std::vector<EditorProperty> TemplateEditor::properties() {
     if (TemplateObject* o = selected_object()) {
         for (const auto& p : o->kind().properties)
             if (p.in_panel) out.push_back({p, p.get(*o)});
+        if (auto cells = cell_selection()) {
+            const engine::GridObject& g = o->as<engine::GridObject>();
+            for (const auto& p : cell_properties()) out.push_back({p.info, p.get(g, cells->row0, cells->col0)});
+        }
         return out;
     }
     for (const auto& p : selected_band() ? band_properties() : page_properties()) out.push_back({p, p.get(*this)});
@@ -596,6 +609,7 @@ std::vector<EditorProperty> TemplateEditor::properties() {
 void TemplateEditor::set_property(const std::string& name, const PropertyValue& value, const std::string& part) {
     const std::string key = std::to_string(page_) + "/" + std::to_string(sel_.band) + "/" +
                             std::to_string(sel_.object) + "/" + name + "/" + part;
+    if (set_cell_property(name, value, key)) return;
     if (TemplateObject* o = selected_object()) {
         const engine::ObjectProperty* p = engine::find_object_property(*o, name);
         if (p == nullptr) throw Error("object " + o->name + " has no property " + name);
