@@ -301,6 +301,7 @@ TemplateEditor::Hit TemplateEditor::hit(double x, double y, double tol) const {
             const double hx = r.x + r.w * (h % 3) / 2, hy = r.y + r.h * (h / 3) / 2;
             if (std::abs(x - hx) <= tol && std::abs(y - hy) <= tol) return {Target::Handle, sel_.band, sel_.object, h};
         }
+        if (auto edge = grid_edge(x, y, tol)) return *edge;
     }
     // The topmost object (drawn last).
     for (int b = static_cast<int>(page.bands.size()) - 1; b >= 0; --b)
@@ -327,6 +328,8 @@ const char* TemplateEditor::cursor_name(const Hit& hit) {
         }
         case Target::Object: return "move";
         case Target::BandEdge: return "ns-resize";
+        case Target::GridColumn: return "col-resize";
+        case Target::GridRow: return "row-resize";
         default: return "default";
     }
 }
@@ -353,6 +356,14 @@ void TemplateEditor::press(double x, double y, double tolerance, bool extend) {
             drag_.band_height = current_page().bands[h.band].height;
             dragging_ = true;
             break;
+        case Target::GridColumn:
+        case Target::GridRow: {
+            const engine::GridObject& g = *selected_grid();
+            const auto at = static_cast<std::size_t>(h.handle);
+            drag_.edge_size = h.target == Target::GridColumn ? g.columns[at] : g.rows[at].height;
+            dragging_ = true;
+            break;
+        }
         case Target::Band: sel_ = {h.band, -1}; break;
         case Target::None: sel_ = {}; break;
     }
@@ -373,7 +384,9 @@ bool TemplateEditor::drag_to(double x, double y) {
         push_undo();
         drag_.pushed = true;
     }
-    if (drag_.hit.target == Target::BandEdge) {
+    if (drag_.hit.target == Target::GridColumn || drag_.hit.target == Target::GridRow) {
+        drag_grid_edge(dx, dy);
+    } else if (drag_.hit.target == Target::BandEdge) {
         if (Band* band = selected_band()) band->height = std::max(kMinBandHeight, round_mm(drag_.band_height + dy));
     } else if (TemplateObject* o = selected_object()) {
         if (drag_.hit.target == Target::Object) {

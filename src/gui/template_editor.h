@@ -68,7 +68,9 @@ public:
     const engine::Band* selected_band() const;
 
     // --- hit-testing and the mouse ---
-    enum class Target { None, Handle, Object, BandEdge, Band };
+    //! GridColumn, GridRow: the right edge of column `handle` or the lower
+    //! edge of row `handle` of the selected grid (dragged to resize it).
+    enum class Target { None, Handle, Object, BandEdge, Band, GridColumn, GridRow };
     struct Hit {
         Target target = Target::None;
         int band = -1, object = -1;
@@ -77,7 +79,8 @@ public:
         int handle = -1;
     };
     //! What a press at (x, y) would take: the selected object's handles
-    //! first, then the topmost object, a band's lower edge, a band.
+    //! first, the edges between the selected grid's columns and rows, then
+    //! the topmost object, a band's lower edge, a band.
     Hit hit(double x, double y, double tolerance) const;
     //! The pointer shape over what `hit` finds ("move", "nwse-resize", ...).
     static const char* cursor_name(const Hit& hit);
@@ -163,6 +166,7 @@ private:
         double x0 = 0, y0 = 0;
         engine::Rect origin;  //!< the object's x, y, w, h at the press
         double band_height = 0;
+        double edge_size = 0;  //!< the grid column's width or row's height at the press
         bool pushed = false;
     };
 
@@ -176,6 +180,8 @@ private:
     engine::TemplateObject* text_object();
     engine::GridObject* selected_grid();
     const engine::GridObject* selected_grid() const;
+    std::optional<Hit> grid_edge(double x, double y, double tolerance) const;
+    void drag_grid_edge(double dx, double dy);
     bool set_cell_property(const std::string& name, const engine::PropertyValue& value, const std::string& key);
 
     engine::Template& templ_;

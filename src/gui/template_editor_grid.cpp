@@ -1,6 +1,7 @@
 // The template editor's part for grids: the selected cells, the grid
 // commands and the cells' properties, each edit one step of undo.
 #include <algorithm>
+#include <cmath>
 
 #include "gui/template_editor.h"
 #include "platform/error.h"
@@ -41,6 +42,36 @@ std::optional<std::pair<int, int>> TemplateEditor::cell_at(double x, double y) c
         left += g->columns[static_cast<size_t>(column++)];
     if (row == g->row_count() || column == g->column_count()) return std::nullopt;
     return g->anchor(row, column);
+}
+
+std::optional<TemplateEditor::Hit> TemplateEditor::grid_edge(double x, double y, double tolerance) const {
+    const GridObject* g = selected_grid();
+    if (g == nullptr) return std::nullopt;
+    const engine::Rect box = object_rect(sel_.band, *selected_object());
+    if (x < box.x - tolerance || y < box.y - tolerance || x > box.x + g->width() + tolerance ||
+        y > box.y + g->height() + tolerance)
+        return std::nullopt;
+    double edge = box.x;
+    for (int c = 0; c < g->column_count(); ++c)
+        if (std::abs(x - (edge += g->columns[static_cast<size_t>(c)])) <= tolerance)
+            return Hit{Target::GridColumn, sel_.band, sel_.object, c};
+    edge = box.y;
+    for (int r = 0; r < g->row_count(); ++r)
+        if (std::abs(y - (edge += g->rows[static_cast<size_t>(r)].height)) <= tolerance)
+            return Hit{Target::GridRow, sel_.band, sel_.object, r};
+    return std::nullopt;
+}
+
+// A column's right edge or a row's lower edge dragged: its width or height
+// from what it was at the press, to 0.1 mm, at least 1 mm.
+void TemplateEditor::drag_grid_edge(double dx, double dy) {
+    TemplateObject* o = selected_object();
+    GridObject& g = o->as<GridObject>();
+    const auto at = static_cast<size_t>(drag_.hit.handle);
+    const bool column = drag_.hit.target == Target::GridColumn;
+    double& size = column ? g.columns.at(at) : g.rows.at(at).height;
+    size = std::max(1.0, std::round((drag_.edge_size + (column ? dx : dy)) * 10) / 10);
+    fit_grid_box(*o);
 }
 
 const std::vector<std::pair<std::string, std::string>>& TemplateEditor::grid_commands() {

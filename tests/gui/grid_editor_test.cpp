@@ -199,4 +199,48 @@ TEST(GridEditor, TheTemplateEditorEditsCellsInStepsOfUndo) {
     EXPECT_EQ(e.selected_object()->as<GridObject>().cell(1, 1).col_span, 2);
 }
 
+// The edges between a selected grid's columns and rows are dragged to
+// resize them, each drag one step of undo, the box following.
+TEST(GridEditor, ColumnAndRowEdgesAreDraggedToResize) {
+    Template t = Template::make_new();
+    gui::TemplateEditor e(t);
+    const engine::Rect box = e.object_rect(e.selection().band, e.add_object("grid"));
+    const double x = e.selected_object()->x;
+    using Target = gui::TemplateEditor::Target;
+    struct Case {
+        double x, y, dx, dy;
+        Target target;
+        int index;
+        const char* cursor;
+        std::vector<double> columns, heights;
+        double w, h;
+    } cases[] = {
+        {20, 3, 5, 3, Target::GridColumn, 0, "col-resize", {25, 20, 20}, {6, 6}, 65, 12},
+        {50, 6, -3, 2.5, Target::GridRow, 0, "row-resize", {20, 20, 20}, {8.5, 6}, 60, 14.5},
+        {60, 9, -30, 0, Target::GridColumn, 2, "col-resize", {20, 20, 1}, {6, 6}, 41, 12},  // at least 1 mm
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cursor + std::to_string(c.index));
+        const auto hit = e.hit(box.x + c.x, box.y + c.y, 0.5);
+        EXPECT_EQ(hit.target, c.target);
+        EXPECT_EQ(hit.handle, c.index);
+        EXPECT_STREQ(gui::TemplateEditor::cursor_name(hit), c.cursor);
+        e.press(box.x + c.x, box.y + c.y, 0.5);
+        EXPECT_TRUE(e.drag_to(box.x + c.x + c.dx / 2, box.y + c.y + c.dy / 2));
+        EXPECT_TRUE(e.drag_to(box.x + c.x + c.dx, box.y + c.y + c.dy));
+        EXPECT_TRUE(e.release());
+        const TemplateObject& o = *e.selected_object();
+        const GridObject& g = o.as<GridObject>();
+        EXPECT_EQ(g.columns, c.columns);
+        EXPECT_EQ(g.rows[0].height, c.heights[0]);
+        EXPECT_EQ(g.rows[1].height, c.heights[1]);
+        EXPECT_EQ(o.x, x);
+        EXPECT_DOUBLE_EQ(o.w, c.w);
+        EXPECT_DOUBLE_EQ(o.h, c.h);
+        ASSERT_TRUE(e.undo());
+        EXPECT_EQ(e.selected_object()->as<GridObject>().columns, (std::vector<double>{20, 20, 20}));
+        EXPECT_EQ(e.selected_object()->w, 60);
+    }
+}
+
 }  // namespace

@@ -45,7 +45,10 @@ struct ExactDecimal {
             if (c == '.' && !point) {
                 point = true;
             } else if (c >= '0' && c <= '9') {
-                if (d.units == 0 && c == '0' && !point) continue;
+                if (d.units == 0 && c == '0') {  // leading zeros take no digits
+                    fraction += point;
+                    continue;
+                }
                 if (++digits > 36) return std::nullopt;
                 d.units = d.units * 10 + (c - '0');
                 if (point) ++fraction;
@@ -77,11 +80,20 @@ struct ExactDecimal {
         return d;
     }
 
+    // Whether the value takes `s` decimals within the digits.
+    bool fits(int s) const {
+        if (s <= scale) return true;
+        const __int128 room = kLimit / power(s - scale);
+        return units < room && units > -room;
+    }
+
+    // Scales up only where it fits (fits(s)); down rounding.
     ExactDecimal at_scale(int s) const { return s >= scale ? ExactDecimal{units * power(s - scale), s} : rounded(s); }
 
     // Half away from zero.
     ExactDecimal rounded(int s) const {
         if (s >= scale) return at_scale(s);
+        if (scale - s > 36) return {0, s};  // |units| < 10^36: nothing is left
         const __int128 p = power(scale - s);
         __int128 q = units / p, r = units % p;
         if (r < 0) r = -r;
@@ -89,16 +101,23 @@ struct ExactDecimal {
         return {q, s};
     }
 
+    // The most decimals of the two that both take within the digits.
+    static int common_scale(const ExactDecimal& a, const ExactDecimal& b) {
+        int s = std::max(a.scale, b.scale);
+        while (s > std::min(a.scale, b.scale) && !(a.fits(s) && b.fits(s))) --s;
+        return s;
+    }
+
     // nullopt when the sum leaves the 36 digits.
     std::optional<ExactDecimal> plus(const ExactDecimal& o) const {
-        const int s = std::max(scale, o.scale);
+        const int s = common_scale(*this, o);
         const __int128 sum = at_scale(s).units + o.at_scale(s).units;
         if (sum >= kLimit || sum <= -kLimit) return std::nullopt;
         return ExactDecimal{sum, s};
     }
 
     bool less(const ExactDecimal& o) const {
-        const int s = std::max(scale, o.scale);
+        const int s = common_scale(*this, o);
         return at_scale(s).units < o.at_scale(s).units;
     }
 
@@ -114,7 +133,8 @@ struct ExactDecimal {
         return out;
     }
 
-    std::string text() const {
+    // `decimals` at least: zeros appended (-1: as the value has them).
+    std::string text(int decimals = -1) const {
         __int128 u = units < 0 ? -units : units;
         std::string digits;
         do {
@@ -123,6 +143,7 @@ struct ExactDecimal {
         } while (u > 0);
         if (static_cast<int>(digits.size()) <= scale) digits.insert(0, static_cast<size_t>(scale) + 1 - digits.size(), '0');
         if (scale > 0) digits.insert(digits.size() - static_cast<size_t>(scale), ".");
+        if (decimals > scale) digits += (scale > 0 ? "" : ".") + std::string(static_cast<size_t>(decimals - scale), '0');
         return (units < 0 ? "-" : "") + digits;
     }
 };
@@ -165,7 +186,7 @@ std::string total_text(GridTotal total, int decimals, const std::vector<std::str
         default: break;
     }
     if (!out) return {};
-    return (decimals >= 0 ? out->rounded(decimals) : *out).text();
+    return (decimals >= 0 && decimals < out->scale ? out->rounded(decimals) : *out).text(decimals);
 }
 
 struct PrintedCell {

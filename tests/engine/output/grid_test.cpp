@@ -136,6 +136,17 @@ TEST(Grid, TotalsOfSmallColumns) {
         {{}, GridTotal::Sum, -1, "0"},
         {{}, GridTotal::Average, -1, ""},
         {{"", " "}, GridTotal::Count, -1, "0"},
+        {{"-0.004"}, GridTotal::Sum, 2, "0.00"},
+        {{"0.0000000000000000000000000000000000000000001", "1"}, GridTotal::Sum, -1, "1.000000000000000000"},
+        // At the ends of the digits: no overflow, the finer value rounded
+        // to the decimals the larger takes; beyond them no number or no sum.
+        {{"123456789012345678901234567890", "0.000000000000000001"}, GridTotal::Sum, -1,
+         "123456789012345678901234567890.000000"},
+        {{"1e-400", "2"}, GridTotal::Sum, -1, "2.000000000000000000"},
+        {{"1e401", "2"}, GridTotal::Sum, -1, "2"},
+        {{"99999999999999999999999999999999.5"}, GridTotal::Sum, 4, "99999999999999999999999999999999.5000"},
+        {{"999999999999999999999999999999999999", "1"}, GridTotal::Sum, -1, ""},
+        {{"999999999999999999999999999999999999", "-1"}, GridTotal::Min, -1, "-1"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.values) + " " + word_of(kGridTotalWords, c.total));
