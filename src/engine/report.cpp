@@ -17,19 +17,13 @@
 #include "engine/template_stream.h"
 #include "engine/text_layout.h"
 #include "engine/text_measure.h"
+#include "platform/ascii.h"
 #include "platform/error.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 
 namespace tarvex::engine {
 namespace {
-
-std::string lower(std::string_view s) {
-    std::string out(s);
-    for (auto& c : out)
-        if (c >= 'A' && c <= 'Z') c += 'a' - 'A';
-    return out;
-}
 
 using data::same_name;
 
@@ -273,7 +267,7 @@ TemplateObject* Report::find_object(const std::string& name) { return impl_->tem
 void Report::set_object_property(TemplateObject& object, const std::string& property, std::int64_t value) {
     // Hosts set colours by the names the kinds give them ("font.color" of a
     // text object, "fillcolor" of anything with a fill).
-    const std::string name = lower(property);
+    const std::string name = platform::ascii_lowercase(property);
     if (name != "font.color" && name != "fillcolor") throw Error("SetObjectProperty: unknown property " + property);
     const ObjectProperty* target = nullptr;
     for (const auto& p : object.kind().properties)

@@ -1,21 +1,11 @@
 #include "engine/template.h"
 
 #include "engine/objects/object_kind.h"
+#include "platform/ascii.h"
 #include "platform/error.h"
 
 namespace tarvex::engine {
 namespace {
-
-bool same_name(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        unsigned char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x += 'a' - 'A';
-        if (y >= 'A' && y <= 'Z') y += 'a' - 'A';
-        if (x != y) return false;
-    }
-    return true;
-}
 
 struct PaperSize {
     int code;
@@ -100,7 +90,7 @@ TemplateObject* Template::find_object(const std::string& name) {
     for (auto& page : pages)
         for (auto& band : page.bands)
             for (auto& object : band.objects)
-                if (same_name(object.name, name)) return &object;
+                if (platform::ascii_iequals(object.name, name)) return &object;
     return nullptr;
 }
 

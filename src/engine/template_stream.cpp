@@ -11,11 +11,11 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
-#include <list>
 #include <mutex>
 #include <string_view>
 #include <nlohmann/json.hpp>
 
+#include "common/lru_cache.h"
 #include "engine/objects/field_io.h"
 #include "engine/objects/object_kind.h"
 #include "platform/error.h"
@@ -244,40 +244,24 @@ Template parse_template_stream(const std::uint8_t* bytes, std::size_t size) {
 // id. Streams that fail are not kept: each load reports its error.
 class ParsedTemplates {
 public:
-
     Template get(const std::uint8_t* bytes, std::size_t size) {
         if (size > kMaxKeptStream) return parse_template_stream(bytes, size);
-        const std::size_t hash =
-            std::hash<std::string_view>{}(std::string_view(reinterpret_cast<const char*>(bytes), size));
+        const std::string_view key(reinterpret_cast<const char*>(bytes), size);
         {
             std::lock_guard lock(mutex_);
-            for (auto it = entries_.begin(); it != entries_.end(); ++it) {
-                if (it->hash == hash && it->bytes.size() == size &&
-                    (size == 0 || std::memcmp(it->bytes.data(), bytes, size) == 0)) {
-                    entries_.splice(entries_.begin(), entries_, it);
-                    return entries_.front().parsed;
-                }
-            }
+            if (const Template* known = parsed_.find(key)) return *known;
         }
         Template parsed = parse_template_stream(bytes, size);
         std::lock_guard lock(mutex_);
-        entries_.push_front(Entry{hash, data::Blob(bytes, bytes + size), parsed});
-        if (entries_.size() > kMaxEntries) entries_.pop_back();
+        parsed_.insert(std::string(key), parsed);
         return parsed;
     }
 
 private:
-    static constexpr std::size_t kMaxEntries = 32;
     static constexpr std::size_t kMaxKeptStream = 4u << 20;
 
-    struct Entry {
-        std::size_t hash;
-        data::Blob bytes;
-        Template parsed;
-    };
-
     std::mutex mutex_;
-    std::list<Entry> entries_;  // most recently used first
+    common::TextKeyedLru<Template> parsed_{{.max_entries = 32}};
 };
 
 detail::ProcessObject<ParsedTemplates> parsed_templates;

@@ -7,6 +7,7 @@
 #include "engine/objects/properties.h"
 #include "engine/objects/text.h"
 #include "gui/design_context.h"
+#include "platform/ascii.h"
 #include "platform/error.h"
 
 namespace tarvex::gui {
@@ -24,12 +25,6 @@ constexpr std::size_t kUndoSteps = 50;
 constexpr double kMinBandHeight = 1.0;  // mm
 
 double round_mm(double v) { return std::round(v * 10) / 10; }
-
-std::string lower_ascii(std::string s) {
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return s;
-}
 
 engine::Rect to_points(const engine::Rect& mm) {
     return {mm.x * kPointsPerMm, mm.y * kPointsPerMm, mm.w * kPointsPerMm, mm.h * kPointsPerMm};
@@ -246,12 +241,11 @@ void TemplateEditor::select(Selection selection) {
 }
 
 bool TemplateEditor::select_object(const std::string& name) {
-    const std::string key = lower_ascii(name);
     for (std::size_t p = 0; p < templ_.pages.size(); ++p) {
         const auto& bands = templ_.pages[p].bands;
         for (std::size_t b = 0; b < bands.size(); ++b)
             for (std::size_t i = 0; i < bands[b].objects.size(); ++i)
-                if (lower_ascii(bands[b].objects[i].name) == key) {
+                if (platform::ascii_iequals(bands[b].objects[i].name, name)) {
                     page_ = static_cast<int>(p);
                     sel_ = {static_cast<int>(b), static_cast<int>(i)};
                     return true;
@@ -462,13 +456,12 @@ void TemplateEditor::resize_selection(double dw, double dh) {
 std::string TemplateEditor::unique_name(const std::string& base) const {
     for (int n = 1;; ++n) {
         const std::string name = base + std::to_string(n);
-        const std::string key = lower_ascii(name);
         bool taken = false;
         for (const auto& p : templ_.pages)
             for (const auto& b : p.bands) {
-                if (lower_ascii(b.name) == key) taken = true;
+                if (platform::ascii_iequals(b.name, name)) taken = true;
                 for (const auto& o : b.objects)
-                    if (lower_ascii(o.name) == key) taken = true;
+                    if (platform::ascii_iequals(o.name, name)) taken = true;
             }
         if (!taken) return name;
     }

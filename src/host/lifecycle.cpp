@@ -6,11 +6,11 @@
 #include "host/lifecycle.h"
 
 #include <algorithm>
-#include <cctype>
 #include <memory>
 
 #include "common/public.h"
 #include "engine/report.h"
+#include "platform/ascii.h"
 #include "platform/late_library.h"
 #include "platform/machine.h"
 #include "platform/settings.h"
@@ -83,10 +83,7 @@ std::string HostDirectoryOf(std::string_view path) {
     // A root keeps its separator: "/", "C:\", "C:".
     const bool root = folder == "/" || (folder.size() <= 3 && folder.size() >= 2 && folder[1] == ':');
     if (!root && (folder.back() == '/' || folder.back() == '\\')) folder.pop_back();
-    std::string upper = folder;
-    std::transform(upper.begin(), upper.end(), upper.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    if (upper.find("POWER") != std::string::npos) return ".";
+    if (platform::ascii_ifind(folder, "POWER") != std::string_view::npos) return ".";
     return folder;
 }
 

@@ -16,8 +16,10 @@
 #include <utility>
 #include <vector>
 
+#include "platform/ascii.h"
 #include "platform/error.h"
 #include "platform/paths.h"
+#include "platform/utf8.h"
 
 namespace tarvex::platform {
 namespace {
@@ -31,21 +33,10 @@ namespace {
 std::string short_base(std::string_view base) {
     constexpr std::size_t kKeep = 120;
     if (base.size() <= kKeep) return std::string(base);
-    std::size_t n = kKeep;
-    while (n > 0 && (static_cast<unsigned char>(base[n]) & 0xC0) == 0x80) --n;
-    return std::string(base.substr(0, n));
+    return std::string(base.substr(0, utf8_floor(base, kKeep)));
 }
 
 std::atomic<unsigned> temp_counter{0};
-
-char lower_ascii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool same_ignoring_ascii_case(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (lower_ascii(a[i]) != lower_ascii(b[i])) return false;
-    return true;
-}
 
 }  // namespace
 
@@ -466,7 +457,7 @@ std::string find_ignoring_case(std::string_view folder, std::string_view name) {
     if (d == nullptr) return exact;
     std::vector<std::string> found;
     while (const dirent* e = ::readdir(d)) {
-        if (!same_ignoring_ascii_case(e->d_name, name)) continue;
+        if (!ascii_iequals(e->d_name, name)) continue;
         const std::string candidate = join_path(folder, e->d_name);
         if (::stat(candidate.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) continue;
         found.emplace_back(e->d_name);

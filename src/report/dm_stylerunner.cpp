@@ -10,6 +10,7 @@
 #include "data/field.h"
 #include "engine/report.h"
 #include "gui/window_module.h"
+#include "platform/clock.h"
 #include "platform/error.h"
 #include "platform/files.h"
 #include "platform/keys.h"
@@ -39,10 +40,7 @@ void Tdmd_main::AttachDesignerHandlers() {
             gui::module::show_message(text);
             return;
         }
-        const std::time_t now = std::time(nullptr);
-        std::tm local{};
-        ::localtime_r(&now, &local);
-        const std::string line = common::BuildLogLine(text, local);
+        const std::string line = common::BuildLogLine(text, platform::local_now().tm);
         std::fwrite(line.data(), 1, line.size(), stderr);
     });
     InputQuery = [](const std::string& caption, const std::string& prompt, const std::string& initial) {

@@ -10,6 +10,7 @@
 #include <regex>
 
 #include "common/public.h"
+#include "platform/clock.h"
 #include "platform/codepage.h"
 #include "platform/error.h"
 #include "platform/machine.h"
@@ -256,13 +257,17 @@ TEST_F(FilesTest, LogLineFormat) {
 
 TEST_F(FilesTest, WriteLogAppendsCodePageLines) {
     const std::string log = dir / "打印日志.log";
-    WriteLog("报告单号: 123", log);
-    WriteLog("second", "C:\\打印日志.log");
-    const std::string text = tarvex::platform::to_utf8(read_file(log));
-    const std::regex line(
-        "记录时间:\\d{4}-\\d{2}-\\d{2} \\d{1,2}:\\d{2}:\\d{2}  报告单号: 123\r\n"
-        "记录时间:\\d{4}-\\d{2}-\\d{2} \\d{1,2}:\\d{2}:\\d{2}  second\r\n");
-    EXPECT_TRUE(std::regex_match(text, line)) << text;
+    {
+        const tarvex::platform::FixedClock clock(2017, 4, 26, 9, 5, 3);
+        WriteLog("报告单号: 123", log);
+    }
+    {
+        const tarvex::platform::FixedClock clock(2017, 4, 26, 10, 0, 0);
+        WriteLog("second", "C:\\打印日志.log");
+    }
+    EXPECT_EQ(tarvex::platform::to_utf8(read_file(log)),
+              "记录时间:2017-04-26 9:05:03  报告单号: 123\r\n"
+              "记录时间:2017-04-26 10:00:00  second\r\n");
     // On disk the text is GBK: 记录时间 is BC C7 C2 BC CA B1 BC E4.
     EXPECT_EQ(read_file(log).substr(0, 9), "\xBC\xC7\xC2\xBC\xCA\xB1\xBC\xE4:");
 }

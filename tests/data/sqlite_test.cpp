@@ -10,6 +10,7 @@
 
 #include "data/connection.h"
 #include "data/query.h"
+#include "platform/clock.h"
 #include "platform/error.h"
 #include "../support/expect_error.h"
 #include "../support/read_only_peer.h"
@@ -90,11 +91,12 @@ TEST_F(SqliteQuery, ProceduresRunTheirStoredBodies) {
 
 TEST_F(SqliteQuery, TsqlFormsRun) {
     Query q("aq_temp", &conn);
-    q.set_sql("select getdate()");
-    q.open();
-    auto now = DateTime::parse(q.value(0).to_text());
-    ASSERT_TRUE(now);
-    EXPECT_GE(now->year, 2024);
+    {
+        const tarvex::platform::FixedClock clock(2026, 12, 1, 8, 30, 0);
+        q.set_sql("select getdate()");
+        q.open();
+        EXPECT_EQ(q.value(0).to_text(), "2026-12-01 08:30:00");
+    }
 
     EXPECT_EQ(conn.execute(" update  lab_report  set LastPrint_DT =getdate(),Print_Count = isnull(Print_Count,0) + 1,"
                            "exprint_count = isnull(exprint_count,0) + 1   where reportid =1001"),

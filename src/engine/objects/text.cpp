@@ -17,13 +17,6 @@ constexpr double kEps = 0.01;  // points
 
 bool blank(const std::string& s) { return s.find_first_not_of(" \t\r\n") == std::string::npos; }
 
-std::string lower(std::string_view s) {
-    std::string out(s);
-    for (auto& c : out)
-        if (c >= 'A' && c <= 'Z') c += 'a' - 'A';
-    return out;
-}
-
 // Bytes of the longest start of the text that fits `height` in its box,
 // ending at a character (and, for words of letters, at a blank).
 size_t fitting_prefix(const TextItem& item, double height, TextMeasurer& measurer) {
@@ -91,7 +84,7 @@ private:
 
 }  // namespace
 
-bool barcode_font(const Font& f) { return lower(f.family).find("128") != std::string::npos; }
+bool barcode_font(const Font& f) { return f.family.find("128") != std::string::npos; }
 
 std::pair<TextItem, std::optional<TextItem>> divide_text_item(TextItem item, double cut, TextMeasurer& measurer,
                                                              double page) {
