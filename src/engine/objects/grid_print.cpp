@@ -69,7 +69,7 @@ struct ExactDecimal {
             if (exp_negative) exponent = -exponent;
         }
         if (i != s.size()) return std::nullopt;
-        d.scale = fraction - exponent;
+        d.scale = d.units == 0 ? 0 : fraction - exponent;
         if (d.scale < 0) {
             if (d.units != 0 && digits - d.scale > 36) return std::nullopt;
             d.units *= power(-d.scale);
