@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <set>
+#include <utility>
 
 #include "engine/objects/grid.h"
 #include "engine/text_measure.h"
@@ -207,10 +208,7 @@ public:
 
     double height(const Rect& box) override { return std::max(box.h, rows_height(header_) + rows_height(body_)); }
 
-    void draw(const Rect& box, std::vector<Item>& out) override {
-        double y = draw_rows(header_, 0, header_.size(), box, box.y, out);
-        draw_rows(body_, 0, body_.size(), box, y, out);
-    }
+    void draw(const Rect& box, std::vector<Item>& out) override { draw_rows_of(box, body_.size(), out); }
 
     std::optional<Split> split(const Rect& box, double room, double) override {
         const double head_rows = rows_height(header_);
@@ -230,8 +228,7 @@ public:
             parts.rest_height = head_rows + rows_height(body_);
             return parts;
         }
-        const double y = draw_rows(header_, 0, header_.size(), box, box.y, parts.head);
-        draw_rows(body_, 0, fit, box, y, parts.head);
+        draw_rows_of(box, fit, parts.head);
         if (fit < body_.size()) {
             std::vector<PrintedRow> rest(body_.begin() + static_cast<std::ptrdiff_t>(fit), body_.end());
             rest.front().joined = false;
@@ -249,16 +246,27 @@ private:
         return h;
     }
 
-    double draw_rows(const std::vector<PrintedRow>& rows, size_t from, size_t to, const Rect& box, double y,
-                     std::vector<Item>& out) const {
-        for (size_t r = from; r < to; ++r) {
+    // The header rows and the first `body` body rows: every fill first, so
+    // no cell's fill covers a neighbour's border, then texts and borders.
+    void draw_rows_of(const Rect& box, size_t body, std::vector<Item>& out) const {
+        std::vector<Item> fills, cells;
+        const double y = draw_rows(header_, header_.size(), box, box.y, fills, cells);
+        draw_rows(body_, body, box, y, fills, cells);
+        out.insert(out.end(), std::make_move_iterator(fills.begin()), std::make_move_iterator(fills.end()));
+        out.insert(out.end(), std::make_move_iterator(cells.begin()), std::make_move_iterator(cells.end()));
+    }
+
+    double draw_rows(const std::vector<PrintedRow>& rows, size_t to, const Rect& box, double y,
+                     std::vector<Item>& fills, std::vector<Item>& cells) const {
+        for (size_t r = 0; r < to; ++r) {
             for (const PrintedCell& c : rows[r].cells) {
                 TextItem t = c.item;
                 t.box.x = box.x + x_[static_cast<size_t>(c.column)];
                 t.box.y = y;
                 t.box.h = 0;
                 for (size_t k = r; k < std::min(to, r + static_cast<size_t>(c.row_span)); ++k) t.box.h += rows[k].height;
-                out.push_back(std::move(t));
+                if (t.fill != kNoColor) fills.push_back(RectItem{t.box, std::exchange(t.fill, kNoColor), {}});
+                cells.push_back(std::move(t));
             }
             y += rows[r].height;
         }

@@ -302,6 +302,7 @@ TEST(Grid, MergedCellsBordersAndTextsReadBackFromThePdf) {
     EXPECT_TRUE(image.near(x_between, top + 2 * mm, kWhite)) << "a border inside the merged cell";
     EXPECT_TRUE(image.near(x_between, top + 15 * mm, kBlack, 120)) << "no border between single cells";
     EXPECT_TRUE(image.near(left, top + 2 * mm, kBlack, 120)) << "no border left of the merged cell";
+    EXPECT_TRUE(image.near(x_between, top + 35 * mm, kBlack, 120)) << "a fill over its neighbour's border";
     EXPECT_TRUE(image.near(left + 55 * mm, top + 38 * mm, 0x00FFFF)) << "no fill";
     EXPECT_TRUE(image.near(left + 55 * mm, top + 40 * mm, 0xFF0000, 80)) << "no blue bottom border";
     EXPECT_TRUE(image.near(left + 70 * mm + 0.2, top + 35 * mm, 0x00FFFF)) << "a right border the cell does not have";
