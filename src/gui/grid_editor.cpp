@@ -22,9 +22,11 @@ struct Anchor {
 
 std::vector<Anchor> anchors(const GridObject& g) {
     std::vector<Anchor> out;
+    const std::vector<bool> covered = g.covered();
     for (int r = 0; r < g.row_count(); ++r)
         for (int c = 0; c < g.column_count(); ++c)
-            if (g.is_anchor(r, c)) out.push_back({r, c, g.cell(r, c).row_span, g.cell(r, c).col_span});
+            if (!covered[static_cast<size_t>(r * g.column_count() + c)])
+                out.push_back({r, c, g.cell(r, c).row_span, g.cell(r, c).col_span});
     return out;
 }
 
@@ -72,12 +74,13 @@ void merge_cells(GridObject& g, CellRange range) {
     if (r.row0 == r.row1 && r.col0 == r.col1) throw Error("select more than one cell to merge");
     if (g.section(r.row0) != g.section(r.row1))
         throw Error("cells of the header, data and footer rows cannot be merged with each other");
+    const std::vector<bool> covered = g.covered();
     GridCell& top = g.cell(r.row0, r.col0);
     for (int row = r.row0; row <= r.row1; ++row)
         for (int c = r.col0; c <= r.col1; ++c) {
             if (row == r.row0 && c == r.col0) continue;
             GridCell& other = g.cell(row, c);
-            if (g.is_anchor(row, c) && !other.text.empty()) top.text += (top.text.empty() ? "" : "\n") + other.text;
+            if (!covered[static_cast<size_t>(row * g.column_count() + c)] && !other.text.empty()) top.text += (top.text.empty() ? "" : "\n") + other.text;
             other.text.clear();
             other.row_span = other.col_span = 1;
         }
@@ -287,10 +290,11 @@ const CellProperty* find_cell_property(const std::string& name) {
 void set_cells_property(GridObject& g, CellRange range, const CellProperty& property, const PropertyValue& value) {
     const CellRange r = whole_cells(g, range);
     const bool row = property.info.name.rfind("row.", 0) == 0, column = property.info.name.rfind("column.", 0) == 0;
+    const std::vector<bool> covered = g.covered();
     for (int k = r.row0; k <= r.row1; ++k)
         for (int c = r.col0; c <= r.col1; ++c) {
             if ((row && c != r.col0) || (column && k != r.row0)) continue;
-            if (!row && !column && !g.is_anchor(k, c)) continue;
+            if (!row && !column && covered[static_cast<size_t>(k * g.column_count() + c)]) continue;
             property.set(g, k, c, value);
         }
 }

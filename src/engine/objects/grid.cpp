@@ -149,10 +149,11 @@ namespace {
 void set_column_count(GridObject& g, int n) {
     while (g.column_count() > n) {
         const int last = g.column_count() - 1;
-        for (int r = 0; r < g.row_count(); ++r) {
-            auto [ar, ac] = g.anchor(r, last);
-            if (ac < last && ar == r) g.cell(ar, ac).col_span = last - ac;
-        }
+        const std::vector<bool> covered = g.covered();
+        for (int r = 0; r < g.row_count(); ++r)
+            for (int c = 0; c < last; ++c)
+                if (!covered[static_cast<size_t>(r * g.column_count() + c)] && c + g.cell(r, c).col_span > last)
+                    g.cell(r, c).col_span = last - c;
         g.columns.pop_back();
         for (auto& row : g.rows) row.cells.pop_back();
     }
@@ -173,10 +174,11 @@ void set_row_count(GridObject& g, int n) {
     while (g.row_count() > n) {
         const int last = g.row_count() - g.footer_rows - 1;
         if (last < g.header_rows) throw Error("property row_count: delete header or footer rows in the grid itself");
-        for (int c = 0; c < g.column_count(); ++c) {
-            auto [ar, ac] = g.anchor(last, c);
-            if (ar < last && ac == c) g.cell(ar, ac).row_span = last - ar;
-        }
+        const std::vector<bool> covered = g.covered();
+        for (int r = 0; r < last; ++r)
+            for (int c = 0; c < g.column_count(); ++c)
+                if (!covered[static_cast<size_t>(r * g.column_count() + c)] && r + g.cell(r, c).row_span > last)
+                    g.cell(r, c).row_span = last - r;
         g.rows.erase(g.rows.begin() + last);
     }
     while (g.row_count() < n) {
@@ -225,9 +227,11 @@ ObjectProperty section_property(const char* name, const char* label, int GridObj
         g.*member = static_cast<int>(d);
         if (g.header_rows + g.footer_rows > g.row_count())
             throw Error("property " + n + ": header and footer rows are more than the grid's rows");
+        const std::vector<bool> covered = g.covered();
         for (int r = 0; r < g.row_count(); ++r)
             for (int c = 0; c < g.column_count(); ++c)
-                if (g.is_anchor(r, c) && g.section(r + g.cell(r, c).row_span - 1) != g.section(r))
+                if (!covered[static_cast<size_t>(r * g.column_count() + c)] &&
+                    g.section(r + g.cell(r, c).row_span - 1) != g.section(r))
                     throw Error("property " + n + ": merged cells would lie across header, data and footer rows");
         o.as<GridObject>() = std::move(g);
     };

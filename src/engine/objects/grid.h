@@ -9,6 +9,7 @@
 //
 // Everything here but the kind's functions is inline: the designer's grid
 // editing works on these fields from the window module.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -101,6 +102,24 @@ public:
                 if ((r != row || c != column) && r + a.row_span > row && c + a.col_span > column) return {r, c};
             }
         return {row, column};
+    }
+
+    //! For each cell, row by row, whether another cell's merge covers it:
+    //! what is_anchor answers, for the whole grid at once.
+    std::vector<bool> covered() const {
+        const size_t n = columns.size();
+        std::vector<bool> out(rows.size() * n);
+        for (size_t r = 0; r < rows.size(); ++r)
+            for (size_t c = 0; c < n; ++c) {
+                if (out[r * n + c]) continue;
+                const GridCell& a = rows[r].cells[c];
+                const size_t row_end = std::min(rows.size(), r + static_cast<size_t>(std::max(1, a.row_span)));
+                const size_t col_end = std::min(n, c + static_cast<size_t>(std::max(1, a.col_span)));
+                for (size_t k = r; k < row_end; ++k)
+                    for (size_t m = c; m < col_end; ++m)
+                        if (k != r || m != c) out[k * n + m] = true;
+            }
+        return out;
     }
 
     //! Whether (row, column) is drawn: not covered by another cell's merge.

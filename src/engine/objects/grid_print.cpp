@@ -280,7 +280,8 @@ private:
 // Builds the printed rows of the grid, section by section.
 class GridPrinter {
 public:
-    GridPrinter(const GridObject& grid, DrawContext& context) : grid_(grid), context_(context), values_(grid.columns.size()) {
+    GridPrinter(const GridObject& grid, DrawContext& context) : grid_(grid), context_(context), covered_(grid.covered()),
+          values_(grid.columns.size()) {
         double x = 0;
         for (double w : grid.columns) {
             x_.push_back(x);
@@ -312,7 +313,7 @@ private:
             PrintedRow row;
             row.height = grid_.rows[r].height * kPointsPerMm;
             for (int c = 0; c < grid_.column_count(); ++c)
-                if (grid_.is_anchor(r, c)) row.cells.push_back(cell(r, c, section));
+                if (!covered_[static_cast<size_t>(r * grid_.column_count() + c)]) row.cells.push_back(cell(r, c, section));
             out.push_back(std::move(row));
         }
         grow_rows(out, first);
@@ -362,6 +363,7 @@ private:
     const GridObject& grid_;
     DrawContext& context_;
     std::vector<double> x_;
+    std::vector<bool> covered_;
     std::vector<std::vector<std::string>> values_;  // each column's data texts, for totals
     std::set<int> noted_;
 };

@@ -257,6 +257,41 @@ TEST(Grid, RefusesMergesAndCountsThatCannotPrint) {
     }
 }
 
+// The counts of columns and rows set as properties (the panel, hosts):
+// columns go at the right, data rows after the last one; merges reaching
+// into what goes end before it; the result reads back.
+TEST(Grid, ColumnAndRowCountsKeepMergesWhole) {
+    TemplateObject o = make_object("grid");
+    GridObject& g = o.as<GridObject>();
+    g.rows.assign(4, GridRow{6, std::vector<GridCell>(3)});
+    g.header_rows = 1;
+    g.footer_rows = 1;
+    g.cell(0, 0).col_span = 3;                       // the header across all columns
+    g.cell(1, 1).row_span = g.cell(1, 1).col_span = 2;  // data rows 1-2, columns 1-2
+    const auto set = [&](const char* name, double v) { find_object_property(o, name)->set(o, v); };
+    set("column_count", 2);
+    EXPECT_EQ(g.cell(0, 0).col_span, 2);
+    EXPECT_EQ(g.cell(1, 1).col_span, 1);
+    set("row_count", 3);
+    EXPECT_EQ(g.cell(1, 1).row_span, 1);
+    EXPECT_EQ(g.footer_rows, 1);
+    set("row_count", 5);
+    set("column_count", 4);
+    EXPECT_EQ(g.row_count(), 5);
+    EXPECT_EQ(g.section(4), GridSection::Footer);
+    EXPECT_EQ(g.section(3), GridSection::Data);
+    Template t = Template::make_new();
+    t.pages[0].bands.push_back(Band{});
+    t.pages[0].bands[0].objects.push_back(o);
+    EXPECT_TRUE(template_from_json(template_to_json(t)).pages[0].bands[0].objects[0] == o);
+    // Header and footer rows are deleted in the grid itself, not by the count.
+    set("header_rows", 2);
+    set("footer_rows", 3);
+    EXPECT_THROW(set("row_count", 4), Error);
+    EXPECT_THROW(set("header_rows", 3), Error);  // more than the rows
+    EXPECT_EQ(g.row_count(), 5);
+}
+
 // What prints, read back from the PDF: the texts at their cells (the merged
 // header centred over both columns), the merged cell without the border
 // between its columns and the single cells with it, a cell's own border
