@@ -58,7 +58,10 @@ A dataset that takes no part in the report prints no data rows, and the
 report's log says so. The data dictionary lists the datasets and fields each
 kind of report offers. The grid is drawn at its column widths and row
 heights from the top-left corner of its box, and is as tall as its rows
-(the box grows to it, as a stretching text's does).
+(the box grows to it, as a stretching text's does). Put a grid whose data
+rows repeat in a band that stretches (`"stretch": true`): the band then
+grows with it and what lies below it moves down; a band that does not
+stretch keeps its height, and the grid is drawn whole over what follows.
 
 | key | type | default | meaning |
 |---|---|---|---|
