@@ -36,9 +36,10 @@ GtkWidget* find_widget(GtkWidget* w, const std::string& name) {
 // editor is not of the kind the row expects.
 using Edit = std::function<bool(GtkWidget*)>;
 
-// Types into an entry or a text view.
+// Types into an entry (also a choice one may type into) or a text view.
 Edit type_text(const std::string& text) {
     return [text](GtkWidget* w) {
+        if (GTK_IS_COMBO_BOX(w) && gtk_combo_box_get_has_entry(GTK_COMBO_BOX(w))) w = gtk_bin_get_child(GTK_BIN(w));
         if (GTK_IS_ENTRY(w)) {
             gtk_entry_set_text(GTK_ENTRY(w), text.c_str());
             return true;
@@ -154,6 +155,23 @@ std::vector<KindRow> kind_rows() {
              for (const TextItem* t : texts) EXPECT_NEAR(t->box.h, 9 * kPointsPerMm, 0.01);
          }},
         {"crosstab", "aggregate", choose("count"), prints_text("计数")},
+        // A new grid's first cell is selected: the panel edits its text.
+        {"grid", "cell_text", type_text("血常规"), prints_text("血常规")},
+        // Its dataset, then the header row deleted with the panel's button:
+        // the data row's first cell is selected, and its field prints for
+        // the record.
+        {"grid", "dataset",
+         [](GtkWidget* w) {
+             GtkWidget* window = gtk_widget_get_toplevel(w);
+             if (!type_text("db_detail")(w) || !gui::click_button(GTK_WINDOW(window), "grid_delete_row")) return false;
+             GtkWidget* cell = find_widget(window, "cell_text");  // the panel shows the selected cell anew
+             return cell != nullptr && type_text("[db_detail.\"名称\"]")(cell);
+         },
+         [](const PreparedReport& p) {
+             std::vector<std::string> texts;
+             for (const TextItem* t : items_of<TextItem>(p)) texts.push_back(t->text);
+             EXPECT_EQ(texts, (std::vector<std::string>{"白细胞", "", ""}));
+         }},
     };
 }
 

@@ -17,6 +17,7 @@
 #include "engine/objects/crosstab.h"
 #include "engine/objects/diagonal_line.h"
 #include "engine/objects/chart.h"
+#include "engine/objects/grid.h"
 #include "engine/objects/line.h"
 #include "engine/objects/money.h"
 #include "engine/objects/object_kind.h"
@@ -251,6 +252,31 @@ std::map<std::string, std::vector<std::function<void(TemplateObject&)>>> round_t
              d.fill = 0xF0F0F0;
              d.frame = Frame{};
          }}},
+        {"grid",
+         {[](TemplateObject& o) {
+              auto& g = o.as<GridObject>();
+              g.dataset = "db_detail";
+              g.columns = {30, 12.5};
+              g.rows.assign(4, GridRow{7.5, std::vector<GridCell>(2)});
+              g.header_rows = 2;
+              g.footer_rows = 1;
+              g.stretch = false;
+              g.fill = 0xEEEEEE;
+              GridCell& head = g.cell(0, 0);
+              head.text = "检验结果";
+              head.col_span = 2;
+              head.row_span = 2;
+              head.font = {"黑体", 12, true, false, false, false, 0x0000FF};
+              head.halign = HAlign::Center;
+              head.valign = VAlign::Bottom;
+              head.word_wrap = false;
+              head.fill = 0xC0C0C0;
+              head.frame = {false, true, false, true, 1.5, 0x00FF00};
+              g.cell(2, 1).text = "[db_detail.\"数值结果\"]";
+              g.cell(3, 1).total = GridTotal::Average;
+              g.cell(3, 1).decimals = 2;
+          },
+          [](TemplateObject& o) { o.as<GridObject>().cell(1, 2).text = "x"; }}},
     };
 }
 
