@@ -19,6 +19,7 @@
 
 #include <unistd.h>
 
+#include "cups_server.h"
 #include "dialog_style.h"
 #include "lab_host.h"
 
@@ -187,7 +188,7 @@ TEST_F(HostWindows, PreviewShowsTheReportAndRecordsNothing) {
 // A style's dialog comes before the preview and the print; cancelled, the
 // job shows and prints nothing, records nothing and answers as a preview
 // closed without printing does, with no page prepared.
-TEST_F(HostWindows, CancellingAStyleDialogShowsPrintsAndRecordsNothing) {
+TEST_F(HostWindows, AStyleDialogCancelledPrintsNothingAndAnotherThreadPrintsItsDefaults) {
     give_every_style_a_dialog(connection());
     auto tarvex = TARVEX_EXPORT_FN(lib(), f_tarvex);
     const struct {
@@ -214,6 +215,18 @@ TEST_F(HostWindows, CancellingAStyleDialogShowsPrintsAndRecordsNothing) {
     EXPECT_EQ(cancelled, 2u) << log;
     EXPECT_NE(log.find("已撤销打印记录,报告单号:2612010001"), std::string::npos) << log;
     EXPECT_EQ(log.find("report dialog not shown"), std::string::npos) << log;
+
+    // This thread has the windows now: a print from another thread goes on
+    // without the dialog, on its defaults, and says why.
+    CupsServer cups;
+    if (!cups.why_not().empty()) GTEST_SKIP() << cups.why_not();
+    EXPECT_EQ(std::async(std::launch::async, [&] { return tarvex("2612010001", 4); }).get(), 1) << print_log();
+    const std::string printed = cups.wait_for_output();
+    ASSERT_EQ(printed.rfind("%PDF", 0), 0u) << cups.logs();
+    write_file(dir / "printed.pdf", printed);
+    EXPECT_NE(run_command("pdftotext '" + dir / "printed.pdf" + "' -").find(std::string("备注:") + kDefaultRemark),
+              std::string::npos);
+    EXPECT_NE(print_log().find("report dialog not shown (wrong thread)"), std::string::npos) << print_log();
 }
 
 struct DesignerCase {
