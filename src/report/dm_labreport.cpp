@@ -172,6 +172,8 @@ int Tdmd_main::PrintLabReport(const std::string& report_no, int output_mode, std
                     else
                         run_name = report_no + "(" + std::to_string(k) + ")";
                     const int run = RunLabReport(StyleId, output_mode, false, run_name);
+                    // Cancelling the report's dialog ends the job there.
+                    if (rm_report.dialog_cancelled()) break;
                     if (run >= 0) {
                         any_printed = true;
                         pages += run;
@@ -179,13 +181,18 @@ int Tdmd_main::PrintLabReport(const std::string& report_no, int output_mode, std
                         first_failure = run;
                     }
                 }
-                return first_failure != 0 ? failed_print(first_failure) : pages;
+                if (first_failure != 0) return failed_print(first_failure);
+                if (!any_printed) failed_print(pages);
+                return pages;
             }
         }
 
         rm_report.set_preview_buttons(kPreviewButtons);
         WritePrintLog("报告ID:" + report_no + " 样式ID:" + std::to_string(StyleId));
         const int result = RunLabReport(StyleId, output_mode, false, report_no);
+        // A cancelled dialog printed nothing: the job answers as a preview
+        // closed without printing, with no page prepared, and keeps no record.
+        if (rm_report.dialog_cancelled()) return failed_print(result);
         return result < 0 ? failed_print(result) : result;
     } catch (const std::exception& e) {
         WritePrintLog("报告单号: " + report_no + " 打印失败,错误信息:" + e.what());
