@@ -131,15 +131,12 @@ std::pair<TextItem, std::optional<TextItem>> divide_text_item(TextItem item, dou
     return {std::move(item), std::move(rest)};
 }
 
-bool TextObject::operator==(const TextObject& o) const {
-    return text == o.text && font == o.font && halign == o.halign && valign == o.valign && word_wrap == o.word_wrap &&
-           stretch == o.stretch && fill == o.fill && same_frame(frame, o.frame) && conditions == o.conditions;
+bool TextLook::same_look(const TextLook& o) const {
+    return font == o.font && halign == o.halign && valign == o.valign && word_wrap == o.word_wrap &&
+           stretch == o.stretch && fill == o.fill && same_frame(frame, o.frame);
 }
 
-const ObjectKind& TextObject::kind() const { return text_kind(); }
-
-void TextObject::read(const FieldReader& in) {
-    in.text("text", text);
+void TextLook::read_look(const FieldReader& in) {
     font = in.font("font", font);
     in.word("halign", kHAlignWords, halign, "alignment");
     in.word("valign", kVAlignWords, valign, "alignment");
@@ -147,6 +144,36 @@ void TextObject::read(const FieldReader& in) {
     in.flag("stretch", stretch);
     in.color("fill", fill);
     frame = in.frame("frame");
+}
+
+void TextLook::write_look(FieldWriter& out) const {
+    out.font("font", font);
+    out.word("halign", word_of(kHAlignWords, halign));
+    out.word("valign", word_of(kVAlignWords, valign));
+    out.flag("word_wrap", word_wrap);
+    out.flag("stretch", stretch);
+    out.color("fill", fill);
+    out.frame("frame", frame);
+}
+
+void TextLook::apply_look(TextItem& item) const {
+    item.font = font;
+    item.halign = halign;
+    item.valign = valign;
+    item.word_wrap = word_wrap;
+    item.fill = fill;
+    item.frame = frame;
+}
+
+bool TextObject::operator==(const TextObject& o) const {
+    return text == o.text && same_look(o) && conditions == o.conditions;
+}
+
+const ObjectKind& TextObject::kind() const { return text_kind(); }
+
+void TextObject::read(const FieldReader& in) {
+    in.text("text", text);
+    read_look(in);
     conditions.clear();
     auto list = in.array("conditions");
     if (!list) return;
@@ -175,13 +202,7 @@ void TextObject::read(const FieldReader& in) {
 
 void TextObject::write(FieldWriter& out) const {
     out.text("text", text);
-    out.font("font", font);
-    out.word("halign", word_of(kHAlignWords, halign));
-    out.word("valign", word_of(kVAlignWords, valign));
-    out.flag("word_wrap", word_wrap);
-    out.flag("stretch", stretch);
-    out.color("fill", fill);
-    out.frame("frame", frame);
+    write_look(out);
     nlohmann::json list = nlohmann::json::array();
     for (const auto& c : conditions) {
         // A condition still without an expression (as the designer adds
@@ -204,8 +225,7 @@ void TextObject::expressions(std::vector<ExpressionUse>& out) const {
 std::unique_ptr<ObjectPrint> TextObject::print(const TemplateObject&, DrawContext& context) const {
     TextItem item;
     item.text = context.text(text);
-    item.font = font;
-    item.fill = fill;
+    apply_look(item);
     // The first condition that holds on this row sets the look.
     for (size_t i = 0; i < conditions.size(); ++i) {
         const TextCondition& c = conditions[i];
@@ -222,10 +242,6 @@ std::unique_ptr<ObjectPrint> TextObject::print(const TemplateObject&, DrawContex
         if (c.bold) item.font.bold = *c.bold;
         break;
     }
-    item.halign = halign;
-    item.valign = valign;
-    item.word_wrap = word_wrap;
-    item.frame = frame;
     std::optional<std::vector<int>> bars;
     if (barcode_font(font) && !item.text.empty()) {
         try {
