@@ -3,6 +3,7 @@
 #include "engine/objects/field_io.h"
 #include "engine/objects/money_words.h"
 #include "engine/objects/properties.h"
+#include "engine/objects/text_look_properties.h"
 #include "engine/objects/text.h"
 
 namespace tarvex::engine {
@@ -95,17 +96,7 @@ std::vector<ObjectProperty> money_properties() {
                                    [](auto& m) -> auto& { return m.yuan_as_circle; }));
     p.push_back(choice_property<M>("whole", "整数结尾", kWholeWords, {"整", "正"},
                                    [](auto& m) -> auto& { return m.whole_as_zheng; }));
-    add_font_properties<M>(p, "font", [](auto& m) -> auto& { return m.font; });
-    auto fill = colour_property<M>("fill", "背景颜色", true, [](auto& m) -> auto& { return m.fill; });
-    fill.host_name = "fillcolor";
-    p.push_back(std::move(fill));
-    add_frame_properties<M>(p, "frame", [](auto& m) -> auto& { return m.frame; });
-    p.push_back(choice_property<M>("halign", "水平对齐", kHAlignWords, {"左", "居中", "右", "两端"},
-                                   [](auto& m) -> auto& { return m.halign; }));
-    p.push_back(choice_property<M>("valign", "垂直对齐", kVAlignWords, {"上", "居中", "下"},
-                                   [](auto& m) -> auto& { return m.valign; }));
-    p.push_back(bool_property<M>("word_wrap", "自动换行", [](auto& m) -> auto& { return m.word_wrap; }));
-    p.push_back(bool_property<M>("stretch", "随内容伸展", [](auto& m) -> auto& { return m.stretch; }));
+    add_text_look_properties<M>(p);
     return p;
 }
 

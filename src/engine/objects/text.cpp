@@ -7,6 +7,7 @@
 #include "engine/code128.h"
 #include "engine/objects/field_io.h"
 #include "engine/objects/properties.h"
+#include "engine/objects/text_look_properties.h"
 #include "engine/text_measure.h"
 #include "platform/error.h"
 
@@ -356,18 +357,11 @@ std::vector<ObjectProperty> text_properties() {
     using T = TextObject;
     std::vector<ObjectProperty> p = common_object_properties();
     p.push_back(text_property<T>("text", "文本/表达式", [](auto& t) -> auto& { return t.text; }, PropertyType::Template));
-    add_font_properties<T>(p, "font", [](auto& t) -> auto& { return t.font; });
-    p.back().host_name = "font.color";
-    auto fill = colour_property<T>("fill", "背景颜色", true, [](auto& t) -> auto& { return t.fill; });
-    fill.host_name = "fillcolor";
-    p.push_back(std::move(fill));
-    add_frame_properties<T>(p, "frame", [](auto& t) -> auto& { return t.frame; });
-    p.push_back(choice_property<T>("halign", "水平对齐", kHAlignWords, {"左", "居中", "右", "两端"},
-                                   [](auto& t) -> auto& { return t.halign; }));
-    p.push_back(choice_property<T>("valign", "垂直对齐", kVAlignWords, {"上", "居中", "下"},
-                                   [](auto& t) -> auto& { return t.valign; }));
-    p.push_back(bool_property<T>("word_wrap", "自动换行", [](auto& t) -> auto& { return t.word_wrap; }));
-    p.push_back(bool_property<T>("stretch", "随内容伸展", [](auto& t) -> auto& { return t.stretch; }));
+    const size_t font_at = p.size();
+    add_text_look_properties<T>(p);
+    // Hosts set a text object's colour; the kinds set like one keep theirs.
+    for (size_t i = font_at; i < p.size(); ++i)
+        if (p[i].name == "font.color") p[i].host_name = "font.color";
     p.push_back(member_property<T, std::vector<TextCondition>>("conditions", "条件格式 (首个成立的条件生效)",
                                                                PropertyType::Conditions,
                                                                [](auto& t) -> auto& { return t.conditions; }));
