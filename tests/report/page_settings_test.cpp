@@ -11,6 +11,7 @@
 #include "platform/error.h"
 
 #include "engine/template.h"
+#include "dm_inside.h"
 #include "report/dm_main.h"
 
 namespace tarvex::report {
@@ -46,7 +47,7 @@ protected:
 };
 
 TEST_F(PageSettings, DefaultsKeepTheTemplate) {
-    EXPECT_EQ(dm.PaperSize, -99);
+    EXPECT_EQ(inside(dm).page.PaperSize, -99);
     dm.ApplyPageSettings();
     EXPECT_EQ(page(1).paper_code, 13);
     EXPECT_EQ(page(1).orientation, Orientation::Landscape);
@@ -68,8 +69,8 @@ TEST_F(PageSettings, CustomPaperOnEveryPage) {
 
 TEST_F(PageSettings, PaperCodeDropsWidthAndHeight) {
     dm.SetPageSettings(9, 2, 5, 5, 8, 8, 0.0, 0.0, "");
-    EXPECT_EQ(dm.PaperWidth, 0.0);
-    EXPECT_EQ(dm.PaperHeight, 0.0);
+    EXPECT_EQ(inside(dm).page.PaperWidth, 0.0);
+    EXPECT_EQ(inside(dm).page.PaperHeight, 0.0);
     dm.ApplyPageSettings();
     for (int i = 0; i < 2; ++i) {
         EXPECT_EQ(page(i).paper_code, 9);
@@ -118,9 +119,9 @@ TEST_F(PageSettings, MarginsRoundToWholeMicrometres) {
 
 TEST_F(PageSettings, EmptyPrinterNameKeepsTheEnginesPrinter) {
     const std::string before = dm.rm_report.printer_name();
-    dm.PrinterName = "old";
+    inside(dm).page.PrinterName = "old";
     dm.SetPageSettings(9, 1, 0, 0, 1, 1, 1, 1, "");
-    EXPECT_EQ(dm.PrinterName, "");
+    EXPECT_EQ(inside(dm).page.PrinterName, "");
     EXPECT_EQ(dm.rm_report.printer_name(), before);
 }
 
@@ -128,17 +129,17 @@ TEST_F(PageSettings, EmptyPrinterNameKeepsTheEnginesPrinter) {
 // the name, and the log says that neither it nor a default exists.
 TEST_F(PageSettings, UnknownPrinterWithoutAnyPrinterIsLogged) {
     test::TempDir host;
-    dm.HostDir = host.path() + "/";
+    inside(dm).session.HostDir = host.path() + "/";
     const test::ScopedEnv no_server("CUPS_SERVER", host / "no-cups.sock");
     EXPECT_EQ(dm.SetPageSettings(9, 1, 0, 0, 1, 1, 1, 1, "WARD3-LASER"), 0);
-    EXPECT_EQ(dm.PrinterName, "WARD3-LASER");
+    EXPECT_EQ(inside(dm).page.PrinterName, "WARD3-LASER");
     const std::string log = platform::to_utf8(test::read_file(host / "打印日志.LOG"));
     EXPECT_NE(log.find("打印机[WARD3-LASER]不存在,也没有默认打印机"), std::string::npos) << log;
 }
 
 TEST_F(PageSettings, NumbersNoPageCanHaveAreRefusedWithALogLine) {
     test::TempDir host;
-    dm.HostDir = host.path() + "/";
+    inside(dm).session.HostDir = host.path() + "/";
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const struct {
         std::int32_t paper;
@@ -159,10 +160,10 @@ TEST_F(PageSettings, NumbersNoPageCanHaveAreRefusedWithALogLine) {
         const std::string log = platform::to_utf8(test::read_file(host / "打印日志.LOG"));
         EXPECT_NE(log.find(c.line), std::string::npos) << log;
         // Nothing of the refused call was kept.
-        EXPECT_EQ(dm.PaperSize, -99);
-        EXPECT_EQ(dm.Orientation, 1);
-        EXPECT_EQ(dm.MarginLeft, -99.0);
-        EXPECT_EQ(dm.MarginBottom, -99.0);
+        EXPECT_EQ(inside(dm).page.PaperSize, -99);
+        EXPECT_EQ(inside(dm).page.Orientation, 1);
+        EXPECT_EQ(inside(dm).page.MarginLeft, -99.0);
+        EXPECT_EQ(inside(dm).page.MarginBottom, -99.0);
     }
     // The limits themselves and a negative ("keep") margin of any size are taken.
     EXPECT_EQ(dm.SetPageSettings(256, 1, 1000, 1000, 1000, -1e300, 0, 1000, ""), 0);
@@ -171,7 +172,7 @@ TEST_F(PageSettings, NumbersNoPageCanHaveAreRefusedWithALogLine) {
     expect_margins(0, 1000, 12, 0, 1000);
 
     // Settings that bypassed the check never reach the engine's conversions.
-    dm.MarginRight = 3e6;
+    inside(dm).page.MarginRight = 3e6;
     try {
         dm.ApplyPageSettings();
         ADD_FAILURE() << "no error";
