@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/objects/text.h"
 #include "engine/render.h"
 #include "engine/report.h"
 #include "engine/template.h"
@@ -50,17 +51,17 @@ Report& long_text_report() {
         band.kind = BandKind::MasterData;
         band.height = 10;
         band.stretch = true;
-        TemplateObject text;
-        text.kind = ObjectKind::Text;
+        TemplateObject text = make_object("text");
         text.name = "description";
-        text.text = "[长文本]";
-        text.font.family = "宋体";
-        text.font.size = 9;
+        auto& body = text.as<TextObject>();
+        body.text = "[长文本]";
+        body.font.family = "宋体";
+        body.font.size = 9;
         text.x = 0;
         text.y = 0;
         text.w = 180;
         text.h = 10;
-        text.stretch = true;
+        body.stretch = true;
         band.objects.push_back(text);
         t.pages[0].bands = {band};
         return r;

@@ -11,10 +11,12 @@
 
 #include "common/public.h"
 #include "platform/codepage.h"
+#include "platform/clock.h"
 #include "platform/datetime.h"
 #include "platform/error.h"
 #include "platform/machine.h"
 #include "platform/paths.h"
+#include "platform/utf8.h"
 
 namespace tarvex::common {
 namespace {
@@ -280,10 +282,7 @@ std::string CutLogText(std::string_view message) {
     if (message.size() <= kLogTextLimit) return std::string(message);
     // The head names the operation and the tail usually holds the reason of
     // a failure (after the statement or argument that made the line long).
-    const auto boundary = [&](std::size_t at) {
-        while (at > 0 && at < message.size() && (static_cast<unsigned char>(message[at]) & 0xC0) == 0x80) --at;
-        return at;
-    };
+    const auto boundary = [&](std::size_t at) { return platform::utf8_floor(message, at); };
     const std::size_t head = boundary(kLogTextLimit * 3 / 4);
     const std::size_t tail = boundary(message.size() - kLogTextLimit / 4);
     return std::string(message.substr(0, head)) + "……(日志内容过长,此处略去" + std::to_string(tail - head) +
@@ -291,9 +290,7 @@ std::string CutLogText(std::string_view message) {
 }
 
 void WriteLogLines(const std::vector<std::string>& parts, std::string_view file_name) {
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    ::localtime_r(&now, &local);
+    const std::tm local = platform::local_now().tm;
     // A caller's 1 MB argument in a failure line would make a 1 MB line; a
     // line break in it would make a line that is not the library's.
     std::string text;

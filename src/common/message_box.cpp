@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "common/public.h"
+#include "platform/clock.h"
 
 namespace tarvex::common {
 namespace {
@@ -13,10 +14,7 @@ std::mutex g_mutex;
 MessageBoxHandler g_handler;
 
 void log_to_stderr(const std::string& text) {
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    ::localtime_r(&now, &local);
-    const std::string line = BuildLogLine(text, local);
+    const std::string line = BuildLogLine(text, platform::local_now().tm);
     std::fwrite(line.data(), 1, line.size(), stderr);
     std::fflush(stderr);
 }

@@ -2,6 +2,7 @@
 #include <limits>
 
 #include "common/public.h"
+#include "platform/ascii.h"
 #include "platform/error.h"
 
 namespace tarvex::common {
@@ -62,12 +63,7 @@ std::string GetTagValue(std::string_view text, std::string_view name) {
     auto end = rest.find(close);
     if (end != std::string_view::npos) rest = rest.substr(0, end);
     rest = trim(rest);
-    if (rest.size() == 4) {
-        std::string upper(rest);
-        for (char& c : upper)
-            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-        if (upper == "NULL") return {};
-    }
+    if (platform::ascii_iequals(rest, "NULL")) return {};
     return std::string(rest);
 }
 

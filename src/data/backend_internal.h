@@ -37,6 +37,8 @@ public:
 
     //! Fault injection: the nth step from now fails once.
     void arm_fault(int nth) { fault_countdown_ = nth; }
+    //! Whether an armed fault has not been reached yet.
+    bool fault_pending() const { return fault_countdown_ > 0; }
 
 protected:
     //! Called before every database step; throws when an armed fault is due.

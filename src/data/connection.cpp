@@ -1,10 +1,10 @@
 #include "data/connection.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "data/backend_internal.h"
 #include "data/field.h"
+#include "platform/ascii.h"
 #include "platform/error.h"
 #include "platform/paths.h"
 #include "platform/settings.h"
@@ -17,16 +17,6 @@ std::string trim(std::string_view s) {
     if (b == std::string_view::npos) return {};
     auto e = s.find_last_not_of(" \t\r\n");
     return std::string(s.substr(b, e - b + 1));
-}
-
-std::string upper(std::string_view s) {
-    std::string r(s);
-    for (auto& c : r) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return r;
-}
-
-bool starts_with_ci(std::string_view s, std::string_view prefix) {
-    return s.size() >= prefix.size() && same_name(s.substr(0, prefix.size()), prefix);
 }
 
 bool secret_key(std::string_view key) {
@@ -63,21 +53,21 @@ Provider provider_of(const std::vector<ConnectionKey>& keys) {
     }
     std::string name = trim(*p);
     if (same_name(name, "sqlite")) return Provider::SQLite;
-    if (starts_with_ci(name, "sqloledb") || starts_with_ci(name, "sqlncli") || starts_with_ci(name, "msoledbsql"))
-        return Provider::SqlServer;
-    if (starts_with_ci(name, "msdasql")) return Provider::Odbc;
+    for (const char* sql_server : {"sqloledb", "sqlncli", "msoledbsql"})
+        if (platform::ascii_istarts_with(name, sql_server)) return Provider::SqlServer;
+    if (platform::ascii_istarts_with(name, "msdasql")) return Provider::Odbc;
     throw Error("database provider \"" + name + "\" is not supported (use SQLite, SQLOLEDB or MSDASQL)");
 }
 
 std::string sql_server_odbc(const std::vector<ConnectionKey>& keys) {
     std::string driver = platform::setting("TARVEX_ODBC_DRIVER", "FreeTDS");
-    const bool freetds = upper(driver).find("FREETDS") != std::string::npos ||
-                         upper(driver).find("TDSODBC") != std::string::npos;
+    const bool freetds = platform::ascii_ifind(driver, "FREETDS") != std::string_view::npos ||
+                         platform::ascii_ifind(driver, "TDSODBC") != std::string_view::npos;
     std::string out = "Driver=" + (driver.find('/') != std::string::npos ? odbc_value(driver) : "{" + driver + "}") + ";";
 
     std::string source = trim(find_key(keys, "data source") ? *find_key(keys, "data source")
                                                              : (find_key(keys, "server") ? *find_key(keys, "server") : ""));
-    if (starts_with_ci(source, "tcp:")) source = source.substr(4);
+    if (platform::ascii_istarts_with(source, "tcp:")) source = source.substr(4);
     std::string host = source, port;
     if (auto comma = source.find(','); comma != std::string::npos) {
         host = trim(source.substr(0, comma));
@@ -285,5 +275,6 @@ std::int64_t Connection::execute(std::string_view sql, const std::vector<Value>&
 }
 
 void Connection::inject_fault(int nth_step) { backend().arm_fault(nth_step); }
+bool Connection::fault_pending() const { return backend_ && backend_->fault_pending(); }
 
 }  // namespace tarvex::data

@@ -91,6 +91,9 @@ public:
     //! transaction command; 1 = the next one) fail with an error, once. Lets
     //! tests prove that a failure half-way leaves no half-written data.
     void inject_fault(int nth_step);
+    //! Whether the fault of inject_fault is still to come: the steps taken
+    //! since were fewer than it waits for (false once the backend is closed).
+    bool fault_pending() const;
 
     //! The backend, for the query and dataset classes of this layer.
     detail::Backend& backend();

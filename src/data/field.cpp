@@ -33,16 +33,6 @@ std::optional<Decimal> to_decimal(const Value& v) {
 
 }  // namespace
 
-bool same_name(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (a[i] == b[i]) continue;
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    }
-    return true;
-}
-
 int find_field(const std::vector<FieldDef>& fields, std::string_view name) {
     for (std::size_t i = 0; i < fields.size(); ++i)
         if (same_name(fields[i].name, name)) return static_cast<int>(i);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "data/value.h"
+#include "platform/ascii.h"
 
 namespace tarvex::data {
 
@@ -52,8 +53,9 @@ Value convert_for_field(const FieldDef& field, Value value);
 //! Position of `name` in `fields` without regard to letter case, -1 when absent.
 int find_field(const std::vector<FieldDef>& fields, std::string_view name);
 
-//! Letter-case-insensitive equality of two names (ASCII letters folded; other
-//! characters, Chinese ones included, compared as they are).
-bool same_name(std::string_view a, std::string_view b);
+//! Whether two names of fields, datasets or connection keys are the same:
+//! ASCII letters folded, other characters (Chinese ones included) compared
+//! as they are, whatever the locale.
+inline bool same_name(std::string_view a, std::string_view b) noexcept { return platform::ascii_iequals(a, b); }
 
 }  // namespace tarvex::data

@@ -4,6 +4,7 @@
 #include <tuple>
 
 #include "data/field.h"
+#include "platform/ascii.h"
 #include "platform/error.h"
 
 namespace tarvex::data {
@@ -13,16 +14,6 @@ bool space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 [[noreturn]] void fault(std::string_view text, std::size_t at, const std::string& what) {
     throw Error("filter \"" + std::string(text) + "\": " + what + " at position " + std::to_string(at + 1));
-}
-
-int fold_compare(std::string_view a, std::string_view b) {
-    std::size_t n = std::min(a.size(), b.size());
-    for (std::size_t i = 0; i < n; ++i) {
-        int x = std::tolower(static_cast<unsigned char>(a[i]));
-        int y = std::tolower(static_cast<unsigned char>(b[i]));
-        if (x != y) return x < y ? -1 : 1;
-    }
-    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
 std::optional<Decimal> number_of(const Value& v) {
@@ -167,7 +158,7 @@ bool filter_compare(const Value& v, const FilterCondition& c) {
             return holds(c.op, key(a) < key(*b) ? -1 : (key(*b) < key(a) ? 1 : 0));
         }
     }
-    return holds(c.op, fold_compare(v.to_text(), c.operand.to_text()));
+    return holds(c.op, platform::ascii_icompare(v.to_text(), c.operand.to_text()));
 }
 
 }  // namespace tarvex::data

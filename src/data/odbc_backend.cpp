@@ -8,8 +8,9 @@
 #include <list>
 #include <string>
 #include <type_traits>
-#include <unordered_map>
+#include <memory>
 
+#include "common/lru_cache.h"
 #include "data/backend_internal.h"
 #include "platform/error.h"
 #include "platform/late_library.h"
@@ -132,7 +133,7 @@ public:
     }
 
     ~OdbcBackend() override {
-        for (auto& e : lru_) odbc().SQLFreeHandle(SQL_HANDLE_STMT, e.second);
+        statements_.clear();
         if (in_tx_) odbc().SQLEndTran(SQL_HANDLE_DBC, dbc_, SQL_ROLLBACK);
         odbc().SQLDisconnect(dbc_);
         odbc().SQLFreeHandle(SQL_HANDLE_DBC, dbc_);
@@ -212,9 +213,11 @@ private:
     SQLHENV env_ = SQL_NULL_HENV;
     SQLHDBC dbc_ = SQL_NULL_HDBC;
     bool in_tx_ = false;
-    static constexpr std::size_t kCacheSize = 32;
-    std::list<std::pair<std::string, SQLHSTMT>> lru_;
-    std::unordered_map<std::string, decltype(lru_)::iterator> cache_;
+    struct FreeStatement {
+        void operator()(SQLHSTMT st) const { odbc().SQLFreeHandle(SQL_HANDLE_STMT, st); }
+    };
+    // Prepared statements by their text; freed before the connection.
+    common::TextKeyedLru<std::unique_ptr<void, FreeStatement>> statements_{{.max_entries = 32}};
 
     // Keeps the buffers of bound parameters alive until the statement ran.
     struct Binder {
@@ -264,9 +267,12 @@ private:
                 blobs.push_back(v.as_blob());
                 auto len = static_cast<SQLLEN>(blobs.back().size());
                 lens.push_back(len);
+                // An empty blob has no bytes to point at; a null pointer
+                // would be taken for a null value.
+                static std::uint8_t no_bytes = 0;
                 rc = odbc().SQLBindParameter(st, n, SQL_PARAM_INPUT, SQL_C_BINARY, SQL_LONGVARBINARY,
-                                      static_cast<SQLULEN>(std::max<SQLLEN>(len, 1)), 0, blobs.back().data(), len,
-                                      &lens.back());
+                                      static_cast<SQLULEN>(std::max<SQLLEN>(len, 1)), 0,
+                                      len == 0 ? &no_bytes : blobs.back().data(), len, &lens.back());
                 break;
             }
             case ValueKind::DateTime: {
@@ -312,10 +318,7 @@ private:
     }
 
     SQLHSTMT statement(const std::string& sql) {
-        if (auto it = cache_.find(sql); it != cache_.end()) {
-            lru_.splice(lru_.begin(), lru_, it->second);
-            return it->second->second;
-        }
+        if (const auto* known = statements_.find(sql)) return known->get();
         SQLHSTMT st = fresh_statement();
         std::string text = sql;
         if (!SQL_SUCCEEDED(odbc().SQLPrepare(st, reinterpret_cast<SQLCHAR*>(text.data()), static_cast<SQLINTEGER>(text.size())))) {
@@ -323,13 +326,7 @@ private:
             odbc().SQLFreeHandle(SQL_HANDLE_STMT, st);
             throw Error(msg);
         }
-        lru_.emplace_front(sql, st);
-        cache_[sql] = lru_.begin();
-        if (lru_.size() > kCacheSize) {
-            cache_.erase(lru_.back().first);
-            odbc().SQLFreeHandle(SQL_HANDLE_STMT, lru_.back().second);
-            lru_.pop_back();
-        }
+        statements_.insert(sql, std::unique_ptr<void, FreeStatement>(st));
         return st;
     }
 

@@ -1,17 +1,10 @@
 #include "data/row_dataset.h"
 
-#include <cctype>
-
+#include "platform/ascii.h"
 #include "platform/error.h"
 
 namespace tarvex::data {
 namespace {
-
-std::string fold(std::string_view s) {
-    std::string r(s);
-    for (auto& c : r) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return r;
-}
 
 const Value& null_value() {
     static const Value v;
@@ -70,19 +63,19 @@ std::string RowDataset::field_text(std::string_view name) const {
 }
 
 void RowDataset::set_display_handler(std::string_view field, DisplayTextHandler handler) {
-    if (handler) display_handlers_[fold(field)] = std::move(handler);
-    else display_handlers_.erase(fold(field));
+    if (handler) display_handlers_[platform::ascii_lowercase(field)] = std::move(handler);
+    else display_handlers_.erase(platform::ascii_lowercase(field));
     bind_handlers();
 }
 
 bool RowDataset::has_display_handler(std::string_view field) const {
-    return display_handlers_.count(fold(field)) > 0;
+    return display_handlers_.count(platform::ascii_lowercase(field)) > 0;
 }
 
 void RowDataset::bind_handlers() {
     bound_handlers_.assign(fields_.size(), nullptr);
     for (std::size_t i = 0; i < fields_.size(); ++i) {
-        auto it = display_handlers_.find(fold(fields_[i].name));
+        auto it = display_handlers_.find(platform::ascii_lowercase(fields_[i].name));
         if (it != display_handlers_.end()) bound_handlers_[i] = it->second;
     }
 }

@@ -5,30 +5,24 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
-#include <list>
-#include <unordered_map>
+#include <memory>
 
+#include "common/lru_cache.h"
 #include "data/backend_internal.h"
 #include "data/tsql_internal.h"
+#include "platform/ascii.h"
 #include "platform/error.h"
 #include "platform/paths.h"
 
 namespace tarvex::data::detail {
 namespace {
 
-std::string lower_ascii(std::string_view s) {
-    std::string r(s);
-    for (auto& c : r) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return r;
-}
-
 enum class Decl { None, Decimal, DateTime };
 
 Decl decl_of(const char* decltype_text) {
     if (!decltype_text) return Decl::None;
-    std::string d = lower_ascii(decltype_text);
+    std::string d = platform::ascii_lowercase(decltype_text);
     if (d.find("dec") != std::string::npos || d.find("numeric") != std::string::npos ||
         d.find("money") != std::string::npos)
         return Decl::Decimal;
@@ -131,15 +125,14 @@ public:
 private:
     sqlite3* db_ = nullptr;
     bool in_tx_ = false;
-    // Prepared statements by their text, least recently used last.
-    static constexpr std::size_t kCacheSize = 64;
-    std::list<std::pair<std::string, sqlite3_stmt*>> lru_;
-    std::unordered_map<std::string, decltype(lru_)::iterator> cache_;
+    struct Finalize {
+        void operator()(sqlite3_stmt* st) const { sqlite3_finalize(st); }
+    };
+    // Prepared statements by their text.
+    common::TextKeyedLru<std::unique_ptr<sqlite3_stmt, Finalize>> statements_{{.max_entries = 64}};
 
     void close_all() noexcept {
-        for (auto& e : lru_) sqlite3_finalize(e.second);
-        lru_.clear();
-        cache_.clear();
+        statements_.clear();
         if (db_) sqlite3_close_v2(db_);
         db_ = nullptr;
     }
@@ -180,7 +173,7 @@ private:
         std::string mode;
         if (sqlite3_step(st) == SQLITE_ROW) {
             auto p = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-            if (p) mode = lower_ascii(p);
+            if (p) mode = platform::ascii_lowercase(p);
         }
         sqlite3_finalize(st);
         return mode;
@@ -197,20 +190,11 @@ private:
 
     // A cached statement for a text holding exactly one statement.
     sqlite3_stmt* cached(const std::string& text) {
-        if (auto it = cache_.find(text); it != cache_.end()) {
-            lru_.splice(lru_.begin(), lru_, it->second);
-            return it->second->second;
-        }
-        return nullptr;
+        const auto* known = statements_.find(text);
+        return known ? known->get() : nullptr;
     }
     void remember(const std::string& text, sqlite3_stmt* st) {
-        lru_.emplace_front(text, st);
-        cache_[text] = lru_.begin();
-        if (lru_.size() > kCacheSize) {
-            cache_.erase(lru_.back().first);
-            sqlite3_finalize(lru_.back().second);
-            lru_.pop_back();
-        }
+        statements_.insert(text, std::unique_ptr<sqlite3_stmt, Finalize>(st));
     }
 
     std::optional<std::string> procedure_body(const std::string& name) {
@@ -319,7 +303,15 @@ private:
         int ncol = -1;
         std::vector<Decl> decls;
         for (;;) {
-            step("step");
+            try {
+                step("step");
+            } catch (...) {
+                // Ended as a failed step ends it: a statement left part-read
+                // would hold its read snapshot, and the connection's next
+                // write would fail on a database that others changed since.
+                sqlite3_reset(st);
+                throw;
+            }
             int rc = sqlite3_step(st);
             if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
                 std::string msg = sqlite3_errmsg(db_);

@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "data/tsql_internal.h"
+#include "platform/ascii.h"
 #include "platform/error.h"
 
 namespace tarvex::data::detail {
@@ -21,12 +22,7 @@ bool ident_start(char c) {
 
 bool is_space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
 
-char lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
-
-bool iequals(std::string_view a, std::string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return lower(x) == lower(y); });
-}
+using platform::ascii_iequals;
 
 // End of a quoted run starting at s[i] (the quote); a doubled quote stays
 // inside. An unterminated run ends at the end of the text.
@@ -77,7 +73,7 @@ constexpr std::array<std::string_view, 9> kHints = {
     "nolock", "readpast", "rowlock", "updlock", "holdlock", "readuncommitted", "tablock", "paglock", "xlock"};
 
 bool is_hint(std::string_view word) {
-    return std::any_of(kHints.begin(), kHints.end(), [&](std::string_view h) { return iequals(h, word); });
+    return std::any_of(kHints.begin(), kHints.end(), [&](std::string_view h) { return ascii_iequals(h, word); });
 }
 
 // When s[i] == '(' opens a list of table hints only, the index just past the
@@ -106,7 +102,7 @@ std::size_t match_hint_list(std::string_view s, std::size_t i) {
 void drop_trailing_with(std::string& out) {
     std::size_t e = out.size();
     while (e > 0 && is_space(out[e - 1])) --e;
-    if (e >= 4 && iequals(std::string_view(out).substr(e - 4, 4), "with") &&
+    if (e >= 4 && ascii_iequals(std::string_view(out).substr(e - 4, 4), "with") &&
         (e == 4 || !ident_char(out[e - 5]))) {
         e -= 4;
         while (e > 0 && is_space(out[e - 1])) --e;
@@ -120,7 +116,7 @@ constexpr std::array<std::string_view, 28> kKeywords = {
     "savepoint", "release", "end", "set", "declare", "if", "truncate", "merge"};
 
 bool is_keyword(std::string_view word) {
-    return std::any_of(kKeywords.begin(), kKeywords.end(), [&](std::string_view k) { return iequals(k, word); });
+    return std::any_of(kKeywords.begin(), kKeywords.end(), [&](std::string_view k) { return ascii_iequals(k, word); });
 }
 
 // Reads an object name at s[i]: word, [bracketed] or "quoted" parts joined by
@@ -179,8 +175,8 @@ std::optional<std::vector<ProcArg>> parse_args(std::string_view s, std::size_t i
         if (!ident_start(s[k])) return false;
         std::size_t e = k;
         while (e < s.size() && ident_char(s[e])) ++e;
-        return is_keyword(s.substr(k, e - k)) || iequals(s.substr(k, e - k), "exec") ||
-               iequals(s.substr(k, e - k), "execute");
+        return is_keyword(s.substr(k, e - k)) || ascii_iequals(s.substr(k, e - k), "exec") ||
+               ascii_iequals(s.substr(k, e - k), "execute");
     };
     if (batch_end(i)) {
         *stop = i;
@@ -231,7 +227,7 @@ std::optional<std::vector<ProcArg>> parse_args(std::string_view s, std::size_t i
             std::size_t b = i;
             while (i < s.size() && ident_char(s[i])) ++i;
             std::string_view w = s.substr(b, i - b);
-            arg.value = iequals(w, "null") ? Value() : Value::text(std::string(w));
+            arg.value = ascii_iequals(w, "null") ? Value() : Value::text(std::string(w));
         } else {
             return std::nullopt;
         }
@@ -291,7 +287,7 @@ std::string rewrite_tsql(std::string_view s) {
             if ((word == "N" || word == "n") && i < s.size() && s[i] == '\'') {
                 continue;  // N'text' is just 'text' here
             }
-            if (iequals(word, "isnull")) {
+            if (ascii_iequals(word, "isnull")) {
                 std::size_t k = skip_space_and_comments(s, i);
                 if (k < s.size() && s[k] == '(') {
                     out += (word[0] == 'I' ? "IFNULL" : "ifnull");
@@ -348,7 +344,7 @@ namespace {
 std::size_t word_end(std::string_view s, std::size_t at, std::string_view word) {
     std::size_t e = at;
     while (e < s.size() && ident_char(s[e])) ++e;
-    return e > at && iequals(s.substr(at, e - at), word) ? e : std::string_view::npos;
+    return e > at && ascii_iequals(s.substr(at, e - at), word) ? e : std::string_view::npos;
 }
 
 }  // namespace
@@ -405,7 +401,7 @@ std::optional<ProcCall> parse_proc_call(std::string_view s) {
     std::size_t b = i;
     while (i < s.size() && ident_char(s[i])) ++i;
     std::string_view first = s.substr(b, i - b);
-    if (iequals(first, "exec") || iequals(first, "execute")) {
+    if (ascii_iequals(first, "exec") || ascii_iequals(first, "execute")) {
         std::size_t stop = s.size();
         ProcCall call = parse_exec(s, i, stop);
         // A statement after the call without a ';': a batch.
@@ -430,7 +426,7 @@ std::optional<ProcCall> parse_proc_call(std::string_view s) {
 ProcCall parse_batch_call(std::string_view s, std::size_t at, std::size_t& end) {
     std::size_t i = at;
     while (i < s.size() && ident_char(s[i])) ++i;
-    if (!iequals(s.substr(at, i - at), "exec") && !iequals(s.substr(at, i - at), "execute"))
+    if (!ascii_iequals(s.substr(at, i - at), "exec") && !ascii_iequals(s.substr(at, i - at), "execute"))
         throw Error("not a procedure call: " + std::string(s.substr(at, 40)));
     // The call ends at its ';' at the latest.
     const std::string_view statement = s.substr(0, statement_end(s, at));

@@ -2,10 +2,11 @@
 
 #include <algorithm>
 #include <charconv>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+
+#include "platform/clock.h"
 
 namespace tarvex::data {
 
@@ -118,11 +119,8 @@ std::optional<DateTime> DateTime::parse(std::string_view text) {
 }
 
 DateTime DateTime::now() {
-    using namespace std::chrono;
-    auto tp = system_clock::now();
-    std::time_t t = system_clock::to_time_t(tp);
-    std::tm tm{};
-    localtime_r(&t, &tm);
+    const platform::LocalTime local = platform::local_now();
+    const std::tm& tm = local.tm;
     DateTime d;
     d.year = tm.tm_year + 1900;
     d.month = tm.tm_mon + 1;
@@ -130,7 +128,7 @@ DateTime DateTime::now() {
     d.hour = tm.tm_hour;
     d.minute = tm.tm_min;
     d.second = tm.tm_sec;
-    d.millisecond = static_cast<int>(duration_cast<milliseconds>(tp.time_since_epoch()).count() % 1000);
+    d.millisecond = local.millisecond;
     return d;
 }
 

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "platform/error.h"
+#include "platform/utf8.h"
 
 namespace tarvex::engine::code128 {
 namespace {
@@ -87,20 +88,13 @@ std::vector<int> encode(std::string_view data) {
 std::vector<int> decode_font_text(std::string_view utf8) {
     if (utf8.empty()) throw Error("Code 128 barcode-font text is empty");
     std::vector<int> values;
-    std::size_t i = 0;
-    while (i < utf8.size()) {
-        const auto b0 = static_cast<unsigned char>(utf8[i]);
-        unsigned cp;
-        if (b0 < 0x80) {
-            cp = b0;
-            i += 1;
-        } else if ((b0 & 0xE0) == 0xC0 && i + 1 < utf8.size() &&
-                   (static_cast<unsigned char>(utf8[i + 1]) & 0xC0) == 0x80) {
-            cp = ((b0 & 0x1Fu) << 6) | (static_cast<unsigned char>(utf8[i + 1]) & 0x3Fu);
-            i += 2;
-        } else {
+    for (std::size_t i = 0; i < utf8.size();) {
+        const platform::Utf8Char c = platform::utf8_char_at(utf8, i);
+        // Beyond two bytes (a stray byte reads as U+FFFD): far from any value.
+        if (c.code > 0x7FF)
             throw Error("Code 128 barcode-font text holds a character no bar pattern stands for");
-        }
+        const char32_t cp = c.code;
+        i += c.length;
         if (cp >= 32 && cp <= 126) values.push_back(int(cp) - 32);
         else if (cp >= 195 && cp <= 206) values.push_back(int(cp) - 100);
         else

@@ -10,16 +10,16 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <list>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string_view>
-#include <unordered_map>
 
-#include "platform/error.h"
+#include "common/lru_cache.h"
 #include "engine/jpeg_internal.h"
 #include "engine/process_object_internal.h"
+#include "engine/render_internal.h"
+#include "platform/error.h"
 
 namespace tarvex::engine {
 namespace {
@@ -38,10 +38,7 @@ constexpr double kDecodeDotsPerPoint = 300.0 / 72.0;
 const cairo_user_data_key_t kTwoColoursKey{};
 const cairo_user_data_key_t kOwnSizeKey{};
 
-struct SurfaceDeleter {
-    void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
-};
-using SurfacePtr = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
+using detail::SurfacePtr;
 
 SurfacePtr new_surface(cairo_format_t format, int w, int h) {
     if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide)
@@ -525,18 +522,45 @@ bool is_plain_jpeg(const std::vector<std::uint8_t>& b) {
 
 // --- cache ---------------------------------------------------------------
 
-struct Entry {
-    SurfacePtr surface;
-    std::vector<std::uint8_t> bytes;  // compared on every hit: a hash alone may collide
-    std::size_t cost;
-    std::list<std::string>::iterator lru;
+std::string_view bytes_text(const std::vector<std::uint8_t>& bytes) {
+    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+
+// Only the bytes say which picture this is: a file name or a field name is
+// rewritten from one report to the next (every haematology report writes
+// its scatter plot under the same name). The plan says at what size.
+struct PictureKey {
+    std::vector<std::uint8_t> bytes;
+    Plan plan;
+};
+// A picture looked up without copying its bytes.
+struct PictureView {
+    std::string_view bytes;
+    Plan plan;
+};
+PictureView view_of(const PictureKey& k) { return {bytes_text(k.bytes), k.plan}; }
+const PictureView& view_of(const PictureView& v) { return v; }
+
+struct PictureHash {
+    using is_transparent = void;
+    template <class K>
+    std::size_t operator()(const K& key) const {
+        const PictureView v = view_of(key);
+        return std::hash<std::string_view>{}(v.bytes) ^ (std::size_t(v.plan.dct) << 8) ^ std::size_t(v.plan.block);
+    }
+};
+struct PictureEqual {
+    using is_transparent = void;
+    template <class A, class B>
+    bool operator()(const A& a, const B& b) const {
+        const PictureView x = view_of(a), y = view_of(b);
+        return x.plan.dct == y.plan.dct && x.plan.block == y.plan.block && x.bytes == y.bytes;
+    }
 };
 
 struct Cache {
     std::mutex mutex;
-    std::unordered_map<std::string, Entry> entries;
-    std::list<std::string> lru;
-    std::size_t bytes = 0;
+    common::LruCache<PictureKey, SurfacePtr, PictureHash, PictureEqual> pictures{{.max_cost = kCacheLimitBytes}};
     std::size_t peak = 0;
 };
 
@@ -544,17 +568,11 @@ detail::ProcessObject<Cache> cache_object;
 
 Cache& cache() { return cache_object.get(); }
 
-std::size_t content_hash(const std::vector<std::uint8_t>& bytes) {
-    return std::hash<std::string_view>{}(
-        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-}
-
-// Only the bytes say which picture this is: a file name or a field name is
-// rewritten from one report to the next (every haematology report writes
-// its scatter plot under the same name). The plan says at what size.
-std::string cache_key(const ImageData& image, const Plan& plan) {
-    return std::to_string(image.bytes.size()) + ":" + std::to_string(content_hash(image.bytes)) + "@" +
-           std::to_string(plan.dct) + "/" + std::to_string(plan.block);
+// The name of one decoding of a picture: its bytes by size and hash, and
+// the plan.
+std::string decoding_name(const std::vector<std::uint8_t>& bytes, const Plan& plan) {
+    return std::to_string(bytes.size()) + ":" + std::to_string(std::hash<std::string_view>{}(bytes_text(bytes))) +
+           "@" + std::to_string(plan.dct) + "/" + std::to_string(plan.block);
 }
 
 // Two colours only (a code symbol or a line drawing held as a bitmap): the
@@ -585,82 +603,57 @@ std::optional<InkBox> two_colour_ink(cairo_surface_t* s) {
     return box;
 }
 
-void evict_for(Cache& c, std::size_t size) {
-    while (!c.lru.empty() && c.bytes + size > kCacheLimitBytes) {
-        auto old = c.entries.find(c.lru.back());
-        c.bytes -= old->second.cost;
-        c.entries.erase(old);
-        c.lru.pop_back();
-    }
-}
-
 // --- scaled pictures -------------------------------------------------------
-
-struct ScaledEntry {
-    SurfacePtr surface;
-    std::size_t cost;
-    std::list<std::string>::iterator lru;
-};
 
 struct ScaledCache {
     std::mutex mutex;
-    std::unordered_map<std::string, ScaledEntry> entries;
-    std::list<std::string> lru;
-    std::size_t bytes = 0;
+    common::TextKeyedLru<SurfacePtr> surfaces{{.max_cost = kCacheLimitBytes / 2}};
 };
 
 detail::ProcessObject<ScaledCache> scaled_cache_object;
 
 ScaledCache& scaled_cache() { return scaled_cache_object.get(); }
 
-// The surface for `image` decoded by `plan`, from the cache or decoded into
-// it; the caller owns one reference.
-cairo_surface_t* surface_for(const ImageData& image, const Header& header, const Plan& plan) {
-    Cache& c = cache();
-    const std::string key = cache_key(image, plan);
-    std::lock_guard lock(c.mutex);
-    if (auto it = c.entries.find(key); it != c.entries.end()) {
-        if (it->second.bytes == image.bytes) {
-            c.lru.splice(c.lru.begin(), c.lru, it->second.lru);
-            return cairo_surface_reference(it->second.surface.get());
-        }
-        // Same hash, other bytes: the newer picture takes the place.
-        c.bytes -= it->second.cost;
-        c.lru.erase(it->second.lru);
-        c.entries.erase(it);
-    }
-    SurfacePtr surface = decode(image.bytes, header, plan);
-    const std::size_t size = std::size_t(cairo_image_surface_get_stride(surface.get())) *
-                                 cairo_image_surface_get_height(surface.get()) +
-                             image.bytes.size();
-    evict_for(c, size);
+// What the outputs need to know of a decoded picture, attached to it.
+void describe(cairo_surface_t* surface, const std::vector<std::uint8_t>& bytes, const Header& header,
+              const Plan& plan) {
     // PDF output embeds a picture once per document when it carries a unique
     // id, and embeds JPEG bytes as they are instead of re-encoding pixels.
     // The id names this decoding: a picture whose hash collides with an
     // earlier one gets an id of its own, in PDFs and in the scaled pictures.
     static std::uint64_t decodings = 0;
-    const std::string unique = key + "/" + std::to_string(++decodings);
+    const std::string unique = decoding_name(bytes, plan) + "/" + std::to_string(++decodings);
     char* id = g_strdup(unique.c_str());
-    cairo_surface_set_mime_data(surface.get(), CAIRO_MIME_TYPE_UNIQUE_ID,
-                                reinterpret_cast<unsigned char*>(id), unique.size(), g_free, id);
+    cairo_surface_set_mime_data(surface, CAIRO_MIME_TYPE_UNIQUE_ID, reinterpret_cast<unsigned char*>(id),
+                                unique.size(), g_free, id);
     // Only pixels of the stored size may stand for the stored bytes.
-    if (plan.own_size() && is_plain_jpeg(image.bytes)) {
-        auto* copy = static_cast<unsigned char*>(g_memdup2(image.bytes.data(), image.bytes.size()));
-        cairo_surface_set_mime_data(surface.get(), CAIRO_MIME_TYPE_JPEG, copy, image.bytes.size(),
-                                    g_free, copy);
+    if (plan.own_size() && is_plain_jpeg(bytes)) {
+        auto* copy = static_cast<unsigned char*>(g_memdup2(bytes.data(), bytes.size()));
+        cairo_surface_set_mime_data(surface, CAIRO_MIME_TYPE_JPEG, copy, bytes.size(), g_free, copy);
     }
-    cairo_surface_set_user_data(surface.get(), &kOwnSizeKey, new ImageSize(header.own),
+    cairo_surface_set_user_data(surface, &kOwnSizeKey, new ImageSize(header.own),
                                 [](void* p) { delete static_cast<ImageSize*>(p); });
-    if (auto ink = two_colour_ink(surface.get())) {
+    if (auto ink = two_colour_ink(surface)) {
         auto* held = new InkBox(*ink);
-        cairo_surface_set_user_data(surface.get(), &kTwoColoursKey, held,
-                                    [](void* p) { delete static_cast<InkBox*>(p); });
+        cairo_surface_set_user_data(surface, &kTwoColoursKey, held, [](void* p) { delete static_cast<InkBox*>(p); });
     }
-    c.lru.push_front(key);
+}
+
+// The surface for `image` decoded by `plan`, from the cache or decoded into
+// it; the caller owns one reference.
+cairo_surface_t* surface_for(const ImageData& image, const Header& header, const Plan& plan) {
+    Cache& c = cache();
+    std::lock_guard lock(c.mutex);
+    if (const SurfacePtr* known = c.pictures.find(PictureView{bytes_text(image.bytes), plan}))
+        return cairo_surface_reference(known->get());
+    SurfacePtr surface = decode(image.bytes, header, plan);
+    const std::size_t size = std::size_t(cairo_image_surface_get_stride(surface.get())) *
+                                 cairo_image_surface_get_height(surface.get()) +
+                             image.bytes.size();
+    describe(surface.get(), image.bytes, header, plan);
     cairo_surface_t* raw = surface.get();
-    c.entries.emplace(key, Entry{std::move(surface), image.bytes, size, c.lru.begin()});
-    c.bytes += size;
-    c.peak = std::max(c.peak, c.bytes);
+    c.pictures.insert(PictureKey{image.bytes, plan}, std::move(surface), size);
+    c.peak = std::max(c.peak, c.pictures.cost());
     return cairo_surface_reference(raw);
 }
 
@@ -721,10 +714,7 @@ cairo_surface_t* cached_scaled_surface(cairo_surface_t* picture, double width, d
                             std::to_string(qx) + "," + std::to_string(qy);
     ScaledCache& c = scaled_cache();
     std::lock_guard lock(c.mutex);
-    if (auto it = c.entries.find(key); it != c.entries.end()) {
-        c.lru.splice(c.lru.begin(), c.lru, it->second.lru);
-        return cairo_surface_reference(it->second.surface.get());
-    }
+    if (const SurfacePtr* known = c.surfaces.find(key)) return cairo_surface_reference(known->get());
     const int pixels_w = int(std::ceil(qw / 64.0)) + 1, pixels_h = int(std::ceil(qh / 64.0)) + 1;
     SurfacePtr scaled(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pixels_w, pixels_h));
     if (cairo_surface_status(scaled.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
@@ -741,16 +731,8 @@ cairo_surface_t* cached_scaled_surface(cairo_surface_t* picture, double width, d
     cairo_destroy(cr);
     cairo_surface_flush(scaled.get());
     const std::size_t size = std::size_t(cairo_image_surface_get_stride(scaled.get())) * pixels_h;
-    while (!c.lru.empty() && c.bytes + size > kCacheLimitBytes / 2) {
-        auto old = c.entries.find(c.lru.back());
-        c.bytes -= old->second.cost;
-        c.entries.erase(old);
-        c.lru.pop_back();
-    }
-    c.lru.push_front(key);
     cairo_surface_t* raw = scaled.get();
-    c.entries.emplace(key, ScaledEntry{std::move(scaled), size, c.lru.begin()});
-    c.bytes += size;
+    c.surfaces.insert(key, std::move(scaled), size);
     return cairo_surface_reference(raw);
 }
 
@@ -760,16 +742,12 @@ void clear_image_cache() {
     {
         Cache& c = cache();
         std::lock_guard lock(c.mutex);
-        c.entries.clear();
-        c.lru.clear();
-        c.bytes = 0;
+        c.pictures.clear();
         c.peak = 0;
     }
     ScaledCache& s = scaled_cache();
     std::lock_guard lock(s.mutex);
-    s.entries.clear();
-    s.lru.clear();
-    s.bytes = 0;
+    s.surfaces.clear();
 }
 
 void release_image_caches() noexcept {
@@ -780,7 +758,7 @@ void release_image_caches() noexcept {
 std::size_t image_cache_bytes() {
     Cache& c = cache();
     std::lock_guard lock(c.mutex);
-    return c.bytes;
+    return c.pictures.cost();
 }
 
 std::size_t image_cache_peak_bytes() {

@@ -14,9 +14,12 @@
 //   group footers after it belong to it, footers closing groups from the
 //   innermost outwards. The report summary follows the last data.
 // - A band that does not fit above the page footers moves to a new page; a
-//   band taller than a whole page runs on over the following pages, its text
-//   boxes divided between lines (pictures and barcodes crossing a page's end
-//   are cut there).
+//   band taller than a whole page runs on over the following pages: each
+//   object crossing a page's end splits where its kind breaks (text between
+//   lines), else its items are divided (frames and lines continue, pictures
+//   and barcodes crossing the end are cut there).
+// - What an object draws, how tall it needs to be and where it breaks is
+//   its kind's (objects/object_kind.h); the layout switches on no kind.
 #include <string>
 #include <utility>
 #include <vector>
@@ -36,6 +39,9 @@ struct LayoutInput {
     //! variable is looked up as a field of it.
     std::string main_dataset;
     std::string document_name;
+    //! When set, receives the notes objects left for the report's log
+    //! ("object <name>: <what>"), those of the pass that made the pages.
+    std::vector<std::string>* notes = nullptr;
 };
 
 //! Lays out the report. Moves the datasets' current rows. Throws Error

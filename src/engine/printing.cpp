@@ -1,11 +1,11 @@
 #include "engine/printing.h"
 
 #include <cups/cups.h>
-#include <strings.h>
 
 #include <type_traits>
 
 #include "engine/render.h"
+#include "platform/ascii.h"
 #include "platform/error.h"
 #include "platform/late_library.h"
 
@@ -103,7 +103,7 @@ std::string default_printer() {
 bool printer_exists(const std::string& name) {
     if (name.empty()) return false;
     for (const std::string& n : printer_names())
-        if (strcasecmp(n.c_str(), name.c_str()) == 0) return true;
+        if (platform::ascii_iequals(n, name)) return true;
     return false;
 }
 

@@ -4,10 +4,43 @@
 #include <cairo.h>
 
 #include <cmath>
+#include <memory>
+#include <string>
 
 #include "engine/display_list.h"
 
 namespace tarvex::engine::detail {
+
+//! Page images: 96 pixels an inch at scale 1.
+inline constexpr double kPixelsPerPoint = 96.0 / 72.0;
+
+struct SurfaceDeleter {
+    void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
+};
+//! One reference to a surface, given back at the end of its scope.
+using SurfacePtr = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
+
+struct ContextDeleter {
+    void operator()(cairo_t* cr) const { cairo_destroy(cr); }
+};
+using ContextPtr = std::unique_ptr<cairo_t, ContextDeleter>;
+
+//! cairo_save now, cairo_restore when the scope ends, whichever way.
+class SavedState {
+public:
+    explicit SavedState(cairo_t* cr) : cr_(cr) { cairo_save(cr_); }
+    ~SavedState() { cairo_restore(cr_); }
+    SavedState(const SavedState&) = delete;
+    SavedState& operator=(const SavedState&) = delete;
+
+private:
+    cairo_t* cr_;
+};
+
+//! A text as glib, pango and cairo take it: each byte that starts no UTF-8
+//! character, and a NUL, as U+FFFD (platform/utf8.h's rule; the NUL because
+//! it would end the text for them).
+std::string valid_utf8(const std::string& text);
 
 //! Sets a Windows colour (0x00BBGGRR) as the cairo source.
 inline void set_source_color(cairo_t* cr, Color c) {

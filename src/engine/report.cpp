@@ -9,6 +9,7 @@
 #include "data/field.h"
 #include "engine/image_cache.h"
 #include "engine/layout.h"
+#include "engine/objects/object_kind.h"
 #include "engine/printing.h"
 #include "engine/render.h"
 #include "engine/template.h"
@@ -16,19 +17,13 @@
 #include "engine/template_stream.h"
 #include "engine/text_layout.h"
 #include "engine/text_measure.h"
+#include "platform/ascii.h"
 #include "platform/error.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 
 namespace tarvex::engine {
 namespace {
-
-std::string lower(std::string_view s) {
-    std::string out(s);
-    for (auto& c : out)
-        if (c >= 'A' && c <= 'Z') c += 'a' - 'A';
-    return out;
-}
 
 using data::same_name;
 
@@ -205,10 +200,14 @@ int Report::prepare() {
     in.datasets = visible_datasets();
     in.main_dataset = impl_->main_dataset;
     in.document_name = impl_->document_name;
+    std::vector<std::string> notes;
+    in.notes = &notes;
     TextMeasurer& m = impl_->measurer ? *impl_->measurer : default_text_measurer();
     impl_->prepared_valid = false;
     impl_->prepared = layout_report(in, m);
     impl_->prepared_valid = true;
+    if (on_note)
+        for (const auto& note : notes) on_note(note);
     return page_count();
 }
 
@@ -266,17 +265,17 @@ std::vector<std::string> Report::export_to(ExportFilter filter, const std::strin
 TemplateObject* Report::find_object(const std::string& name) { return impl_->templ.find_object(name); }
 
 void Report::set_object_property(TemplateObject& object, const std::string& property, std::int64_t value) {
-    std::string p = lower(property);
-    if (p == "font.color") {
-        if (object.kind != ObjectKind::Text)
-            throw Error("SetObjectProperty font.color: object " + object.name + " is a " +
-                        object_kind_name(object.kind) + ", not a text object");
-        object.font.color = colour_value(value, property);
-    } else if (p == "fillcolor") {
-        object.fill = colour_value(value, property);
-    } else {
-        throw Error("SetObjectProperty: unknown property " + property);
-    }
+    // Hosts set colours by the names the kinds give them ("font.color" of a
+    // text object, "fillcolor" of anything with a fill).
+    const std::string name = platform::ascii_lowercase(property);
+    if (name != "font.color" && name != "fillcolor") throw Error("SetObjectProperty: unknown property " + property);
+    const ObjectProperty* target = nullptr;
+    for (const auto& p : object.kind().properties)
+        if (!p.host_name.empty() && p.host_name == name) target = &p;
+    if (!target)
+        throw Error("SetObjectProperty " + name + ": object " + object.name + " is a " + object.kind_name() +
+                    ", which has no " + name);
+    target->set(object, colour_value(value, property));
     impl_->prepared_valid = false;
 }
 

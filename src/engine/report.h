@@ -147,8 +147,9 @@ public:
     // --- objects and pages ---
     //! First object of the name over all pages, without regard to letter case.
     TemplateObject* find_object(const std::string& name);
-    //! "font.color" (text objects only; else throws Error) or "fillcolor";
-    //! values are Windows colour integers 0x00BBGGRR.
+    //! "font.color" (text objects only; else throws Error) or "fillcolor"
+    //! (the kinds' properties of these host names); values are Windows
+    //! colour integers 0x00BBGGRR.
     void set_object_property(TemplateObject& object, const std::string& property,
                              std::int64_t value);
     int template_page_count() const;
@@ -196,6 +197,11 @@ public:
     //! no file of its own while the handler leaves saved set.
     std::function<void(bool save_as, bool& saved)> on_designer_save;
     std::function<void()> on_designer_about;
+
+    //! Raised by prepare() for each note the report's objects left for its
+    //! log ("object <name>: <what>"); the data module writes them to the
+    //! print log.
+    std::function<void(const std::string& note)> on_note;
 
 private:
     struct Impl;

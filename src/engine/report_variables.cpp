@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "engine/report.h"
+#include "platform/ascii.h"
 
 namespace tarvex::engine {
 namespace {
@@ -23,12 +24,7 @@ std::string trimmed(const std::string& s) {
 }
 
 // The index key: trimmed, ASCII letters folded to lower case.
-std::string folded_key(const std::string& name) {
-    std::string key = trimmed(name);
-    for (char& c : key)
-        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-    return key;
-}
+std::string folded_key(const std::string& name) { return platform::ascii_lowercase(trimmed(name)); }
 
 // A folder's path without "." and ".." parts and without a trailing '/'.
 std::string lexical_folder(const std::string& native) {

@@ -1,18 +1,11 @@
 #include "engine/template.h"
 
+#include "engine/objects/object_kind.h"
+#include "platform/ascii.h"
+#include "platform/error.h"
+
 namespace tarvex::engine {
 namespace {
-
-bool same_name(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        unsigned char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x += 'a' - 'A';
-        if (y >= 'A' && y <= 'Z') y += 'a' - 'A';
-        if (x != y) return false;
-    }
-    return true;
-}
 
 struct PaperSize {
     int code;
@@ -45,6 +38,38 @@ constexpr PaperSize kPapers[] = {
 
 }  // namespace
 
+TemplateObject::TemplateObject(std::unique_ptr<ObjectBody> body) : body_(std::move(body)) {}
+
+TemplateObject::TemplateObject(const TemplateObject& other)
+    : name(other.name), x(other.x), y(other.y), w(other.w), h(other.h),
+      body_(other.body_ ? other.body_->clone() : nullptr) {}
+
+TemplateObject::TemplateObject(TemplateObject&& other) noexcept = default;
+
+TemplateObject& TemplateObject::operator=(const TemplateObject& other) {
+    if (this != &other) *this = TemplateObject(other);
+    return *this;
+}
+
+TemplateObject& TemplateObject::operator=(TemplateObject&& other) noexcept = default;
+
+TemplateObject::~TemplateObject() = default;
+
+bool TemplateObject::operator==(const TemplateObject& other) const {
+    if (name != other.name || x != other.x || y != other.y || w != other.w || h != other.h) return false;
+    if (!body_ || !other.body_) return !body_ && !other.body_;
+    return body_->equals(*other.body_);
+}
+
+const ObjectKind& TemplateObject::kind() const { return body_->kind(); }
+
+const std::string& TemplateObject::kind_name() const { return body_->kind().name; }
+
+void TemplateObject::wrong_kind(std::string_view wanted) const {
+    throw Error("object " + name + " is a " + (body_ ? kind_name() : std::string("moved-from object")) +
+                ", not a " + std::string(wanted));
+}
+
 double TemplatePage::width_points() const {
     double w = orientation == Orientation::Landscape ? paper_height : paper_width;
     return w * kPointsPerMm;
@@ -65,7 +90,7 @@ TemplateObject* Template::find_object(const std::string& name) {
     for (auto& page : pages)
         for (auto& band : page.bands)
             for (auto& object : band.objects)
-                if (same_name(object.name, name)) return &object;
+                if (platform::ascii_iequals(object.name, name)) return &object;
     return nullptr;
 }
 
@@ -90,17 +115,6 @@ const char* band_kind_name(BandKind kind) {
         case BandKind::GroupFooter: return "group_footer";
         case BandKind::PageFooter: return "page_footer";
         case BandKind::ReportSummary: return "report_summary";
-    }
-    return "?";
-}
-
-const char* object_kind_name(ObjectKind kind) {
-    switch (kind) {
-        case ObjectKind::Text: return "text";
-        case ObjectKind::Picture: return "picture";
-        case ObjectKind::Line: return "line";
-        case ObjectKind::Rectangle: return "rectangle";
-        case ObjectKind::Barcode: return "barcode";
     }
     return "?";
 }

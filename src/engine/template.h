@@ -9,8 +9,10 @@
 // sizes and line widths in points; colours as Windows colour integers
 // 0x00BBGGRR (kNoColor = transparent).
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "data/value.h"
@@ -30,17 +32,6 @@ enum class BandKind {
     ReportSummary,  //!< once, after the last data band
 };
 
-enum class ObjectKind { Text, Picture, Line, Rectangle, Barcode };
-
-//! Where a picture object takes its image from.
-enum class PictureSource {
-    Field,     //!< a blob field: `dataset` and `field`
-    File,      //!< a file whose path is the value of `expression` (e.g. a report variable)
-    Embedded,  //!< `bytes` stored in the template
-};
-
-enum class BarcodeType { Code128, QR };
-
 //! A text object's appearance while `expression` holds on the printed row;
 //! what a condition leaves unset stays the object's own.
 struct TextCondition {
@@ -51,47 +42,61 @@ struct TextCondition {
     bool operator==(const TextCondition&) const = default;
 };
 
+class ObjectBody;   // a kind's own fields (objects/object_kind.h)
+struct ObjectKind;  // the registry entry of a kind
+
+//! A named object of a band: its box and the fields of its kind. Each kind
+//! lives in src/engine/objects/ (text, picture, line, rectangle, barcode);
+//! make_object() there makes one with the format's defaults.
 class TemplateObject {
 public:
-    ObjectKind kind = ObjectKind::Text;
     std::string name;
     double x = 0, y = 0, w = 0, h = 0;  //!< mm, in the band
 
-    // --- text (memo) ---
-    //! Literal text with expressions in square brackets: "姓名:[db_pat."姓名"]".
-    //! A font family containing "128" makes the text a Code 128 barcode-font
-    //! text, drawn as the bars of the symbol it encodes.
-    std::string text;
-    Font font;
-    HAlign halign = HAlign::Left;
-    VAlign valign = VAlign::Top;
-    bool word_wrap = true;
-    //! Grows the object (and its band) to the height of its text; never shrinks.
-    bool stretch = false;
-    Color fill = kNoColor;  //!< text, rectangle and picture background ("fillcolor")
-    Frame frame;            //!< text, picture; a rectangle uses it as its outline
-    //! Text: in order, the first whose expression holds sets colour, fill
-    //! and bold for that print of the object.
-    std::vector<TextCondition> conditions;
+    explicit TemplateObject(std::unique_ptr<ObjectBody> body);
+    TemplateObject(const TemplateObject& other);
+    TemplateObject(TemplateObject&& other) noexcept;
+    TemplateObject& operator=(const TemplateObject& other);
+    TemplateObject& operator=(TemplateObject&& other) noexcept;
+    ~TemplateObject();
+    //! Name, box and the kind's fields.
+    bool operator==(const TemplateObject& other) const;
 
-    // --- picture ---
-    PictureSource picture_source = PictureSource::Embedded;
-    std::string dataset;     //!< picture: report dataset of the blob field
-    std::string field;       //!< picture: blob field
-    std::string expression;  //!< picture: path expression (PictureSource::File)
-    data::Blob bytes;        //!< picture: embedded PNG, JPEG or BMP bytes
-    bool keep_aspect = true;
-    bool picture_stretch = true;  //!< scale to the box; false: 96 dpi from the top-left
+    const ObjectKind& kind() const;
+    const std::string& kind_name() const;
+    ObjectBody& body() { return *body_; }
+    const ObjectBody& body() const { return *body_; }
 
-    // --- line: from (x, y) to (x + w, y + h); rectangle: outline by `frame` ---
-    double line_width = 0.5;  //!< points
-    Color line_color = kBlack;
+    //! The kind's fields when the object is of that kind, else nullptr:
+    //! `object.get_if<TextObject>()`.
+    template <class Kind>
+    Kind* get_if() {
+        return is<Kind>() ? static_cast<Kind*>(body_.get()) : nullptr;
+    }
+    template <class Kind>
+    const Kind* get_if() const {
+        return is<Kind>() ? static_cast<const Kind*>(body_.get()) : nullptr;
+    }
+    //! The kind's fields; throws Error naming the object when it is of
+    //! another kind.
+    template <class Kind>
+    Kind& as() {
+        if (!is<Kind>()) wrong_kind(Kind::kKind);
+        return static_cast<Kind&>(*body_);
+    }
+    template <class Kind>
+    const Kind& as() const {
+        if (!is<Kind>()) wrong_kind(Kind::kKind);
+        return static_cast<const Kind&>(*body_);
+    }
+    template <class Kind>
+    bool is() const {
+        return body_ && kind_name() == Kind::kKind;
+    }
 
-    // --- barcode ---
-    BarcodeType barcode_type = BarcodeType::Code128;
-    //! Data with embedded expressions, like a text object: "[db_pat."条码号"]".
-    std::string data;
-    bool show_text = true;  //!< Code 128: human-readable text under the bars
+private:
+    [[noreturn]] void wrong_kind(std::string_view wanted) const;
+    std::unique_ptr<ObjectBody> body_;
 };
 
 class Band {
@@ -150,6 +155,5 @@ bool paper_size_mm(int paper_code, double& width, double& height);
 constexpr double kPointsPerMm = 72.0 / 25.4;
 
 const char* band_kind_name(BandKind kind);
-const char* object_kind_name(ObjectKind kind);
 
 }  // namespace tarvex::engine

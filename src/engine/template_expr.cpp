@@ -9,11 +9,12 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
-#include <list>
 #include <mutex>
-#include <unordered_map>
 #include <vector>
 
+#include "common/lru_cache.h"
+#include "engine/template_expr_internal.h"
+#include "platform/ascii.h"
 #include "platform/error.h"
 
 namespace tarvex::engine {
@@ -30,6 +31,7 @@ struct Expression::Node {
     } op = Op::Literal;
     Value literal;
     std::string name, name2;  // variable / dataset+field / function / special
+    const detail::TemplateFunction* function = nullptr;  // Op::Call
     std::vector<Node> kids;
     // Op::Chain: a run of + - or * / div mod of one level, left to right;
     // chain_ops[i] joins the value so far with kids[i + 1]. And and Or keep
@@ -43,13 +45,6 @@ namespace {
 
 using Node = Expression::Node;
 using Op = Node::Op;
-
-std::string lower(std::string_view s) {
-    std::string out(s);
-    for (auto& c : out)
-        if (c >= 'A' && c <= 'Z') c += 'a' - 'A';
-    return out;
-}
 
 // --- tokens ---
 
@@ -155,7 +150,7 @@ public:
 private:
     const Token& peek() const { return t_[k_]; }
     bool is_punct(const char* p) const { return peek().kind == Tok::Punct && peek().text == p; }
-    bool is_word(const char* w) const { return peek().kind == Tok::Ident && lower(peek().text) == w; }
+    bool is_word(const char* w) const { return peek().kind == Tok::Ident && platform::ascii_iequals(peek().text, w); }
     [[noreturn]] void fail(const std::string& what) const { throw Error(lex_.error(what, peek().pos)); }
     void expect(const char* p) {
         if (!is_punct(p)) fail(std::string("\"") + p + "\" expected");
@@ -244,8 +239,8 @@ private:
     static bool mul_op(const Token& t, Op& op) {
         if (t.kind == Tok::Punct && t.text == "*") op = Op::Mul;
         else if (t.kind == Tok::Punct && t.text == "/") op = Op::Div;
-        else if (t.kind == Tok::Ident && lower(t.text) == "div") op = Op::IntDiv;
-        else if (t.kind == Tok::Ident && lower(t.text) == "mod") op = Op::Mod;
+        else if (t.kind == Tok::Ident && platform::ascii_iequals(t.text, "div")) op = Op::IntDiv;
+        else if (t.kind == Tok::Ident && platform::ascii_iequals(t.text, "mod")) op = Op::Mod;
         else return false;
         return true;
     }
@@ -310,7 +305,7 @@ private:
         const std::size_t name_at = k_;
         k_ += 2;  // name and '('
         out.op = Op::Call;
-        out.name = lower(t_[name_at].text);
+        out.name = platform::ascii_lowercase(t_[name_at].text);
         if (!is_punct(")")) {
             for (;;) {
                 out.kids.emplace_back();
@@ -356,7 +351,7 @@ private:
                 return n;
             case Tok::Ident: {
                 ++k_;
-                std::string w = lower(tok.text);
+                const std::string w = platform::ascii_lowercase(tok.text);
                 if (w == "true" || w == "false") {
                     n.literal = Value::integer(w == "true" ? 1 : 0);
                     return n;
@@ -389,27 +384,12 @@ private:
         ++k_;
         return n;
     }
-    void check_call(const Node& n, const Token& tok) const {
-        struct Arity {
-            const char* name;
-            int min, max;
-        };
-        static const Arity table[] = {
-            {"iif", 3, 3},       {"formatfloat", 2, 2}, {"formatdatetime", 2, 2}, {"copy", 2, 3},
-            {"pos", 2, 2},       {"length", 1, 1},      {"trim", 1, 1},           {"trimleft", 1, 1},
-            {"trimright", 1, 1}, {"uppercase", 1, 1},   {"lowercase", 1, 1},      {"inttostr", 1, 1},
-            {"strtoint", 1, 1},  {"strtofloat", 1, 1},  {"floattostr", 1, 1},     {"round", 1, 2},
-            {"trunc", 1, 1},     {"abs", 1, 1},         {"max", 2, 2},            {"min", 2, 2},
-        };
-        for (const auto& a : table) {
-            if (n.name == a.name) {
-                int c = static_cast<int>(n.kids.size());
-                if (c < a.min || c > a.max)
-                    throw Error(lex_.error("wrong number of arguments to " + tok.text, tok.pos));
-                return;
-            }
-        }
-        throw Error(lex_.error("unknown function " + tok.text, tok.pos));
+    void check_call(Node& n, const Token& tok) const {
+        n.function = detail::find_template_function(n.name);
+        if (n.function == nullptr) throw Error(lex_.error("unknown function " + tok.text, tok.pos));
+        const int count = static_cast<int>(n.kids.size());
+        if (count < n.function->min_arguments || count > n.function->max_arguments)
+            throw Error(lex_.error("wrong number of arguments to " + tok.text, tok.pos));
     }
 
     Lexer lex_;
@@ -418,7 +398,11 @@ private:
     int depth_ = 0;
 };
 
+}  // namespace
+
 // --- values ---
+
+namespace detail {
 
 bool is_number(const Value& v) {
     auto k = v.kind();
@@ -451,11 +435,6 @@ Value number_value(double d) {
     return Value::floating(d);
 }
 
-bool both_integers(const Value& a, const Value& b) {
-    return (a.kind() == ValueKind::Integer || a.is_null()) && (b.kind() == ValueKind::Integer || b.is_null());
-}
-
-// Two values are compared as numbers when both read as numbers, else as texts.
 int compare(const Value& a, const Value& b) {
     bool an = is_number(a), bn = is_number(b);
     if (an || bn) {
@@ -467,92 +446,70 @@ int compare(const Value& a, const Value& b) {
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
-// UTF-8 characters, so that Copy and Length count 名称 as two.
-std::vector<std::string_view> characters(const std::string& s) {
-    std::vector<std::string_view> out;
-    for (size_t i = 0; i < s.size();) {
-        unsigned char c = s[i];
-        size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
-        if (i + n > s.size()) n = s.size() - i;
-        out.emplace_back(s.data() + i, n);
-        i += n;
+std::int64_t to_int64(double d, const char* what) {
+    if (!(std::fabs(d) < 9.2e18)) throw Error(std::string("expression error: ") + what + ": number out of range");
+    return static_cast<std::int64_t>(d);
+}
+
+}  // namespace detail
+
+namespace {
+
+using detail::compare;
+using detail::is_number;
+using detail::number_of;
+using detail::number_value;
+
+bool both_integers(const Value& a, const Value& b) {
+    return (a.kind() == ValueKind::Integer || a.is_null()) && (b.kind() == ValueKind::Integer || b.is_null());
+}
+
+Value eval(const Node& n, ExprContext& ctx);
+
+// A call's arguments, each evaluated once, when first read.
+class NodeArguments final : public detail::CallArguments {
+public:
+    NodeArguments(const std::vector<Node>& kids, ExprContext& ctx) : kids_(kids), ctx_(ctx), values_(kids.size()) {}
+    std::size_t size() const override { return kids_.size(); }
+    const Value& operator[](std::size_t index) override {
+        std::optional<Value>& v = values_[index];
+        if (!v) v = eval(kids_[index], ctx_);
+        return *v;
     }
-    return out;
+
+private:
+    const std::vector<Node>& kids_;
+    ExprContext& ctx_;
+    std::vector<std::optional<Value>> values_;
+};
+
+Value call(const Node& n, ExprContext& ctx) {
+    NodeArguments arguments(n.kids, ctx);
+    if (!n.function->evaluates_own_arguments)
+        for (std::size_t i = 0; i < arguments.size(); ++i) (void)arguments[i];
+    return n.function->call(arguments);
 }
 
-std::string trim(const std::string& s, bool left, bool right) {
-    size_t b = 0, e = s.size();
-    if (left)
-        while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
-    if (right)
-        while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
-    return s.substr(b, e - b);
-}
-
-std::optional<data::DateTime> date_of(const Value& v) {
-    if (auto d = v.date_time_ptr()) return *d;
-    if (auto t = v.text_ptr()) return data::DateTime::parse(*t);
-    return std::nullopt;
-}
-
-std::string two(int v) {
-    char b[8];
-    std::snprintf(b, sizeof b, "%02d", v);
-    return b;
-}
-
-std::string format_date_time(std::string_view f, const data::DateTime& d) {
-    std::string out;
-    bool after_hour = false;
-    for (size_t i = 0; i < f.size();) {
-        char c = f[i];
-        char lc = (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
-        size_t run = 1;
-        while (i + run < f.size() && (f[i + run] | 0x20) == lc && std::isalpha(static_cast<unsigned char>(c))) ++run;
-        if (c == '\'' || c == '"') {
-            size_t e = f.find(c, i + 1);
-            if (e == std::string_view::npos) e = f.size();
-            out += f.substr(i + 1, e - i - 1);
-            i = e + 1;
-            continue;
-        }
-        switch (lc) {
-            case 'y':
-                out += run <= 2 ? two(d.year % 100) : std::to_string(d.year);
-                break;
-            case 'm':
-                if (after_hour) out += run >= 2 ? two(d.minute) : std::to_string(d.minute);
-                else out += run >= 2 ? two(d.month) : std::to_string(d.month);
-                break;
-            case 'd':
-                out += run >= 2 ? two(d.day) : std::to_string(d.day);
-                break;
-            case 'h':
-                out += run >= 2 ? two(d.hour) : std::to_string(d.hour);
-                break;
-            case 'n':
-                out += run >= 2 ? two(d.minute) : std::to_string(d.minute);
-                break;
-            case 's':
-                out += run >= 2 ? two(d.second) : std::to_string(d.second);
-                break;
-            case 'z': {
-                char b[8];
-                std::snprintf(b, sizeof b, "%03d", d.millisecond);
-                out += run >= 3 ? b : std::to_string(d.millisecond);
-                break;
-            }
-            default:
-                out.append(f.substr(i, run));
-        }
-        if (std::isalpha(static_cast<unsigned char>(c))) after_hour = lc == 'h';
-        i += run;
-    }
-    return out;
-}
-
-Value call(const Node& n, ExprContext& ctx);
 Value apply(Op op, const Value& a, const Value& b);
+
+// PAGE#, TOTALPAGES, LINE#, NOW, DATE, TIME.
+Value special(const std::string& name, ExprContext& ctx) {
+    if (name == "page#") return Value::integer(ctx.page_number());
+    if (name == "totalpages") {
+        if (auto d = ctx.deferred_total()) return *d;
+        return Value::integer(ctx.total_pages());
+    }
+    if (name == "line#") return Value::integer(ctx.line_number());
+    data::DateTime now = data::DateTime::now();
+    if (name == "now") return Value::date_time(now);
+    if (name == "date") {
+        now.hour = now.minute = now.second = now.millisecond = 0;
+        return Value::date_time(now);
+    }
+    char time[16];
+    std::snprintf(time, sizeof time, "%02d:%02d:%02d", now.hour, now.minute, now.second);
+    return Value::text(time);
+}
 
 Value eval(const Node& n, ExprContext& ctx) {
     switch (n.op) {
@@ -568,21 +525,8 @@ Value eval(const Node& n, ExprContext& ctx) {
             if (ctx.lenient()) return Value();
             throw Error("expression error: dataset " + n.name + " is not available");
         }
-        case Op::Special: {
-            if (n.name == "page#") return Value::integer(ctx.page_number());
-            if (n.name == "totalpages") {
-                if (auto d = ctx.deferred_total()) return *d;
-                return Value::integer(ctx.total_pages());
-            }
-            if (n.name == "line#") return Value::integer(ctx.line_number());
-            auto now = data::DateTime::now();
-            if (n.name == "now") return Value::date_time(now);
-            if (n.name == "date") {
-                now.hour = now.minute = now.second = now.millisecond = 0;
-                return Value::date_time(now);
-            }
-            return Value::text(two(now.hour) + ":" + two(now.minute) + ":" + two(now.second));
-        }
+        case Op::Special:
+            return special(n.name, ctx);
         case Op::Call:
             return call(n, ctx);
         case Op::Neg: {
@@ -662,168 +606,13 @@ Value apply(Op op, const Value& a, const Value& b) {
     }
 }
 
-std::int64_t to_int64(double d, const char* what) {
-    if (!(std::fabs(d) < 9.2e18)) throw Error(std::string("expression error: ") + what + ": number out of range");
-    return static_cast<std::int64_t>(d);
-}
-
-Value call(const Node& n, ExprContext& ctx) {
-    const std::string& f = n.name;
-    if (f == "iif") return value_truth(eval(n.kids[0], ctx)) ? eval(n.kids[1], ctx) : eval(n.kids[2], ctx);
-    std::vector<Value> a;
-    a.reserve(n.kids.size());
-    for (const auto& k : n.kids) a.push_back(eval(k, ctx));
-    if (f == "formatfloat") return Value::text(format_float(a[0].to_text(), number_of(a[1], "FormatFloat")));
-    if (f == "formatdatetime") {
-        auto d = date_of(a[1]);
-        if (!d) {
-            if (a[1].is_null()) return Value::text("");
-            throw Error("expression error: FormatDateTime: \"" + a[1].to_text() + "\" is not a date");
-        }
-        return Value::text(format_date_time(a[0].to_text(), *d));
-    }
-    if (f == "copy") {
-        const std::string whole = a[0].to_text();
-        auto ch = characters(whole);
-        std::int64_t start = to_int64(number_of(a[1], "Copy"), "Copy");
-        std::int64_t count = a.size() > 2 ? to_int64(number_of(a[2], "Copy"), "Copy")
-                                          : static_cast<std::int64_t>(ch.size());
-        const auto size = static_cast<std::int64_t>(ch.size());
-        if (start < 1) start = 1;
-        if (count > size) count = size;  // also keeps start + count from overflowing
-        std::string out;
-        for (std::int64_t i = start - 1; i < size && i < start - 1 + count; ++i)
-            out += ch[static_cast<size_t>(i)];
-        return Value::text(out);
-    }
-    if (f == "pos") {
-        std::string sub = a[0].to_text(), s = a[1].to_text();
-        auto p = s.find(sub);
-        if (sub.empty() || p == std::string::npos) return Value::integer(0);
-        return Value::integer(static_cast<std::int64_t>(characters(s.substr(0, p)).size()) + 1);
-    }
-    if (f == "length") return Value::integer(static_cast<std::int64_t>(characters(a[0].to_text()).size()));
-    if (f == "trim") return Value::text(trim(a[0].to_text(), true, true));
-    if (f == "trimleft") return Value::text(trim(a[0].to_text(), true, false));
-    if (f == "trimright") return Value::text(trim(a[0].to_text(), false, true));
-    if (f == "uppercase" || f == "lowercase") {
-        std::string s = a[0].to_text();
-        for (auto& c : s) {
-            if (f == "uppercase" && c >= 'a' && c <= 'z') c -= 32;
-            if (f == "lowercase" && c >= 'A' && c <= 'Z') c += 32;
-        }
-        return Value::text(s);
-    }
-    if (f == "inttostr") return Value::text(std::to_string(to_int64(std::trunc(number_of(a[0], "IntToStr")), "IntToStr")));
-    if (f == "strtoint") {
-        std::string s = trim(a[0].to_text(), true, true);
-        char* end = nullptr;
-        errno = 0;
-        long long v = std::strtoll(s.c_str(), &end, 10);
-        if (s.empty() || *end || errno) throw Error("expression error: StrToInt: \"" + s + "\" is not a whole number");
-        return Value::integer(v);
-    }
-    if (f == "strtofloat") {
-        std::string s = trim(a[0].to_text(), true, true);
-        auto d = parse_number(s);
-        if (!d) throw Error("expression error: StrToFloat: \"" + s + "\" is not a number");
-        return Value::floating(*d);
-    }
-    if (f == "floattostr") return Value::text(Value::floating(number_of(a[0], "FloatToStr")).to_text());
-    if (f == "round") {
-        double x = number_of(a[0], "Round");
-        if (a.size() == 2) {
-            double p = std::pow(10.0, static_cast<double>(to_int64(number_of(a[1], "Round"), "Round")));
-            return number_value(std::nearbyint(x * p) / p);  // half to even, like the host's Round
-        }
-        return Value::integer(to_int64(std::nearbyint(x), "Round"));
-    }
-    if (f == "trunc") return Value::integer(to_int64(std::trunc(number_of(a[0], "Trunc")), "Trunc"));
-    if (f == "abs") {
-        if (auto i = a[0].int_ptr(); i && *i != std::numeric_limits<std::int64_t>::min())
-            return Value::integer(*i < 0 ? -*i : *i);
-        return number_value(std::fabs(number_of(a[0], "Abs")));
-    }
-    if (f == "max" || f == "min") {
-        int c = compare(a[0], a[1]);
-        return (f == "max") == (c >= 0) ? a[0] : a[1];
-    }
-    throw Error("expression error: unknown function " + f);
-}
-
 }  // namespace
 
 bool value_truth(const Value& v) {
     if (v.is_null()) return false;
     if (is_number(v)) return v.to_double() != 0;
-    if (auto t = v.text_ptr()) return !t->empty() && *t != "0" && lower(*t) != "false";
+    if (auto t = v.text_ptr()) return !t->empty() && *t != "0" && !platform::ascii_iequals(*t, "false");
     return true;
-}
-
-std::string format_float(std::string_view format, double value) {
-    if (!std::isfinite(value)) return "";
-    std::string fmt(format);
-    // Sections "positive;negative;zero" as in the host's formatting.
-    std::vector<std::string> sections;
-    {
-        size_t b = 0;
-        for (size_t i = 0; i <= fmt.size(); ++i) {
-            if (i == fmt.size() || fmt[i] == ';') {
-                sections.push_back(fmt.substr(b, i - b));
-                b = i + 1;
-            }
-        }
-    }
-    std::string sec = sections[0];
-    bool negative = value < 0;
-    if (negative && sections.size() > 1 && !sections[1].empty()) {
-        sec = sections[1];
-        value = -value;
-        negative = false;
-    }
-    if (value == 0 && sections.size() > 2 && !sections[2].empty()) sec = sections[2];
-    // Split into literal prefix, number pattern, literal suffix.
-    size_t first = sec.find_first_of("0#.,"), last = sec.find_last_of("0#.,");
-    if (first == std::string::npos) return sec;
-    std::string prefix = sec.substr(0, first), pattern = sec.substr(first, last - first + 1),
-                suffix = sec.substr(last + 1);
-    if (prefix.find('%') != std::string::npos || suffix.find('%') != std::string::npos) value *= 100;
-    bool thousands = pattern.find(',') != std::string::npos;
-    size_t dot = pattern.find('.');
-    std::string ipat = dot == std::string::npos ? pattern : pattern.substr(0, dot);
-    std::string fpat = dot == std::string::npos ? "" : pattern.substr(dot + 1);
-    int min_int = 0, min_frac = 0, max_frac = 0;
-    for (char c : ipat) min_int += c == '0';
-    for (char c : fpat) {
-        if (c == '0') ++min_frac, ++max_frac;
-        if (c == '#') ++max_frac;
-    }
-    if (max_frac > 18) max_frac = 18;
-    char buf[512];
-    std::snprintf(buf, sizeof buf, "%.*f", max_frac, std::fabs(value));
-    std::string num = buf;
-    std::string ip = num, fp;
-    if (auto d = num.find('.'); d != std::string::npos) {
-        ip = num.substr(0, d);
-        fp = num.substr(d + 1);
-    }
-    while (static_cast<int>(fp.size()) > min_frac && !fp.empty() && fp.back() == '0') fp.pop_back();
-    if (ip == "0" && min_int == 0) ip.clear();
-    while (static_cast<int>(ip.size()) < min_int) ip.insert(ip.begin(), '0');
-    if (thousands) {
-        std::string g;
-        int count = 0;
-        for (size_t i = ip.size(); i-- > 0;) {
-            g.insert(g.begin(), ip[i]);
-            if (++count % 3 == 0 && i > 0) g.insert(g.begin(), ',');
-        }
-        ip = g;
-    }
-    std::string out = ip;
-    if (!fp.empty()) out += "." + fp;
-    bool all_zero = out.find_first_not_of("0.,") == std::string::npos;
-    if (out.empty()) out = "0";
-    return (negative && !all_zero ? "-" : "") + prefix + out + suffix;
 }
 
 Expression Expression::parse(std::string_view text) {
@@ -844,13 +633,13 @@ namespace {
 
 // Texts of a template repeat on every row and page: each is parsed once per
 // process. The threads share the cache under its lock; a caller holds its
-// own share of the parsed expression, so another thread may empty a full
-// cache meanwhile. The cache is plain static data freed when the library is
-// unloaded: one per thread (thread_local with a destructor) kept the library
-// mapped after dlclose.
-using ExpressionMap = std::unordered_map<std::string, Expression>;
+// own share of the parsed expression, so another thread may make the cache
+// forget it meanwhile (4096 texts at most). The cache is plain static data
+// freed when the library is unloaded: one per thread (thread_local with a
+// destructor) kept the library mapped after dlclose.
+using ExpressionCache = common::TextKeyedLru<Expression>;
 std::mutex expressions_mutex;
-ExpressionMap* expressions = nullptr;
+ExpressionCache* expressions = nullptr;
 bool expressions_freed = false;
 
 struct FreeExpressionsAtUnload {
@@ -863,18 +652,16 @@ struct FreeExpressionsAtUnload {
 } free_expressions_at_unload;
 
 Expression cached_expression(std::string_view text) {
-    std::string key(text);
     {
         const std::lock_guard lock(expressions_mutex);
         if (expressions != nullptr)
-            if (auto it = expressions->find(key); it != expressions->end()) return it->second;
+            if (const Expression* known = expressions->find(text)) return *known;
     }
     Expression parsed = Expression::parse(text);
     const std::lock_guard lock(expressions_mutex);
     if (expressions_freed) return parsed;
-    if (expressions == nullptr) expressions = new ExpressionMap;
-    if (expressions->size() > 4096) expressions->clear();
-    expressions->emplace(std::move(key), parsed);
+    if (expressions == nullptr) expressions = new ExpressionCache({.max_entries = 4096});
+    expressions->insert(std::string(text), parsed);
     return parsed;
 }
 

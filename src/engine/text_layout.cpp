@@ -9,54 +9,27 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
-#include <list>
+#include <memory>
 #include <mutex>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
+#include "common/lru_cache.h"
+#include "engine/font_aliases_internal.h"
 #include "engine/markup.h"
+#include "engine/text_markup_internal.h"
 #include "engine/process_object_internal.h"
 #include "engine/render_internal.h"
 #include "platform/error.h"
+#include "platform/utf8.h"
 
 namespace tarvex::engine {
 namespace {
 
-// Windows font names in templates and the installed fonts that stand in for
-// them. The CJK families come first for Chinese names; Latin names keep a
-// metric-compatible Latin font first and a CJK font after it, so Chinese text
-// in an "Arial" box still finds its glyphs.
-constexpr const char* kAliasRules = R"(<?xml version="1.0"?>
-<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
-<fontconfig>
-  <alias binding="same"><family>宋体</family><prefer><family>WenQuanYi Zen Hei</family><family>WenQuanYi Micro Hei</family></prefer></alias>
-  <alias binding="same"><family>SimSun</family><prefer><family>WenQuanYi Zen Hei</family><family>WenQuanYi Micro Hei</family></prefer></alias>
-  <alias binding="same"><family>新宋体</family><prefer><family>WenQuanYi Zen Hei</family><family>WenQuanYi Micro Hei</family></prefer></alias>
-  <alias binding="same"><family>NSimSun</family><prefer><family>WenQuanYi Zen Hei</family><family>WenQuanYi Micro Hei</family></prefer></alias>
-  <alias binding="same"><family>仿宋</family><prefer><family>WenQuanYi Zen Hei</family><family>WenQuanYi Micro Hei</family></prefer></alias>
-  <alias binding="same"><family>仿宋_GB2312</family><prefer><family>WenQuanYi Zen Hei</family><family>WenQuanYi Micro Hei</family></prefer></alias>
-  <alias binding="same"><family>FangSong</family><prefer><family>WenQuanYi Zen Hei</family><family>WenQuanYi Micro Hei</family></prefer></alias>
-  <alias binding="same"><family>楷体</family><prefer><family>WenQuanYi Zen Hei</family><family>WenQuanYi Micro Hei</family></prefer></alias>
-  <alias binding="same"><family>楷体_GB2312</family><prefer><family>WenQuanYi Zen Hei</family><family>WenQuanYi Micro Hei</family></prefer></alias>
-  <alias binding="same"><family>KaiTi</family><prefer><family>WenQuanYi Zen Hei</family><family>WenQuanYi Micro Hei</family></prefer></alias>
-  <alias binding="same"><family>黑体</family><prefer><family>WenQuanYi Micro Hei</family><family>WenQuanYi Zen Hei</family></prefer></alias>
-  <alias binding="same"><family>SimHei</family><prefer><family>WenQuanYi Micro Hei</family><family>WenQuanYi Zen Hei</family></prefer></alias>
-  <alias binding="same"><family>微软雅黑</family><prefer><family>WenQuanYi Micro Hei</family><family>WenQuanYi Zen Hei</family></prefer></alias>
-  <alias binding="same"><family>Microsoft YaHei</family><prefer><family>WenQuanYi Micro Hei</family><family>WenQuanYi Zen Hei</family></prefer></alias>
-  <alias binding="same"><family>Arial</family><prefer><family>Liberation Sans</family><family>DejaVu Sans</family><family>WenQuanYi Zen Hei</family></prefer></alias>
-  <alias binding="same"><family>Tahoma</family><prefer><family>Liberation Sans</family><family>DejaVu Sans</family><family>WenQuanYi Zen Hei</family></prefer></alias>
-  <alias binding="same"><family>Verdana</family><prefer><family>DejaVu Sans</family><family>Liberation Sans</family><family>WenQuanYi Zen Hei</family></prefer></alias>
-  <alias binding="same"><family>MS Sans Serif</family><prefer><family>Liberation Sans</family><family>DejaVu Sans</family><family>WenQuanYi Zen Hei</family></prefer></alias>
-  <alias binding="same"><family>Microsoft Sans Serif</family><prefer><family>Liberation Sans</family><family>DejaVu Sans</family><family>WenQuanYi Zen Hei</family></prefer></alias>
-  <alias binding="same"><family>Times New Roman</family><prefer><family>Liberation Serif</family><family>DejaVu Serif</family><family>WenQuanYi Zen Hei</family></prefer></alias>
-  <alias binding="same"><family>Courier New</family><prefer><family>Liberation Mono</family><family>DejaVu Sans Mono</family><family>WenQuanYi Zen Hei Mono</family></prefer></alias>
-  <alias binding="same"><family>sans-serif</family><default><family>WenQuanYi Zen Hei</family></default></alias>
-  <alias binding="same"><family>serif</family><default><family>WenQuanYi Zen Hei</family></default></alias>
-</fontconfig>
-)";
-
 constexpr std::size_t kLayoutCacheSize = 1024;
+// A template names a handful of fonts; this bounds what a stream of reports
+// with ever other fonts keeps.
+constexpr std::size_t kFontCacheSize = 256;
 
 // Texts up to this size go to pango whole, as one layout. A longer one is laid
 // out piece by piece: pango's line breaking costs more than the length of a
@@ -89,10 +62,20 @@ struct FontKeyHash {
     }
 };
 
+struct LayoutDeleter {
+    void operator()(PangoLayout* layout) const { g_object_unref(layout); }
+};
+using LayoutPtr = std::unique_ptr<PangoLayout, LayoutDeleter>;
+
+struct FontDescriptionDeleter {
+    void operator()(PangoFontDescription* font) const { pango_font_description_free(font); }
+};
+using FontDescriptionPtr = std::unique_ptr<PangoFontDescription, FontDescriptionDeleter>;
+
 // One paragraph layout of a text whose paragraphs are aligned differently
 // (else the whole text is one block), stacked under the blocks before it.
 struct Block {
-    PangoLayout* layout;
+    LayoutPtr layout;
     double top;         // points from the top of the text
     double width;       // logical width
     HAlign halign;
@@ -113,7 +96,6 @@ struct CachedLayout {
     std::vector<Line> lines;
     std::string shown;     // the text without markup
     double width, height;  // logical extents in points
-    std::list<std::string>::iterator lru;
 };
 
 // A text as pango takes it: valid UTF-8, each byte that is not (a NUL
@@ -173,8 +155,9 @@ struct WalkedLine {
 // order on a line depends on the text around them.
 bool has_right_to_left(std::string_view text) {
     for (std::size_t i = 0; i < text.size();) {
-        const gunichar c = g_utf8_get_char(text.data() + i);
-        i = std::size_t(g_utf8_next_char(text.data() + i) - text.data());
+        const platform::Utf8Char at = platform::utf8_char_at(text, i);
+        const char32_t c = at.code;
+        i += at.length;
         if ((c >= 0x0590 && c <= 0x08FF) || (c >= 0xFB1D && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFF) ||
             (c >= 0x10800 && c <= 0x10FFF) || (c >= 0x1E800 && c <= 0x1EFFF) || c == 0x200F ||
             (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069))
@@ -193,159 +176,6 @@ std::pair<std::size_t, std::size_t> find_delimiter(std::string_view text, std::s
         if (c == '\xE2' && text.substr(i, 3) == "\xE2\x80\xA9") return {i, 3};
     }
     return {std::string_view::npos, 0};
-}
-
-// Sizes beyond any template's (a template font is at most 1000 points): a
-// hostile rich text asking for a million points would otherwise make a page
-// image allocate a glyph of that size, or one line the height of a thousand
-// pages.
-constexpr int kLargestSize = 1000 * PANGO_SCALE;
-
-int held(int v) { return std::clamp(v, -kLargestSize, kLargestSize); }
-
-// Keeps sizes and the scales of <big>, "larger" and percentages within the
-// largest size, given the largest size a span or the item asks for.
-void tame_attributes(PangoAttrList* attrs, double item_size) {
-    struct Scan {
-        int largest;
-    } scan{int(std::lround(std::clamp(item_size, 1.0, 1000.0) * PANGO_SCALE))};
-    pango_attr_list_filter(
-        attrs,
-        [](PangoAttribute* a, gpointer data) -> gboolean {
-            auto& largest = static_cast<Scan*>(data)->largest;
-            switch (a->klass->type) {
-            case PANGO_ATTR_SIZE:
-            case PANGO_ATTR_ABSOLUTE_SIZE: {
-                auto* size = reinterpret_cast<PangoAttrSize*>(a);
-                size->size = std::clamp(size->size, 1, kLargestSize);
-                largest = std::max(largest, size->size);
-                break;
-            }
-            case PANGO_ATTR_FONT_DESC: {
-                PangoFontDescription* desc = reinterpret_cast<PangoAttrFontDesc*>(a)->desc;
-                const int size = std::clamp(pango_font_description_get_size(desc), 1, kLargestSize);
-                if (pango_font_description_get_set_fields(desc) & PANGO_FONT_MASK_SIZE) {
-                    if (pango_font_description_get_size_is_absolute(desc))
-                        pango_font_description_set_absolute_size(desc, size);
-                    else
-                        pango_font_description_set_size(desc, size);
-                    largest = std::max(largest, size);
-                }
-                break;
-            }
-            case PANGO_ATTR_RISE:
-            case PANGO_ATTR_LETTER_SPACING:
-            case PANGO_ATTR_BASELINE_SHIFT:
-            case PANGO_ATTR_ABSOLUTE_LINE_HEIGHT: {
-                auto* v = reinterpret_cast<PangoAttrInt*>(a);
-                v->value = held(v->value);
-                break;
-            }
-            case PANGO_ATTR_LINE_HEIGHT: {
-                auto* v = reinterpret_cast<PangoAttrFloat*>(a);
-                v->value = std::clamp(v->value, 0.0, 10.0);
-                break;
-            }
-            default: break;
-            }
-            return FALSE;
-        },
-        &scan);
-    const double most = double(kLargestSize) / scan.largest;
-    pango_attr_list_filter(
-        attrs,
-        [](PangoAttribute* a, gpointer most) -> gboolean {
-            if (a->klass->type == PANGO_ATTR_SCALE) {
-                auto* v = reinterpret_cast<PangoAttrFloat*>(a);
-                v->value = std::clamp(v->value, 1.0 / 64, std::max(1.0, *static_cast<double*>(most)));
-            }
-            return FALSE;
-        },
-        const_cast<double*>(&most));
-}
-
-std::string valid_utf8(const std::string& text) {
-    if (g_utf8_validate(text.data(), gssize(text.size()), nullptr)) return text;
-    // Text that is not UTF-8 draws with replacement marks instead of being
-    // dropped by pango with a warning.
-    gchar* valid = g_utf8_make_valid(text.data(), gssize(text.size()));
-    std::string out(valid);
-    g_free(valid);
-    return out;
-}
-
-// Markup that does not parse, as text: whatever looks like a tag ('<' and a
-// letter, '/', '!' or '?', up to the next '>') left out, the references
-// pango knows decoded; everything else stays, so "<0.1" and "A & B" survive.
-std::string strip_markup(const std::string& s) {
-    std::string out;
-    for (std::size_t i = 0; i < s.size();) {
-        const char c = s[i];
-        if (c == '<' && i + 1 < s.size() &&
-            (g_ascii_isalpha(s[i + 1]) || s[i + 1] == '/' || s[i + 1] == '!' || s[i + 1] == '?')) {
-            const std::size_t close = s.find('>', i);
-            if (close != std::string::npos) {
-                i = close + 1;
-                continue;
-            }
-        }
-        if (c == '&') {
-            const std::size_t semi = s.find(';', i);
-            if (semi != std::string::npos && semi - i <= 10) {
-                const std::string name = s.substr(i + 1, semi - i - 1);
-                static const std::pair<const char*, const char*> named[] = {
-                    {"amp", "&"}, {"lt", "<"}, {"gt", ">"}, {"quot", "\""}, {"apos", "'"}};
-                std::string decoded;
-                for (const auto& [n, v] : named)
-                    if (name == n) decoded = v;
-                if (decoded.empty() && name.size() > 1 && name[0] == '#') {
-                    const bool hex = name[1] == 'x' || name[1] == 'X';
-                    const std::string digits = name.substr(hex ? 2 : 1);
-                    char* end = nullptr;
-                    const unsigned long cp = digits.empty() ? 0 : std::strtoul(digits.c_str(), &end, hex ? 16 : 10);
-                    if (!digits.empty() && end && *end == 0 && cp > 0 && g_unichar_validate(gunichar(cp))) {
-                        char buf[8];
-                        decoded.assign(buf, std::size_t(g_unichar_to_utf8(gunichar(cp), buf)));
-                    }
-                }
-                if (!decoded.empty()) {
-                    out += decoded;
-                    i = semi + 1;
-                    continue;
-                }
-            }
-        }
-        out += c;
-        ++i;
-    }
-    return out;
-}
-
-// The text an item shows and the attributes of its markup (nullptr for none).
-struct ParsedText {
-    std::string text;
-    PangoAttrList* attrs = nullptr;
-    std::string error;
-};
-
-ParsedText parse_text(const std::string& raw, bool markup) {
-    ParsedText out;
-    const std::string text = valid_utf8(raw);
-    if (!markup) {
-        out.text = text;
-        return out;
-    }
-    char* plain = nullptr;
-    GError* error = nullptr;
-    if (pango_parse_markup(text.c_str(), int(text.size()), 0, &out.attrs, &plain, nullptr, &error)) {
-        out.text = plain;
-        g_free(plain);
-        return out;
-    }
-    out.error = error ? error->message : "markup not understood";
-    if (error) g_error_free(error);
-    out.text = strip_markup(text);
-    return out;
 }
 
 // Paragraph k's alignment.
@@ -532,11 +362,7 @@ public:
         });
     }
 
-    void clear_layouts() {
-        for (auto& [key, entry] : layouts_) release(entry);
-        layouts_.clear();
-        lru_.clear();
-    }
+    void clear_layouts() { layouts_.clear(); }
 
 private:
     void init() {
@@ -551,7 +377,7 @@ private:
         // map, or already by the host's toolkit), shared and never changed
         // here: a GTK host's own font setup stays as it is.
         aliases_ = FcConfigCreate();
-        if (!aliases_ || !FcConfigParseAndLoadFromMemory(aliases_, reinterpret_cast<const FcChar8*>(kAliasRules),
+        if (!aliases_ || !FcConfigParseAndLoadFromMemory(aliases_, reinterpret_cast<const FcChar8*>(detail::kFontAliasRules),
                                                          FcTrue))
             throw Error("font alias rules were not accepted by fontconfig");
         pango_fc_font_map_set_default_substitute(PANGO_FC_FONT_MAP(fontmap_), apply_aliases, aliases_, nullptr);
@@ -622,31 +448,23 @@ private:
         return cache_key(item, width).append("\0s", 2);
     }
 
-    const CachedLayout* find(const std::string& key) {
-        auto it = layouts_.find(key);
-        if (it == layouts_.end()) return nullptr;
-        lru_.splice(lru_.begin(), lru_, it->second.lru);
-        return &it->second;
-    }
+    const CachedLayout* find(const std::string& key) { return layouts_.find(key); }
 
     CachedLayout& remember(std::string key, CachedLayout entry) {
-        if (layouts_.size() >= kLayoutCacheSize) evict_oldest();
-        lru_.push_front(key);
-        entry.lru = lru_.begin();
-        return layouts_.emplace(std::move(key), std::move(entry)).first->second;
+        return layouts_.insert(std::move(key), std::move(entry));
     }
 
     void remember_size(std::string key, double width, double height) {
-        auto it = layouts_.find(key);
-        if (it == layouts_.end()) {
+        CachedLayout* known = layouts_.find(key);
+        if (!known) {
             CachedLayout sizes;
             sizes.width = width;
             sizes.height = height;
             remember(std::move(key), std::move(sizes));
             return;
         }
-        if (width >= 0) it->second.width = width;
-        if (height >= 0) it->second.height = height;
+        if (width >= 0) known->width = width;
+        if (height >= 0) known->height = height;
     }
 
     // A layout of `text` with the item's font, alignment and decoration,
@@ -676,33 +494,57 @@ private:
 
     // Paragraphs of one alignment share a block; the text is one block
     // unless its paragraphs are aligned differently.
+    struct AlignedRange {
+        std::size_t start, end;
+        HAlign halign;
+    };
+    static std::vector<AlignedRange> aligned_ranges(const TextItem& item, const std::string& text) {
+        std::vector<AlignedRange> ranges;
+        if (item.paragraph_halign.empty()) {
+            ranges.push_back({0, text.size(), item.halign});
+            return ranges;
+        }
+        for (std::size_t at = 0, k = 0;;) {
+            int delimiter = 0, next = 0;
+            pango_find_paragraph_boundary(text.c_str() + at, int(text.size() - at), &delimiter, &next);
+            const HAlign a = paragraph_halign(item, k++);
+            if (!ranges.empty() && ranges.back().halign == a) ranges.back().end = at + delimiter;
+            else ranges.push_back({at, at + delimiter, a});
+            if (at + std::size_t(delimiter) >= text.size()) break;
+            at += std::size_t(next);
+        }
+        return ranges;
+    }
+
+    // The lines of `layout`, the next block of `entry` (`start` bytes into
+    // its shown text, `top` points from its top).
+    static void add_lines(CachedLayout& entry, PangoLayout* layout, std::size_t start, double top) {
+        const int block = int(entry.blocks.size());
+        PangoLayoutIter* iter = pango_layout_get_iter(layout);
+        int index = 0;
+        do {
+            int y0 = 0, y1 = 0;
+            pango_layout_iter_get_line_yrange(iter, &y0, &y1);
+            PangoRectangle line_logical;
+            pango_layout_iter_get_line_extents(iter, nullptr, &line_logical);
+            const PangoLayoutLine* line = pango_layout_iter_get_line_readonly(iter);
+            const std::size_t from = start + std::size_t(line->start_index);
+            entry.lines.push_back({block, index++, top + double(y0) / PANGO_SCALE, top + double(y1) / PANGO_SCALE,
+                                   top + double(pango_layout_iter_get_baseline(iter)) / PANGO_SCALE,
+                                   double(line_logical.x) / PANGO_SCALE, from, from + std::size_t(line->length)});
+        } while (pango_layout_iter_next_line(iter));
+        pango_layout_iter_free(iter);
+    }
+
     CachedLayout make(const TextItem& item, int width) {
-        ParsedText parsed = parse_text(item.text, item.markup);
-        if (parsed.attrs) tame_attributes(parsed.attrs, item.font.size);
+        detail::ParsedText parsed = detail::parse_text(item.text, item.markup);
+        if (parsed.attrs) detail::tame_attributes(parsed.attrs, item.font.size);
         CachedLayout entry;
         entry.shown = std::move(parsed.text);
         const std::string& text = entry.shown;
-        struct Range {
-            std::size_t start, end;
-            HAlign halign;
-        };
-        std::vector<Range> ranges;
-        if (item.paragraph_halign.empty()) {
-            ranges.push_back({0, text.size(), item.halign});
-        } else {
-            std::size_t at = 0, k = 0;
-            for (;;) {
-                int delimiter = 0, next = 0;
-                pango_find_paragraph_boundary(text.c_str() + at, int(text.size() - at), &delimiter, &next);
-                const HAlign a = paragraph_halign(item, k++);
-                if (!ranges.empty() && ranges.back().halign == a) ranges.back().end = at + delimiter;
-                else ranges.push_back({at, at + delimiter, a});
-                if (at + std::size_t(delimiter) >= text.size()) break;
-                at += std::size_t(next);
-            }
-        }
+        const std::vector<AlignedRange> ranges = aligned_ranges(item, text);
         double top = 0, widest = 0;
-        for (const Range& r : ranges) {
+        for (const AlignedRange& r : ranges) {
             PangoLayout* layout = pango_layout_new(context_);
             pango_layout_set_font_description(layout, font(item.font));
             pango_layout_set_text(layout, text.c_str() + r.start, int(r.end - r.start));
@@ -732,24 +574,8 @@ private:
             }
             PangoRectangle logical;
             pango_layout_get_extents(layout, nullptr, &logical);
-            const int block = int(entry.blocks.size());
-            entry.blocks.push_back({layout, top, double(logical.width) / PANGO_SCALE, r.halign});
-            PangoLayoutIter* iter = pango_layout_get_iter(layout);
-            int index = 0;
-            do {
-                int y0 = 0, y1 = 0;
-                pango_layout_iter_get_line_yrange(iter, &y0, &y1);
-                PangoRectangle line_logical;
-                pango_layout_iter_get_line_extents(iter, nullptr, &line_logical);
-                const PangoLayoutLine* line = pango_layout_iter_get_line_readonly(iter);
-                const std::size_t from = r.start + std::size_t(line->start_index);
-                entry.lines.push_back({block, index++, top + double(y0) / PANGO_SCALE,
-                                       top + double(y1) / PANGO_SCALE,
-                                       top + double(pango_layout_iter_get_baseline(iter)) / PANGO_SCALE,
-                                       double(line_logical.x) / PANGO_SCALE, from,
-                                       from + std::size_t(line->length)});
-            } while (pango_layout_iter_next_line(iter));
-            pango_layout_iter_free(iter);
+            add_lines(entry, layout, r.start, top);
+            entry.blocks.push_back({LayoutPtr(layout), top, double(logical.width) / PANGO_SCALE, r.halign});
             top += double(logical.height) / PANGO_SCALE;
             widest = std::max(widest, double(logical.width) / PANGO_SCALE);
         }
@@ -761,7 +587,6 @@ private:
 
     void free_all() noexcept {
         clear_layouts();
-        for (auto& [key, desc] : fonts_) pango_font_description_free(desc);
         fonts_.clear();
         if (context_) g_object_unref(context_);
         if (left_to_right_context_) g_object_unref(left_to_right_context_);
@@ -885,8 +710,7 @@ private:
         constexpr std::size_t npos = std::string_view::npos;
         std::size_t window = kFirstWindowBytes;
         for (std::size_t at = start;;) {
-            std::size_t to = std::min(text.size(), at + window);
-            while (to < text.size() && (static_cast<unsigned char>(text[to]) & 0xC0) == 0x80) ++to;
+            std::size_t to = platform::utf8_ceil(text, std::min(text.size(), at + window));
             const auto [delimiter, length] = find_delimiter(text, at, to);
             const bool last = delimiter != npos || to == text.size();
             if (delimiter != npos) to = delimiter;
@@ -950,30 +774,18 @@ private:
         return double(offset + logical.x) / PANGO_SCALE;
     }
 
+    // Layouts copy the description they are given: one may be forgotten
+    // once they have it.
     PangoFontDescription* font(const Font& f) {
         FontKey key{f.family, int(std::lround(f.size * 1000)), f.bold, f.italic};
-        auto it = fonts_.find(key);
-        if (it != fonts_.end()) return it->second;
+        if (const FontDescriptionPtr* known = fonts_.find(key)) return known->get();
         PangoFontDescription* desc = pango_font_description_new();
         pango_font_description_set_family(desc, f.family.empty() ? "宋体" : f.family.c_str());
         const double size = f.size > 0 ? f.size : 9.0;
         pango_font_description_set_size(desc, int(std::lround(size * PANGO_SCALE)));
         pango_font_description_set_weight(desc, f.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
         pango_font_description_set_style(desc, f.italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
-        fonts_.emplace(key, desc);
-        return desc;
-    }
-
-    static void release(CachedLayout& entry) {
-        for (Block& b : entry.blocks) g_object_unref(b.layout);
-        entry.blocks.clear();
-    }
-
-    void evict_oldest() {
-        auto it = layouts_.find(lru_.back());
-        release(it->second);
-        layouts_.erase(it);
-        lru_.pop_back();
+        return fonts_.insert(std::move(key), FontDescriptionPtr(desc)).get();
     }
 
     static void apply_aliases(FcPattern* pattern, gpointer aliases) {
@@ -985,9 +797,8 @@ private:
     PangoFontMap* fontmap_ = nullptr;
     PangoContext* context_ = nullptr;
     PangoContext* left_to_right_context_ = nullptr;
-    std::unordered_map<FontKey, PangoFontDescription*, FontKeyHash> fonts_;
-    std::unordered_map<std::string, CachedLayout> layouts_;
-    std::list<std::string> lru_;
+    common::LruCache<FontKey, FontDescriptionPtr, FontKeyHash> fonts_{{.max_entries = kFontCacheSize}};
+    common::TextKeyedLru<CachedLayout> layouts_{{.max_entries = kLayoutCacheSize}};
 };
 
 detail::ProcessObject<TextEngine> text_engine;
@@ -1052,7 +863,7 @@ void draw_text_lines(cairo_t* cr, const TextItem& item, const CachedLayout& l) {
     if (all_lines(item)) {
         for (const Block& b : l.blocks) {
             cairo_move_to(cr, block_x(b), y + b.top);
-            pango_cairo_show_layout(cr, b.layout);
+            pango_cairo_show_layout(cr, b.layout.get());
         }
         return;
     }
@@ -1066,7 +877,7 @@ void draw_text_lines(cairo_t* cr, const TextItem& item, const CachedLayout& l) {
         const Block& b = l.blocks[std::size_t(line.block)];
         if (line.block != block) {
             block = line.block;
-            at = g_slist_nth(pango_layout_get_lines_readonly(b.layout), guint(line.index));
+            at = g_slist_nth(pango_layout_get_lines_readonly(b.layout.get()), guint(line.index));
         } else {
             at = at->next;
         }
@@ -1191,20 +1002,6 @@ int PangoTextMeasurer::lines_fitting(const TextItem& item, double height) {
                    return fits(line.bottom - top, item.padding, height);
                }) -
                from);
-}
-
-MarkupCheck check_markup(const std::string& markup) {
-    ParsedText parsed = parse_text(markup, true);
-    if (parsed.attrs) pango_attr_list_unref(parsed.attrs);
-    return {parsed.error.empty(), std::move(parsed.text), std::move(parsed.error)};
-}
-
-std::string escape_markup(const std::string& plain) {
-    const std::string text = valid_utf8(plain);
-    gchar* escaped = g_markup_escape_text(text.c_str(), gssize(text.size()));
-    std::string out(escaped);
-    g_free(escaped);
-    return out;
 }
 
 void clear_text_layout_cache() {

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/utf8.h"
+
 namespace tarvex::engine {
 namespace {
 constexpr double kEps = 0.01;  // points, as layout compares heights
@@ -12,9 +14,8 @@ constexpr double kEps = 0.01;  // points, as layout compares heights
 std::size_t TextMeasurer::fitting_bytes(const TextItem& item, double height) {
     std::vector<std::size_t> ends;  // byte offsets after each character
     for (std::size_t i = 0; i < item.text.size();) {
-        const unsigned char c = item.text[i];
-        i += c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : 4;
-        ends.push_back(std::min(i, item.text.size()));
+        i += platform::utf8_char_length(item.text, i);
+        ends.push_back(i);
     }
     TextItem probe = item;
     std::size_t lo = 0, hi = ends.size();  // lo characters fit

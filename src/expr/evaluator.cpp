@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/ascii.h"
+
 namespace tarvex::expr {
 namespace {
 
@@ -274,7 +276,7 @@ std::string normalize(const std::string& expression) {
     t.reserve(expression.size());
     for (char c : expression) {
         if (c == ' ' || c == '\n' || c == '\r') continue;
-        t.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
+        t.push_back(platform::ascii_lower(c));
     }
     return t;
 }

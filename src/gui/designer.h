@@ -1,12 +1,19 @@
 #pragma once
-// The template designer's controller. The window's buttons, mouse and keys
-// call these commands; tests call them too, on the window that is shown.
-#include <optional>
+// The template designer's window: a toolbar (commands, the add menu of
+// every registered object kind, bands, zoom, pages), the report's datasets
+// and variables, the canvas and the property panel. The editing itself is
+// the template editor's (template_editor.h, without GTK); the window's
+// buttons, mouse and keys call these commands, and tests call them too, on
+// the window that is shown.
+#include <memory>
 #include <string>
-#include <vector>
+#include <string_view>
 
 #include "engine/report.h"
 #include "engine/template.h"
+#include "gui/designer_canvas.h"
+#include "gui/property_panel.h"
+#include "gui/template_editor.h"
 #include "gui/toolkit_internal.h"
 
 namespace tarvex::gui {
@@ -22,38 +29,37 @@ public:
     void run();
 
     GtkWindow* window() const { return window_; }
-    GtkWidget* canvas() const { return canvas_; }
-    engine::Template& templ() { return report_.templ(); }
-    int page() const { return page_; }
+    GtkWidget* canvas() const { return canvas_.widget(); }
+    TemplateEditor& editor() { return editor_; }
+    engine::Template& templ() { return editor_.templ(); }
+    int page() const { return editor_.page(); }
     void set_page(int page);
 
     // --- selection ---
     //! Selects the first object of the name (any page); false when none.
     bool select_object(const std::string& name);
     void select_band(int band);
-    engine::TemplateObject* selected_object();
-    engine::Band* selected_band();  //!< the selected band or the selected object's band
+    engine::TemplateObject* selected_object() { return editor_.selected_object(); }
+    engine::Band* selected_band() { return editor_.selected_band(); }
 
     // --- editing (each step can be undone) ---
     void move_selection(double dx_mm, double dy_mm);
     void resize_selection(double dw_mm, double dh_mm);
-    //! Adds an object to the selected band (creating a data band on an empty
-    //! page) and selects it.
-    engine::TemplateObject& add_object(engine::ObjectKind kind, bool qr = false);
+    //! Adds an object of a tool of the add menu ("text", "picture", "qr":
+    //! the kinds' DesignerTool ids) and selects it.
+    engine::TemplateObject& add_object(std::string_view tool);
     engine::Band& add_band(engine::BandKind kind);
     void delete_selection();
     //! A text object showing the dataset's field or the report variable.
     engine::TemplateObject& place_field(const std::string& dataset, const std::string& field);
     engine::TemplateObject& place_variable(const std::string& name);
-    //! Conditions of the selected text object: a new, blank one at the end
-    //! (a blank expression never holds and is not saved), one removed, one
-    //! moved a place up (it is then tried earlier).
     void add_condition();
     void remove_condition(std::size_t index);
     void raise_condition(std::size_t index);
     bool undo();
-    bool can_undo() const { return !undo_.empty(); }
-    bool modified() const { return modified_; }
+    bool redo();
+    bool can_undo() const { return editor_.can_undo(); }
+    bool modified() const { return editor_.modified(); }
 
     // --- commands ---
     //! Raises the report's save event; writes a file the user picks only
@@ -66,55 +72,32 @@ public:
 
     //! Where an object lies on the canvas, in canvas pixels (for tests that
     //! drive the mouse).
-    GdkRectangle object_rect_px(const engine::TemplateObject& object) const;
-    double pixels_per_mm() const { return scale_; }
+    GdkRectangle object_rect_px(const engine::TemplateObject& object) const {
+        return canvas_.object_rect_px(object);
+    }
+    double pixels_per_mm() const { return canvas_.pixels_per_mm(); }
 
 private:
-    struct Selection { int band = -1, object = -1; };
-    enum class Drag { None, Move, Resize, BandHeight };
-
     void build();
     GtkWidget* build_toolbar();
-    void rebuild_properties();
+    void add_tool_buttons(GtkWidget* bar);
+    GtkWidget* build_data_tree();
     void rebuild_data_tree();
+    //! The template changed: title, canvas and, when asked, the panel.
     void changed(bool rebuild_panel = false);
-    void push_undo(const std::string& coalesce_key = {});
+    void selection_changed();
+    void command(const std::string& name);
     void update_title();
-    void update_canvas_size();
-    engine::TemplatePage& current_page();
-    double band_top(int band) const;  //!< mm from the page top
-    engine::Rect object_rect_mm(int band, const engine::TemplateObject& o) const;
-    void draw(cairo_t* cr);
-    bool on_press(GdkEventButton* e);
-    bool on_motion(GdkEventMotion* e);
-    bool on_release(GdkEventButton* e);
-    void update_cursor(double mx, double my);
-    bool on_key(GdkEventKey* e);
     bool on_delete_event();
-    std::string unique_name(const std::string& base);
-    int target_band(const std::string& dataset = {});
 
     engine::Report& report_;
+    TemplateEditor editor_;
+    DesignerCanvas canvas_;
+    PropertyPanel panel_;
     GtkWindow* window_ = nullptr;
-    GtkWidget* canvas_ = nullptr;
-    GtkWidget* properties_ = nullptr;
     GtkWidget* data_tree_ = nullptr;
     GtkWidget* page_combo_ = nullptr;
     GtkWidget* band_kind_combo_ = nullptr;
-    int page_ = 0;
-    Selection sel_;
-    double scale_ = 96.0 / 25.4;  //!< canvas pixels per mm
-    std::vector<engine::Template> undo_;
-    std::string last_edit_key_;
-    bool modified_ = false;
-
-    Drag drag_ = Drag::None;
-    int drag_handle_ = -1;
-    double drag_x0_ = 0, drag_y0_ = 0;  //!< mm at the press
-    engine::TemplateObject drag_origin_;
-    double band_height0_ = 0;
-    bool drag_pushed_ = false;
-    std::string cursor_name_ = "default";
 };
 
 }  // namespace tarvex::gui

@@ -2,8 +2,9 @@
 // engine functions the windows call, defined here to go through the table the
 // library hands over (the library's own definitions are not visible to other
 // shared objects).
-#include "engine/qr.h"
+#include "engine/objects/object_kind.h"
 #include "engine/render.h"
+#include "engine/text_measure.h"
 #include "engine/report.h"
 #include "gui/window_module.h"
 #include "gui/window_module_version.h"
@@ -63,12 +64,8 @@ std::vector<std::pair<std::string, data::Dataset*>> Report::visible_datasets() c
 }
 ReportVariables& ReportVariables::instance() { return engine_calls().variables(); }
 std::vector<std::string> ReportVariables::names() const { return engine_calls().variable_names(*this); }
-QrSymbol QrSymbol::encode(const std::string& utf8, int quiet_zone) {
-    return engine_calls().qr_encode(utf8, quiet_zone);
-}
-BarcodeItem QrSymbol::to_item(const Rect& box, Color color) const {
-    return engine_calls().qr_to_item(*this, box, color);
-}
+const std::vector<const ObjectKind*>& object_kinds() { return engine_calls().object_kinds(); }
+TextMeasurer& default_text_measurer() { return engine_calls().text_measurer(); }
 void render_page(cairo_t* cr, const Page& page) { engine_calls().render_page(cr, page); }
 
 }  // namespace tarvex::engine

@@ -6,13 +6,13 @@
 #include <gtk/gtkunixprint.h>
 
 #include <algorithm>
-#include <cctype>
 #include <exception>
 #include <utility>
 
 #include "engine/render.h"
 #include "engine/template.h"
 #include "gui/gui.h"
+#include "platform/ascii.h"
 #include "platform/error.h"
 
 namespace tarvex::gui {
@@ -28,11 +28,6 @@ enum Button {
 };
 
 bool has(std::uint32_t bits, Button b) { return (bits >> b) & 1u; }
-
-std::string lower_ascii(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
 
 const engine::PreparedReport& pages_of(const engine::Report& report) { return report.prepared(); }
 
@@ -51,7 +46,7 @@ std::string extension_of(const std::string& path) {
     const auto slash = path.rfind('/');
     const auto dot = path.rfind('.');
     if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
-    return lower_ascii(path.substr(dot + 1));
+    return platform::ascii_lowercase(path.substr(dot + 1));
 }
 
 }  // namespace
@@ -376,8 +371,7 @@ bool PreviewWindow::on_key(GdkEventKey* event) {
 
 bool PreviewWindow::find_next(const std::string& text) {
     if (text.empty()) return false;
-    const std::string needle = lower_ascii(text);
-    if (needle != lower_ascii(last_find_)) {
+    if (!platform::ascii_iequals(text, last_find_)) {
         hit_.reset();
         hit_item_ = -1;
     }
@@ -389,7 +383,7 @@ bool PreviewWindow::find_next(const std::string& text) {
         const int first = (hit_ && p == hit_->first) ? hit_item_ + 1 : 0;
         for (int i = first; i < static_cast<int>(items.size()); ++i) {
             const auto* t = std::get_if<engine::TextItem>(&items[i]);
-            if (t == nullptr || lower_ascii(t->text).find(needle) == std::string::npos) continue;
+            if (t == nullptr || platform::ascii_ifind(t->text, text) == std::string_view::npos) continue;
             hit_ = std::make_pair(p, t->box);
             hit_item_ = i;
             scroll_to(p, std::max(0.0, t->box.y - 36));

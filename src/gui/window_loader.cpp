@@ -42,10 +42,8 @@ const EngineCalls& engine_calls() {
         c.visible_datasets = [](const Report& r) { return r.visible_datasets(); };
         c.variables = []() -> engine::ReportVariables& { return engine::ReportVariables::instance(); };
         c.variable_names = [](const engine::ReportVariables& v) { return v.names(); };
-        c.qr_encode = [](const std::string& text, int quiet) { return engine::QrSymbol::encode(text, quiet); };
-        c.qr_to_item = [](const engine::QrSymbol& q, const engine::Rect& box, engine::Color color) {
-            return q.to_item(box, color);
-        };
+        c.object_kinds = []() -> const std::vector<const engine::ObjectKind*>& { return engine::object_kinds(); };
+        c.text_measurer = []() -> engine::TextMeasurer& { return engine::default_text_measurer(); };
         c.render_page = [](cairo_t* cr, const engine::Page& page) { engine::render_page(cr, page); };
         return c;
     }();

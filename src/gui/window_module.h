@@ -11,8 +11,9 @@
 #include <utility>
 #include <vector>
 
-#include "engine/qr.h"
+#include "engine/objects/object_kind.h"
 #include "engine/report.h"
+#include "engine/text_measure.h"
 
 typedef struct _cairo cairo_t;
 
@@ -48,8 +49,10 @@ struct EngineCalls {
     std::vector<std::pair<std::string, data::Dataset*>> (*visible_datasets)(const engine::Report&);
     engine::ReportVariables& (*variables)();
     std::vector<std::string> (*variable_names)(const engine::ReportVariables&);
-    engine::QrSymbol (*qr_encode)(const std::string&, int);
-    engine::BarcodeItem (*qr_to_item)(const engine::QrSymbol&, const engine::Rect&, engine::Color);
+    //! The registry of object kinds: each kind's code (reading, drawing,
+    //! properties) runs in the library, the designer only calls it.
+    const std::vector<const engine::ObjectKind*>& (*object_kinds)();
+    engine::TextMeasurer& (*text_measurer)();
     void (*render_page)(cairo_t*, const engine::Page&);
 };
 

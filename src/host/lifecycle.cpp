@@ -6,10 +6,10 @@
 #include "host/lifecycle.h"
 
 #include <algorithm>
-#include <cctype>
 #include <memory>
 
 #include "engine/report.h"
+#include "platform/ascii.h"
 #include "platform/error.h"
 #include "platform/late_library.h"
 #include "platform/machine.h"
@@ -83,10 +83,7 @@ std::string HostDirectoryOf(std::string_view path) {
     // A root keeps its separator: "/", "C:\", "C:".
     const bool root = folder == "/" || (folder.size() <= 3 && folder.size() >= 2 && folder[1] == ':');
     if (!root && (folder.back() == '/' || folder.back() == '\\')) folder.pop_back();
-    std::string upper = folder;
-    std::transform(upper.begin(), upper.end(), upper.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    if (upper.find("POWER") != std::string::npos) return ".";
+    if (platform::ascii_ifind(folder, "POWER") != std::string_view::npos) return ".";
     return folder;
 }
 

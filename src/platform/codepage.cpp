@@ -5,11 +5,13 @@
 #include <mutex>
 
 #include "platform/settings.h"
+#include "platform/utf8.h"
 
 namespace tarvex::platform {
 namespace {
 
-constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD in UTF-8
+// U+FFFD in UTF-8.
+constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
 
 // Open converters, shared by the threads of the process: iconv_open is far
 // dearer than a conversion of a short text. A conversion takes an idle
@@ -112,15 +114,6 @@ struct CloseConvertersAtUnload {
     }
 } close_converters_at_unload;
 
-// Length of the UTF-8 sequence starting with lead byte c (1 for a stray byte).
-std::size_t utf8_seq_len(unsigned char c) {
-    if (c < 0x80) return 1;
-    if ((c & 0xE0) == 0xC0) return 2;
-    if ((c & 0xF0) == 0xE0) return 3;
-    if ((c & 0xF8) == 0xF0) return 4;
-    return 1;
-}
-
 bool is_utf8_charset(const std::string& cs) { return cs == "UTF-8"; }
 
 // Converts `in`; on a byte sequence the target cannot take, appends
@@ -159,38 +152,6 @@ std::string convert(int cp, bool to_utf8, std::string_view in, std::string_view 
     return out;
 }
 
-// Length of the well-formed UTF-8 sequence at in[i], or 0 when none starts
-// there: no overlong forms, no surrogates, nothing above U+10FFFF (iconv's
-// UTF-8 reader lets those last ones through).
-std::size_t valid_utf8_seq(std::string_view in, std::size_t i) {
-    const auto b = [&](std::size_t k) { return static_cast<unsigned char>(in[i + k]); };
-    const unsigned char c = b(0);
-    const std::size_t n = c < 0x80 ? 1 : (c >= 0xC2 && c <= 0xDF) ? 2 : (c >= 0xE0 && c <= 0xEF) ? 3
-                                     : (c >= 0xF0 && c <= 0xF4) ? 4 : 0;
-    if (n == 0 || i + n > in.size()) return 0;
-    for (std::size_t k = 1; k < n; ++k)
-        if ((b(k) & 0xC0) != 0x80) return 0;
-    if (n == 3 && ((c == 0xE0 && b(1) < 0xA0) || (c == 0xED && b(1) >= 0xA0))) return 0;
-    if (n == 4 && ((c == 0xF0 && b(1) < 0x90) || (c == 0xF4 && b(1) >= 0x90))) return 0;
-    return n;
-}
-
-std::string sanitize_utf8(std::string_view in) {
-    std::string out;
-    out.reserve(in.size());
-    for (std::size_t i = 0; i < in.size();) {
-        const std::size_t n = valid_utf8_seq(in, i);
-        if (n == 0) {
-            out.append(kReplacement);
-            ++i;
-        } else {
-            out.append(in.substr(i, n));
-            i += n;
-        }
-    }
-    return out;
-}
-
 }  // namespace
 
 int codepage() { return setting_int("TARVEX_CODEPAGE", 936); }
@@ -209,56 +170,35 @@ std::string codepage_charset(int cp) {
 
 std::string to_utf8(std::string_view bytes) {
     const int cp = codepage();
-    if (is_utf8_charset(codepage_charset(cp))) return sanitize_utf8(bytes);
+    if (is_utf8_charset(codepage_charset(cp))) return utf8_valid(bytes);
     return convert(cp, true, bytes, kReplacement, [](std::size_t) { return 1; });
 }
 
 std::string to_utf8(std::string_view bytes, int cp) {
     const std::string cs = codepage_charset(cp);
-    if (is_utf8_charset(cs)) return sanitize_utf8(bytes);
+    if (is_utf8_charset(cs)) return utf8_valid(bytes);
     // A charset iconv does not know hands the bytes back as they are.
-    return sanitize_utf8(convert(cp, true, bytes, kReplacement, [](std::size_t) { return 1; }));
+    return utf8_valid(convert(cp, true, bytes, kReplacement, [](std::size_t) { return 1; }));
 }
 
 std::string from_utf8(std::string_view utf8) {
     const int cp = codepage();
-    if (is_utf8_charset(codepage_charset(cp))) return sanitize_utf8(utf8);
-    return convert(cp, false, utf8, "?", [&](std::size_t pos) {
-        std::size_t n = utf8_seq_len(static_cast<unsigned char>(utf8[pos]));
-        return std::min(n, utf8.size() - pos);
-    });
+    if (is_utf8_charset(codepage_charset(cp))) return utf8_valid(utf8);
+    return convert(cp, false, utf8, "?", [&](std::size_t pos) { return utf8_char_length(utf8, pos); });
 }
 
 std::u16string utf8_to_utf16(std::string_view utf8) {
     std::u16string out;
     out.reserve(utf8.size());
-    std::size_t i = 0;
-    while (i < utf8.size()) {
-        unsigned char c = static_cast<unsigned char>(utf8[i]);
-        std::size_t n = utf8_seq_len(c);
-        char32_t cp = 0xFFFD;
-        bool ok = n == 1 ? c < 0x80 : i + n <= utf8.size();
-        if (ok && n > 1) {
-            cp = c & (0x7F >> n);
-            for (std::size_t k = 1; k < n; ++k) {
-                unsigned char cc = static_cast<unsigned char>(utf8[i + k]);
-                if ((cc & 0xC0) != 0x80) { ok = false; break; }
-                cp = (cp << 6) | (cc & 0x3F);
-            }
-            static constexpr char32_t kMin[5] = {0, 0, 0x80, 0x800, 0x10000};
-            if (ok && (cp < kMin[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))) ok = false;
-        } else if (ok) {
-            cp = c;
-        }
-        if (!ok) { cp = 0xFFFD; n = 1; }
-        if (cp >= 0x10000) {
-            cp -= 0x10000;
-            out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-            out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+    for (std::size_t i = 0; i < utf8.size();) {
+        const Utf8Char c = utf8_char_at(utf8, i);
+        if (c.code >= 0x10000) {
+            out.push_back(static_cast<char16_t>(0xD800 + ((c.code - 0x10000) >> 10)));
+            out.push_back(static_cast<char16_t>(0xDC00 + ((c.code - 0x10000) & 0x3FF)));
         } else {
-            out.push_back(static_cast<char16_t>(cp));
+            out.push_back(static_cast<char16_t>(c.code));
         }
-        i += n;
+        i += c.length;
     }
     return out;
 }
@@ -272,24 +212,8 @@ std::string utf16_to_utf8(std::u16string_view wide) {
             wide[i + 1] <= 0xDFFF) {
             cp = 0x10000 + ((cp - 0xD800) << 10) + (wide[i + 1] - 0xDC00);
             ++i;
-        } else if (cp >= 0xD800 && cp <= 0xDFFF) {
-            cp = 0xFFFD;
         }
-        if (cp < 0x80) {
-            out.push_back(static_cast<char>(cp));
-        } else if (cp < 0x800) {
-            out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-        } else if (cp < 0x10000) {
-            out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-        } else {
-            out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-            out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-        }
+        append_utf8(out, cp);
     }
     return out;
 }
@@ -300,8 +224,8 @@ template <typename F>
 void for_each_char(std::string_view utf8, F f) {
     std::size_t i = 0;
     while (i < utf8.size()) {
-        std::size_t n = std::min(utf8_seq_len(static_cast<unsigned char>(utf8[i])), utf8.size() - i);
-        std::size_t bytes = n == 1 ? 1 : from_utf8(utf8.substr(i, n)).size();
+        const std::size_t n = utf8_char_length(utf8, i);
+        const std::size_t bytes = n == 1 ? 1 : from_utf8(utf8.substr(i, n)).size();
         if (!f(i, n, bytes)) return;
         i += n;
     }

@@ -1,5 +1,6 @@
 #include "platform/datetime.h"
 
+#include "platform/clock.h"
 #include "platform/settings.h"
 
 namespace tarvex::platform {
@@ -68,11 +69,6 @@ std::string local_datetime_text(const std::tm& when) {
            format_datetime(when, long_time_format());
 }
 
-std::string local_datetime_text_now() {
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    ::localtime_r(&now, &local);
-    return local_datetime_text(local);
-}
+std::string local_datetime_text_now() { return local_datetime_text(local_now().tm); }
 
 }  // namespace tarvex::platform

@@ -16,8 +16,10 @@
 #include <utility>
 #include <vector>
 
+#include "platform/ascii.h"
 #include "platform/error.h"
 #include "platform/paths.h"
+#include "platform/utf8.h"
 
 namespace tarvex::platform {
 namespace {
@@ -31,21 +33,10 @@ namespace {
 std::string short_base(std::string_view base) {
     constexpr std::size_t kKeep = 120;
     if (base.size() <= kKeep) return std::string(base);
-    std::size_t n = kKeep;
-    while (n > 0 && (static_cast<unsigned char>(base[n]) & 0xC0) == 0x80) --n;
-    return std::string(base.substr(0, n));
+    return std::string(base.substr(0, utf8_floor(base, kKeep)));
 }
 
 std::atomic<unsigned> temp_counter{0};
-
-char lower_ascii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool same_ignoring_ascii_case(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (lower_ascii(a[i]) != lower_ascii(b[i])) return false;
-    return true;
-}
 
 }  // namespace
 
@@ -217,14 +208,15 @@ pid_t temporary_writer(std::string_view name) {
 // process of that number here keeps the file, which errs on the safe side.
 bool writer_runs(pid_t pid) { return ::kill(pid, 0) == 0 || errno == EPERM; }
 
-}  // namespace
-
-void remove_stale_temporaries(const std::string& folder, long max_age_seconds) {
-    const int dir_fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir_fd < 0) return;
-    DIR* dir = ::fdopendir(dir_fd);
+// The temporaries directly in the folder `dir_fd` that a killed writer left:
+// older than `max_age_seconds`, their writer's process gone. The
+// descriptor stays open.
+void remove_stale_temporaries_in(int dir_fd, long max_age_seconds) {
+    const int listing = ::dup(dir_fd);
+    if (listing < 0) return;
+    DIR* dir = ::fdopendir(listing);
     if (dir == nullptr) {
-        ::close(dir_fd);
+        ::close(listing);
         return;
     }
     const std::time_t now = std::time(nullptr);
@@ -239,6 +231,15 @@ void remove_stale_temporaries(const std::string& folder, long max_age_seconds) {
         ::unlinkat(dir_fd, e->d_name, 0);
     }
     ::closedir(dir);
+}
+
+}  // namespace
+
+void remove_stale_temporaries(const std::string& folder, long max_age_seconds) {
+    const int dir_fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir_fd < 0) return;
+    remove_stale_temporaries_in(dir_fd, max_age_seconds);
+    ::close(dir_fd);
 }
 
 namespace {
@@ -444,25 +445,7 @@ void remove_own_files(const std::string& folder, long temporary_age) {
         }
     }
     // Temporaries left by a process that died while writing.
-    const int listing = ::dup(folder_fd.get());
-    if (listing < 0) return;
-    DIR* d = ::fdopendir(listing);
-    if (d == nullptr) {
-        ::close(listing);
-        return;
-    }
-    const std::time_t now = std::time(nullptr);
-    while (const dirent* e = ::readdir(d)) {
-        if (!is_atomic_temporary_name(e->d_name)) continue;
-        struct stat st {};
-        if (::fstatat(folder_fd.get(), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
-            now - st.st_mtime < temporary_age)
-            continue;
-        const pid_t writer = temporary_writer(e->d_name);
-        if (writer <= 0 || writer_runs(writer)) continue;
-        ::unlinkat(folder_fd.get(), e->d_name, 0);
-    }
-    ::closedir(d);
+    remove_stale_temporaries_in(folder_fd.get(), temporary_age);
 }
 
 std::string find_ignoring_case(std::string_view folder, std::string_view name) {
@@ -474,7 +457,7 @@ std::string find_ignoring_case(std::string_view folder, std::string_view name) {
     if (d == nullptr) return exact;
     std::vector<std::string> found;
     while (const dirent* e = ::readdir(d)) {
-        if (!same_ignoring_ascii_case(e->d_name, name)) continue;
+        if (!ascii_iequals(e->d_name, name)) continue;
         const std::string candidate = join_path(folder, e->d_name);
         if (::stat(candidate.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) continue;
         found.emplace_back(e->d_name);

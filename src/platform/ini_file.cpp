@@ -10,6 +10,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "platform/ascii.h"
 #include "platform/codepage.h"
 #include "platform/error.h"
 #include "platform/files.h"
@@ -30,19 +31,6 @@ std::string_view trim(std::string_view s) {
     while (!s.empty() && is_blank(s.front())) s.remove_prefix(1);
     while (!s.empty() && is_blank(s.back())) s.remove_suffix(1);
     return s;
-}
-
-// Names are compared as Windows does for the Latin letters; other characters
-// (Chinese section names, say) must match exactly.
-bool same_name(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-        if (x != y) return false;
-    }
-    return true;
 }
 
 enum class Kind { Other, Section, Entry };
@@ -138,7 +126,7 @@ Document load(const std::string& path) {
 // Index of the first section of that name, or -1.
 long find_section(const Document& doc, std::string_view section) {
     for (std::size_t i = 0; i < doc.lines.size(); ++i)
-        if (doc.lines[i].kind == Kind::Section && same_name(doc.lines[i].name, section))
+        if (doc.lines[i].kind == Kind::Section && ascii_iequals(doc.lines[i].name, section))
             return static_cast<long>(i);
     return -1;
 }
@@ -221,7 +209,7 @@ std::string ini_read_string(std::string_view path, std::string_view section,
     for (std::size_t i = static_cast<std::size_t>(s) + 1; i < doc.lines.size(); ++i) {
         const Line& l = doc.lines[i];
         if (l.kind == Kind::Section) break;
-        if (l.kind == Kind::Entry && same_name(l.name, k)) return unquote(l.value);
+        if (l.kind == Kind::Entry && ascii_iequals(l.name, k)) return unquote(l.value);
     }
     return std::string(fallback);
 }
@@ -257,7 +245,7 @@ void ini_write_string(std::string_view path, std::string_view section, std::stri
             Line& l = doc.lines[i];
             if (l.kind == Kind::Section) break;
             if (l.kind != Kind::Entry) continue;
-            if (same_name(l.name, k)) {
+            if (ascii_iequals(l.name, k)) {
                 entry.eol = l.eol;
                 l = std::move(entry);
                 replaced = true;

@@ -5,18 +5,12 @@
 
 #include <string>
 
+#include "platform/ascii.h"
 #include "platform/late_library.h"
 #include "platform/settings.h"
 
 namespace tarvex::platform {
 namespace {
-
-std::string lower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
 
 // libX11 is loaded only when a display is asked for keys: a process that
 // exports without a display never maps it.
@@ -68,7 +62,7 @@ ModifierKeys keys_from_display() {
 
 ModifierKeys parse_modifier_keys(std::string_view text) {
     ModifierKeys keys;
-    const std::string t = lower(text);
+    const std::string t = ascii_lowercase(text);
     std::size_t i = 0;
     while (i < t.size()) {
         auto end = t.find_first_of(",+ \t", i);

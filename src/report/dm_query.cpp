@@ -28,6 +28,11 @@ void prepare(data::Query& query, data::Connection& connection, const std::string
 }  // namespace
 
 int Tdmd_main::CheckConnection() {
+    // Inside a transaction a reopen would roll back what it wrote and run the
+    // rest outside it, half of a script section, or a version number without
+    // its section. A lost connection fails the next statement instead, and
+    // the transaction's owner rolls back.
+    if (con_main.in_transaction()) return 0;
     try {
         aq_temp.close();
         aq_temp.set_connection(&con_main);

@@ -10,6 +10,7 @@
 #include "data/field.h"
 #include "engine/report.h"
 #include "gui/window_module.h"
+#include "platform/clock.h"
 #include "platform/error.h"
 #include "platform/files.h"
 #include "platform/keys.h"
@@ -39,10 +40,7 @@ void Tdmd_main::AttachDesignerHandlers() {
             gui::module::show_message(text);
             return;
         }
-        const std::time_t now = std::time(nullptr);
-        std::tm local{};
-        ::localtime_r(&now, &local);
-        const std::string line = common::BuildLogLine(text, local);
+        const std::string line = common::BuildLogLine(text, platform::local_now().tm);
         std::fwrite(line.data(), 1, line.size(), stderr);
     });
     InputQuery = [](const std::string& caption, const std::string& prompt, const std::string& initial) {
@@ -73,6 +71,9 @@ void Tdmd_main::AttachDesignerHandlers() {
         } catch (...) {
         }
     };
+    // What the report's objects noted while the pages were made (a value
+    // that is no number) goes to the print log of the job.
+    rm_report.on_note = [this](const std::string& note) { WritePrintLog(note); };
 }
 
 int Tdmd_main::RunStyleReport(std::int32_t style_id, int mode, const std::string& report_class,

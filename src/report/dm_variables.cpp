@@ -8,6 +8,7 @@
 
 #include "engine/report.h"
 #include "engine/template.h"
+#include "platform/ascii.h"
 #include "report/dm_main.h"
 #include "report/text_util.h"
 
@@ -113,7 +114,7 @@ int Tdmd_main::FillItemCodeVariables(data::RowDataset& rows) {
     aq_items.set_param("rptid", data::Value::integer(unit));
     aq_items.open();
     for (aq_items.first(); !aq_items.eof(); aq_items.next()) {
-        const std::string code = UpperAscii(aq_items.field("rpt_itemcode").to_text());
+        const std::string code = platform::ascii_uppercase(aq_items.field("rpt_itemcode").to_text());
         clear_variables(code);
         // The item's label, named by the code alone, belongs to the report
         // that set it: a later report without the item must not print it.
@@ -124,7 +125,7 @@ int Tdmd_main::FillItemCodeVariables(data::RowDataset& rows) {
     // From the row the caller left current, not from the first.
     for (; !rows.eof(); rows.next()) {
         const std::string stored = text_of(rows, "报告代号");
-        const std::string code = UpperAscii(stored);
+        const std::string code = platform::ascii_uppercase(stored);
         engine::SetReportVariable(code, stored);
         fill_row_variables(rows, code);
         colour_objects(rm_report, rows, code);

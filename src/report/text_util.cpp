@@ -10,12 +10,6 @@ std::string TrimBlanks(std::string_view text) {
     return std::string(text.substr(b, e - b));
 }
 
-std::string UpperAscii(std::string text) {
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return text;
-}
-
 std::string FourDigits(int number) {
     std::string s = std::to_string(number);
     return s.size() < 4 ? std::string(4 - s.size(), '0') + s : s;

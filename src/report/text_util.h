@@ -8,9 +8,6 @@ namespace tarvex::report {
 //! Blanks and control characters removed from both ends.
 std::string TrimBlanks(std::string_view text);
 
-//! ASCII letters upper-cased; every other byte (Chinese included) kept.
-std::string UpperAscii(std::string text);
-
 //! A page number as the export files carry it: four digits, zero-padded.
 std::string FourDigits(int number);
 

@@ -10,9 +10,11 @@
 #include <regex>
 
 #include "common/public.h"
+#include "platform/clock.h"
 #include "platform/codepage.h"
 #include "platform/error.h"
 #include "platform/machine.h"
+#include "support/expect_error.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
 
@@ -255,13 +257,17 @@ TEST_F(FilesTest, LogLineFormat) {
 
 TEST_F(FilesTest, WriteLogAppendsCodePageLines) {
     const std::string log = dir / "打印日志.log";
-    WriteLog("报告单号: 123", log);
-    WriteLog("second", "C:\\打印日志.log");
-    const std::string text = tarvex::platform::to_utf8(read_file(log));
-    const std::regex line(
-        "记录时间:\\d{4}-\\d{2}-\\d{2} \\d{1,2}:\\d{2}:\\d{2}  报告单号: 123\r\n"
-        "记录时间:\\d{4}-\\d{2}-\\d{2} \\d{1,2}:\\d{2}:\\d{2}  second\r\n");
-    EXPECT_TRUE(std::regex_match(text, line)) << text;
+    {
+        const tarvex::platform::FixedClock clock(2017, 4, 26, 9, 5, 3);
+        WriteLog("报告单号: 123", log);
+    }
+    {
+        const tarvex::platform::FixedClock clock(2017, 4, 26, 10, 0, 0);
+        WriteLog("second", "C:\\打印日志.log");
+    }
+    EXPECT_EQ(tarvex::platform::to_utf8(read_file(log)),
+              "记录时间:2017-04-26 9:05:03  报告单号: 123\r\n"
+              "记录时间:2017-04-26 10:00:00  second\r\n");
     // On disk the text is GBK: 记录时间 is BC C7 C2 BC CA B1 BC E4.
     EXPECT_EQ(read_file(log).substr(0, 9), "\xBC\xC7\xC2\xBC\xCA\xB1\xBC\xE4:");
 }
@@ -359,12 +365,8 @@ TEST_F(FilesTest, WriteLogBlankNameUsesTheDefaultFile) {
 }
 
 TEST_F(FilesTest, WriteLogFailureIsAnError) {
-    try {
-        WriteLog("x", dir / "nosuch/打印日志.log");
-        FAIL() << "write into a missing folder succeeded";
-    } catch (const tarvex::Error& e) {
-        EXPECT_EQ(e.code(), ENOENT);
-    }
+    EXPECT_ERROR(WriteLog("x", dir / "nosuch/打印日志.log"), tarvex::test::HasCode(ENOENT))
+        << "write into a missing folder succeeded";
     EXPECT_FALSE(fs::exists(dir / "nosuch"));  // the folder is not created
     fs::create_directory(dir / "folder.log");
     EXPECT_THROW(WriteLogW(u"x", u"C:\\folder.log"), tarvex::Error);

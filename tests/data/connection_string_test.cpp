@@ -3,13 +3,17 @@
 
 #include "data/connection.h"
 #include "platform/error.h"
+#include "../support/expect_error.h"
 #include "../support/scoped_env.h"
 
 using namespace tarvex::data;
 
 namespace {
 
+using tarvex::test::MessageHas;
 using tarvex::test::ScopedEnv;
+using ::testing::AllOf;
+using ::testing::Not;
 
 TEST(ConnectionString, ParsesTheFormsHostsSend) {
     auto keys = parse_connection_string(
@@ -31,13 +35,7 @@ TEST(ConnectionString, ParsesTheFormsHostsSend) {
 
 TEST(ConnectionString, MalformedTextsFailWithoutShowingValues) {
     for (const char* text : {"Provider", "=x", "Provider=SQLite;Password='secret", "Password=\"secret\"x;"}) {
-        try {
-            parse_connection_string(text);
-            ADD_FAILURE() << text;
-        } catch (const tarvex::Error& e) {
-            EXPECT_EQ(std::string(e.what()).find("secret"), std::string::npos) << e.what();
-            EXPECT_NE(std::string(e.what()).find("malformed"), std::string::npos) << e.what();
-        }
+        EXPECT_ERROR(parse_connection_string(text), AllOf(Not(MessageHas("secret")), MessageHas("malformed"))) << text;
     }
 }
 
@@ -99,14 +97,7 @@ TEST(ConnectionString, MissingOrUnknownProviderIsAClearError) {
     };
     for (const auto& k : cases) {
         c.set_connection_string(k.text);
-        try {
-            c.open();
-            ADD_FAILURE() << k.text;
-        } catch (const tarvex::Error& e) {
-            std::string msg = e.what();
-            EXPECT_NE(msg.find(k.expect), std::string::npos) << msg;
-            EXPECT_EQ(msg.find("secret"), std::string::npos) << msg;
-        }
+        EXPECT_ERROR(c.open(), AllOf(MessageHas(k.expect), Not(MessageHas("secret")))) << k.text;
         EXPECT_FALSE(c.connected());
     }
 }

@@ -2,6 +2,7 @@
 
 #include "data/field.h"
 #include "platform/error.h"
+#include "../support/expect_error.h"
 
 using namespace tarvex::data;
 
@@ -53,12 +54,7 @@ TEST(ConvertForField, IncompatibleValuesFailNamingTheField) {
         {FieldDef::date_time("时间"), Value::text("yesterday")},
     };
     for (const auto& c : cases) {
-        try {
-            convert_for_field(c.field, c.in);
-            ADD_FAILURE() << c.field.name;
-        } catch (const tarvex::Error& e) {
-            EXPECT_NE(std::string(e.what()).find(c.field.name), std::string::npos) << e.what();
-        }
+        EXPECT_ERROR(convert_for_field(c.field, c.in), tarvex::test::MessageHas(c.field.name)) << c.field.name;
     }
 }
 

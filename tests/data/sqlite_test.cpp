@@ -1,3 +1,6 @@
+// What only the embedded backend does: the T-SQL forms of the library
+// (procedures from lis_procedure, batches, getdate and isnull), the file and
+// its journal. What every backend does is in backend_test.cpp.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <stdlib.h>
@@ -7,12 +10,17 @@
 
 #include "data/connection.h"
 #include "data/query.h"
+#include "platform/clock.h"
 #include "platform/error.h"
+#include "../support/expect_error.h"
 #include "../support/read_only_peer.h"
 #include "temp_db.h"
 
 using namespace tarvex::data;
+using ::testing::Not;
 using tarvex::data::testing::TempDb;
+using tarvex::test::HasCode;
+using tarvex::test::MessageHas;
 
 namespace {
 
@@ -53,48 +61,6 @@ struct Fixture : ::testing::Test {
 
 using SqliteQuery = Fixture;
 
-TEST_F(SqliteQuery, OpensWithBoundParameters) {
-    Query q("aq_detail", &conn);
-    q.set_sql("select  *  from  lab_result  where  报告单号 =:id  order by  结果ID");
-    ASSERT_EQ(q.param_count(), 1);
-    q.set_param("ID", Value::text("1001"));
-    q.open();
-    EXPECT_TRUE(q.active());
-    EXPECT_EQ(q.record_count(), 3);
-    EXPECT_EQ(q.field_count(), 10);
-    EXPECT_EQ(q.field_index("结果id"), 0);
-    EXPECT_EQ(q.field_index("报告单id"), 9);
-    EXPECT_EQ(q.field_index("missing"), -1);
-    std::vector<std::string> names;
-    for (q.first(); !q.eof(); q.next()) names.push_back(q.field("名称").to_text());
-    EXPECT_EQ(names, (std::vector<std::string>{"白细胞", "红细胞", "血红蛋白"}));
-    q.first();
-    // decimal columns come back as fixed decimals
-    EXPECT_EQ(q.field("数值结果").kind(), ValueKind::Decimal);
-    EXPECT_EQ(q.field("数值结果").to_text(), "10.25");
-    EXPECT_EQ(q.field("结果ID").to_text(), "1");
-    EXPECT_THROW(q.field("nope"), tarvex::Error);
-
-    // reopening with another value reuses the prepared statement
-    q.set_param(0, Value::integer(1002));
-    q.open();
-    EXPECT_EQ(q.record_count(), 1);
-    EXPECT_TRUE(q.field("标志").is_null());
-    EXPECT_EQ(q.display_text(q.field_index("标志")), "");
-}
-
-TEST_F(SqliteQuery, ValuesAreBoundNeverPasted) {
-    Query w("aq_temp", &conn);
-    w.set_sql("insert into lab_reportlog(Rpt_LogID, ReportID, LOG_Content) values (:id, :rep, :text)");
-    w.set_param("id", Value::integer(1));
-    w.set_param("rep", Value::integer(1001));
-    const std::string hostile = "x'); drop table lab_report; --";
-    w.set_param("text", Value::text(hostile));
-    EXPECT_EQ(w.execute(), 1);
-    EXPECT_EQ(db.scalar("select LOG_Content from lab_reportlog"), hostile);
-    EXPECT_EQ(db.scalar("select count(*) from lab_report"), "1");
-}
-
 TEST_F(SqliteQuery, ProceduresRunTheirStoredBodies) {
     Query q("aq_main", &conn);
     q.set_sql("EXEC SP_LIS_GETREPORTINFO '1001'");
@@ -119,22 +85,18 @@ TEST_F(SqliteQuery, ProceduresRunTheirStoredBodies) {
     EXPECT_EQ(q.field("answer").to_text(), "42");
 
     q.set_sql("EXEC SP_MISSING '1'");
-    try {
-        q.open();
-        ADD_FAILURE();
-    } catch (const tarvex::Error& e) {
-        EXPECT_NE(std::string(e.what()).find("SP_MISSING"), std::string::npos);
-    }
+    EXPECT_ERROR(q.open(), MessageHas("SP_MISSING"));
     EXPECT_FALSE(q.active());
 }
 
 TEST_F(SqliteQuery, TsqlFormsRun) {
     Query q("aq_temp", &conn);
-    q.set_sql("select getdate()");
-    q.open();
-    auto now = DateTime::parse(q.value(0).to_text());
-    ASSERT_TRUE(now);
-    EXPECT_GE(now->year, 2024);
+    {
+        const tarvex::platform::FixedClock clock(2026, 12, 1, 8, 30, 0);
+        q.set_sql("select getdate()");
+        q.open();
+        EXPECT_EQ(q.value(0).to_text(), "2026-12-01 08:30:00");
+    }
 
     EXPECT_EQ(conn.execute(" update  lab_report  set LastPrint_DT =getdate(),Print_Count = isnull(Print_Count,0) + 1,"
                            "exprint_count = isnull(exprint_count,0) + 1   where reportid =1001"),
@@ -146,30 +108,6 @@ TEST_F(SqliteQuery, TsqlFormsRun) {
     q.set_param("as_id", Value::integer(1001));
     q.open();
     EXPECT_EQ(q.record_count(), 2);
-}
-
-TEST_F(SqliteQuery, JoinedColumnsOfTheSameNameGetASuffix) {
-    Query q("aq_med", &conn);
-    q.set_sql("select   *  from lab_result  a ,med b  where  a.结果id = B.结果id and a.报告单号 =1001 order by b.rowid");
-    q.open();
-    EXPECT_EQ(q.record_count(), 3);
-    EXPECT_GE(q.field_index("结果ID_1"), 0);
-    EXPECT_GE(q.field_index("项目id_1"), 0);
-    EXPECT_EQ(q.field("药敏名称").to_text(), "青霉素");
-}
-
-TEST_F(SqliteQuery, StatementErrorsCarryTheServerMessage) {
-    Query q("aq_temp", &conn);
-    q.set_sql("select * from no_such_table");
-    try {
-        q.open();
-        ADD_FAILURE();
-    } catch (const tarvex::Error& e) {
-        EXPECT_NE(std::string(e.what()).find("no such table"), std::string::npos) << e.what();
-    }
-    q.set_sql("update lab_report set Print_Count = 1");
-    EXPECT_THROW(q.open(), tarvex::Error);  // returns no rows to open
-    EXPECT_THROW(conn.execute("insert into lab_report(reportid) values (1001)"), tarvex::Error);  // key
 }
 
 TEST_F(SqliteQuery, ScriptsRunStatementByStatement) {
@@ -229,12 +167,7 @@ TEST_F(SqliteQuery, BatchesRunAsOnTheServer) {
     // itself ends with an error instead of running for ever.
     for (const char* sql : {"SET NOCOUNT ON; EXEC SP_MISSING 1", "select 1; exec SP_MISSING"}) {
         q.set_sql(sql);
-        try {
-            q.open();
-            ADD_FAILURE() << sql;
-        } catch (const tarvex::Error& e) {
-            EXPECT_NE(std::string(e.what()).find("SP_MISSING"), std::string::npos) << e.what();
-        }
+        EXPECT_ERROR(q.open(), MessageHas("SP_MISSING")) << sql;
     }
     conn.execute("insert into lis_procedure values ('SP_SELF', 'set nocount on; exec SP_SELF')");
     q.set_sql("SET NOCOUNT ON; EXEC SP_SELF");
@@ -243,225 +176,11 @@ TEST_F(SqliteQuery, BatchesRunAsOnTheServer) {
     EXPECT_THROW(q.open(), tarvex::Error);
 }
 
-TEST_F(SqliteQuery, SchemaChangesDoNotBreakCachedStatements) {
-    Query q("aq_temp", &conn);
-    q.set_sql("select * from lab_report");
-    q.open();
-    int before = q.field_count();
-    conn.execute("alter table lab_report add column extra text");
-    q.open();
-    EXPECT_EQ(q.field_count(), before + 1);
-}
-
-TEST_F(SqliteQuery, BlobsGoInAndOutWhole) {
-    Blob content;
-    for (int i = 0; i < 100000; ++i) content.push_back(static_cast<std::uint8_t>(i * 7));
-    content[10] = 0;
-    Query w("aq_temp", &conn);
-    w.set_sql("insert into Lab_RptStyle(RptStyleID, Rptclass, RptStyleName, rptcontentkind, lastmodifydt, RptStyleContent) "
-              "values (:id, :cls, :name, 'RMF', :dt, :content)");
-    w.set_param("id", Value::integer(1001));
-    w.set_param("cls", Value::text("LIS"));
-    w.set_param("name", Value::text("LIS_report1001"));
-    w.set_param("dt", Value::date_time(DateTime{2024, 5, 1, 8, 30, 15, 0}));
-    w.set_param("content", Value::blob(content));
-    EXPECT_EQ(w.execute(), 1);
-
-    Query r("aq_reportparm", &conn);
-    r.set_sql("select  *  from  Lab_RptStyle  where  RptStyleID =:id  order  by RptStyleID");
-    r.set_param("id", Value::integer(1001));
-    r.open();
-    ASSERT_EQ(r.record_count(), 1);
-    EXPECT_EQ(r.field("RptStyleContent").as_blob(), content);
-    EXPECT_EQ(r.field("rptstylename").to_text(), "LIS_report1001");
-    ASSERT_EQ(r.field("lastmodifydt").kind(), ValueKind::DateTime);
-    EXPECT_EQ(r.field("lastmodifydt").to_text(), "2024-05-01 08:30:15");
-
-    // an empty template is an empty blob, not a null
-    conn.execute("update Lab_RptStyle set RptStyleContent = ? where RptStyleID = ?", {Value::blob({}), Value::integer(1001)});
-    r.open();
-    EXPECT_EQ(r.field("RptStyleContent").kind(), ValueKind::Blob);
-    EXPECT_TRUE(r.field("RptStyleContent").as_blob().empty());
-}
-
-// The result rows of a report, with their declared fields, calculated fields
-// and display texts.
-std::vector<FieldDef> result_fields() {
-    return {FieldDef::decimal("结果ID", 15, 0), FieldDef::decimal("报告单号", 15, 0), FieldDef::integer("项目ID"),
-            FieldDef::text("名称", 4),          FieldDef::text("标志", 2),            FieldDef::text("参考范围", 512),
-            FieldDef::text("单位", 20),         FieldDef::integer("分组序号"),        FieldDef::decimal("数值结果", 15, 4),
-            FieldDef::integer("报告单ID"),      FieldDef::text("参考值1", 50).calc(), FieldDef::integer("结果颜色").calc(),
-            FieldDef::text("分割线", 5).calc()};
-}
-
-TEST_F(SqliteQuery, DeclaredFieldsCalculatedFieldsAndDisplayTexts) {
-    Query q("aq_detail", &conn);
-    q.set_fields(result_fields());
-    int calls = 0;
-    q.set_calc_handler([&](CalcRecord& rec) {
-        ++calls;
-        rec.set("参考值1", rec.value("参考范围"));
-        std::string flag = rec.value("标志").to_text();
-        rec.set("结果颜色", Value::integer(flag == "H" ? 255 : (flag == "L" ? 16711680 : 0)));
-        rec.set("分割线", Value::text("\r\n \r\n \r\n "));  // cut to 5 bytes
-    });
-    q.set_display_handler("标志", [](const Value& v) { return v.to_text() == "H" ? std::string("↑") : v.to_text(); });
-    q.set_sql("select * from lab_result where 报告单号 = :id order by 结果ID");
-    q.set_param("id", Value::integer(1001));
-    q.open();
-    EXPECT_EQ(calls, 3);  // once per row
-    ASSERT_EQ(q.field_count(), 13);
-    EXPECT_EQ(q.field_name(12), "分割线");
-    q.first();
-    EXPECT_EQ(q.field("名称").to_text(), "白细");  // 4 code-page bytes
-    EXPECT_EQ(q.field("结果颜色").to_text(), "255");
-    EXPECT_EQ(q.field("分割线").to_text(), "\r\n \r\n");
-    EXPECT_EQ(q.field_text("标志"), "↑");
-    EXPECT_EQ(q.field("标志").to_text(), "H");
-    q.next();
-    EXPECT_EQ(q.field("结果颜色").to_text(), "16711680");
-    EXPECT_EQ(q.field("参考值1").to_text(), "M:4.3-5.8|F:3.8-5.1");
-    EXPECT_EQ(q.field_text("标志"), "L");
-    EXPECT_EQ(q.field_text("结果ID"), "2");
-}
-
-TEST_F(SqliteQuery, DeclaredFieldMissingOrIncompatibleFailsTheOpen) {
-    Query q("aq_detail", &conn);
-    auto fields = result_fields();
-    fields.push_back(FieldDef::text("仪器", 60));
-    q.set_fields(fields);
-    q.set_sql("select * from lab_result");
-    try {
-        q.open();
-        ADD_FAILURE();
-    } catch (const tarvex::Error& e) {
-        EXPECT_NE(std::string(e.what()).find("仪器"), std::string::npos) << e.what();
-        EXPECT_NE(std::string(e.what()).find("aq_detail"), std::string::npos) << e.what();
-    }
-    EXPECT_FALSE(q.active());
-
-    q.set_fields({FieldDef::integer("名称")});
-    try {
-        q.open();
-        ADD_FAILURE();
-    } catch (const tarvex::Error& e) {
-        EXPECT_NE(std::string(e.what()).find("名称"), std::string::npos) << e.what();
-    }
-    EXPECT_FALSE(q.active());
-}
-
-TEST_F(SqliteQuery, FiltersAsTheJobsUseThem) {
-    Query d("aq_detail", &conn);
-    d.set_sql("select * from lab_result where 报告单号 = 1001 order by 结果ID");
-    d.open();
-    // a group run
-    d.set_filtered(false);
-    d.set_filter("分组序号 =1");
-    d.set_filtered(true);
-    EXPECT_EQ(d.record_count(), 2);
-    EXPECT_EQ(d.field("项目ID").to_text(), "12");
-    // the style selection narrows the group filter and restores it
-    std::string saved = d.filter();
-    d.set_filter(saved + " and  报告单ID ='7'");
-    EXPECT_EQ(d.record_count(), 2);
-    d.set_filter(saved + " and  报告单ID ='8'");
-    EXPECT_EQ(d.record_count(), 0);
-    EXPECT_TRUE(d.eof());
-    d.set_filter(saved);
-    EXPECT_EQ(d.record_count(), 2);
-    // the filter stays on across a reopen
-    d.open();
-    EXPECT_EQ(d.record_count(), 2);
-    d.set_filter("");
-    EXPECT_EQ(d.record_count(), 3);
-    d.set_filtered(false);
-
-    // locate without regard to letter case, on the visible rows
-    EXPECT_TRUE(d.locate("报告单id", Value::text("8")));
-    EXPECT_EQ(d.field("名称").to_text(), "血红蛋白");
-
-    Query m("aq_med", &conn);
-    m.set_sql("select * from med");
-    m.open();
-    m.set_filter("项目id ='12'");
-    m.set_filtered(true);
-    EXPECT_EQ(m.record_count(), 2);
-    m.set_filter(m.filter() + "AND 药敏名称 <>'$$$'");
-    EXPECT_EQ(m.record_count(), 1);
-    EXPECT_EQ(m.field("药敏名称").to_text(), "青霉素");
-    m.set_filter("药敏名称 <>'$$$'");
-    EXPECT_EQ(m.record_count(), 2);
-    EXPECT_THROW(m.set_filter("nope = 1"), tarvex::Error);
-    EXPECT_THROW(m.set_filter("药敏名称 <>"), tarvex::Error);
-    EXPECT_EQ(m.record_count(), 2);
-}
-
-TEST_F(SqliteQuery, TransactionsCommitAndRollBack) {
-    conn.begin_transaction();
-    EXPECT_TRUE(conn.in_transaction());
-    EXPECT_THROW(conn.begin_transaction(), tarvex::Error);
-    conn.execute("update lab_report set Print_Count = 5");
-    conn.rollback();
-    EXPECT_FALSE(conn.in_transaction());
-    EXPECT_EQ(db.scalar("select Print_Count from lab_report"), "");
-    conn.begin_transaction();
-    conn.execute("update lab_report set Print_Count = 6");
-    conn.commit();
-    EXPECT_EQ(db.scalar("select Print_Count from lab_report"), "6");
-    EXPECT_THROW(conn.commit(), tarvex::Error);
-    conn.rollback();  // nothing open: nothing happens
-}
-
-// Records a print the way the print record does: two statements in one
-// transaction. Answers whether it committed.
-bool record_print(Connection& conn) {
-    try {
-        conn.begin_transaction();
-        conn.execute("update lab_report set Print_Count = isnull(Print_Count,0) + 1 where reportid = ?",
-                     {Value::integer(1001)});
-        conn.execute("insert into lab_reportlog(Rpt_LogID, ReportID, LOG_Content, LOG_DATE) "
-                     "select 1, reportid, ?, getdate() from lab_report where reportid = ?",
-                     {Value::text("AUTOPRINT打印"), Value::integer(1001)});
-        conn.commit();
-        return true;
-    } catch (const tarvex::Error&) {
-        conn.rollback();
-        return false;
-    }
-}
-
-TEST_F(SqliteQuery, AFailureAtAnyStepLeavesNoHalfWrittenData) {
-    // Fail each step in turn until the whole record goes through.
-    int failures = 0;
-    for (int nth = 1; nth < 50; ++nth) {
-        conn.inject_fault(nth);
-        bool ok = record_print(conn);
-        conn.inject_fault(0);
-        const std::string count = db.scalar("select ifnull(Print_Count,0) from lab_report");
-        const std::string logs = db.scalar("select count(*) from lab_reportlog");
-        if (ok) {
-            EXPECT_EQ(count, "1");
-            EXPECT_EQ(logs, "1");
-            break;
-        }
-        ++failures;
-        EXPECT_EQ(count, "0") << "step " << nth;
-        EXPECT_EQ(logs, "0") << "step " << nth;
-        EXPECT_FALSE(conn.in_transaction());
-    }
-    EXPECT_GE(failures, 4);  // begin, two statements, commit at least
-}
-
 TEST(SqliteConnection, OpenFailuresAreClear) {
     TempDb db;
     Connection c;
     c.set_connection_string("Provider=SQLite;Data Source=" + (db.dir() / "missing.db").string());
-    try {
-        c.open();
-        ADD_FAILURE();
-    } catch (const tarvex::Error& e) {
-        EXPECT_NE(std::string(e.what()).find("missing.db"), std::string::npos) << e.what();
-    }
+    EXPECT_ERROR(c.open(), MessageHas("missing.db"));
     EXPECT_FALSE(c.connected());
 
     std::ofstream((db.dir() / "junk.db").string()) << std::string(4096, 'j');
@@ -544,21 +263,12 @@ TEST(SqliteConnection, AStatementThatRefusesTheTransactionSaysSo) {
     c.open();
     c.begin_transaction();
     c.execute("insert into lab_reportlog (ReportID) values (1)");
-    try {
-        c.execute("delete from lab_reportlog where ReportID = 1; VACUUM");
-        ADD_FAILURE() << "VACUUM ran inside a transaction";
-    } catch (const tarvex::Error& e) {
-        EXPECT_EQ(e.code(), kErrorNeedsNoTransaction) << e.what();
-    }
+    EXPECT_ERROR(c.execute("delete from lab_reportlog where ReportID = 1; VACUUM"), HasCode(kErrorNeedsNoTransaction))
+        << "VACUUM ran inside a transaction";
     c.rollback();
     EXPECT_NO_THROW(c.execute("delete from lab_reportlog where ReportID = 1; VACUUM"));
     c.begin_transaction();
-    try {
-        c.execute("insret into lab_reportlog (ReportID) values (1)");
-        ADD_FAILURE();
-    } catch (const tarvex::Error& e) {
-        EXPECT_NE(e.code(), kErrorNeedsNoTransaction) << e.what();
-    }
+    EXPECT_ERROR(c.execute("insret into lab_reportlog (ReportID) values (1)"), Not(HasCode(kErrorNeedsNoTransaction)));
     c.rollback();
 }
 
@@ -598,12 +308,7 @@ TEST(SqliteConnection, JournalModeTakesOnlyWal) {
     }
     Connection c;
     c.set_connection_string(db.connection_string() + ";Journal Mode=memory");
-    try {
-        c.open();
-        ADD_FAILURE() << "Journal Mode=memory was taken";
-    } catch (const tarvex::Error& e) {
-        EXPECT_NE(std::string(e.what()).find("Journal Mode"), std::string::npos) << e.what();
-    }
+    EXPECT_ERROR(c.open(), MessageHas("Journal Mode")) << "Journal Mode=memory was taken";
     EXPECT_FALSE(c.connected());
 }
 

@@ -2,17 +2,18 @@
 """The template schema against the sample styles, the page's full example and
 templates broken in the ways an author breaks them.
 
-    template_schema_test.py SOURCE_DIR SAMPLE_DB
+    template_schema_test.py SOURCE_DIR SAMPLE_DB SCHEMA_TOOL
 """
 import copy
 import importlib.util
 import json
 import os
 import sqlite3
+import subprocess
 import sys
 import unittest
 
-SOURCE_DIR, SAMPLE_DB = sys.argv[1], sys.argv[2]
+SOURCE_DIR, SAMPLE_DB, SCHEMA_TOOL = sys.argv[1], sys.argv[2], sys.argv[3]
 
 spec = importlib.util.spec_from_file_location("check_template", os.path.join(SOURCE_DIR, "scripts", "check-template.py"))
 check = importlib.util.module_from_spec(spec)
@@ -98,6 +99,14 @@ class TemplateSchema(unittest.TestCase):
 
     def test_the_full_example_of_the_page_is_valid(self):
         self.assertValid("full example", check.full_example(PAGE))
+
+    def test_what_the_library_writes_of_every_kind_is_valid(self):
+        # An object of every tool of every registered kind, as saved: a kind
+        # whose schema fragment misses a key it writes fails here.
+        written = subprocess.run([SCHEMA_TOOL, "--sample"], check=True, capture_output=True, text=True).stdout
+        kinds = {o["kind"] for o in json.loads(written)["pages"][0]["bands"][0]["objects"]}
+        self.assertEqual(kinds, set(SCHEMA["$defs"]["object"]["properties"]["kind"]["enum"]))
+        self.assertValid("every kind", written)
 
     def test_the_base_of_the_broken_cases_is_valid(self):
         self.assertValid("base", json.dumps(BASE))

@@ -6,6 +6,7 @@
 #include "engine/report.h"
 #include "gui/gui.h"
 #include "platform/error.h"
+#include "../support/expect_error.h"
 
 using namespace tarvex;
 
@@ -22,12 +23,7 @@ public:
 const auto* const registered = ::testing::AddGlobalTestEnvironment(new NoDisplay);
 
 void expect_display_error(const std::function<void()>& call) {
-    try {
-        call();
-        ADD_FAILURE() << "no error without a display";
-    } catch (const Error& e) {
-        EXPECT_NE(std::string(e.what()).find("no display"), std::string::npos) << e.what();
-    }
+    EXPECT_ERROR(call(), test::MessageHas("no display")) << "no error without a display";
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 #include <tuple>
 
 #include "engine/report.h"
+#include "engine/objects/object_kind.h"
+#include "engine/objects/text.h"
 #include "engine/template.h"
 #include "engine/template_stream.h"
 #include "gui/designer.h"
@@ -24,8 +26,8 @@
 using namespace tarvex;
 using engine::Band;
 using engine::BandKind;
-using engine::ObjectKind;
 using engine::TemplateObject;
+using engine::TextObject;
 
 namespace {
 
@@ -64,14 +66,13 @@ GtkWidget* find_widget(GtkWidget* w, const std::string& name) {
 
 TemplateObject text_object(const std::string& name, double x, double y, double w, double h,
                            const std::string& text) {
-    TemplateObject o;
-    o.kind = ObjectKind::Text;
+    TemplateObject o = engine::make_object("text");
     o.name = name;
     o.x = x;
     o.y = y;
     o.w = w;
     o.h = h;
-    o.text = text;
+    o.as<TextObject>().text = text;
     return o;
 }
 
@@ -89,7 +90,7 @@ protected:
         header.name = "PageHeader1";
         header.height = 20;
         header.objects.push_back(text_object("Title", 10, 5, 80, 8, "检验报告单"));
-        header.objects.back().font.size = 16;
+        header.objects.back().as<TextObject>().font.size = 16;
         Band data;
         data.kind = BandKind::MasterData;
         data.name = "MasterData1";
@@ -399,15 +400,15 @@ TEST_F(ReportWindows, DesignerBuildsAReportStyleFromAnEmptyPage) {
         auto* d = win.designer;
         ASSERT_NE(d, nullptr);
         d->add_band(BandKind::PageHeader);
-        d->add_object(ObjectKind::Text).text = "检验报告单";
-        d->add_object(ObjectKind::Line);
-        d->add_object(ObjectKind::Rectangle);
-        d->add_object(ObjectKind::Picture);
-        d->add_object(ObjectKind::Barcode);
-        d->add_object(ObjectKind::Barcode, true);
-        result.variable_text = d->place_variable("操作员姓名").text;
+        d->add_object("text").as<TextObject>().text = "检验报告单";
+        d->add_object("line");
+        d->add_object("rectangle");
+        d->add_object("picture");
+        d->add_object("barcode");
+        d->add_object("qr");
+        result.variable_text = d->place_variable("操作员姓名").as<TextObject>().text;
         d->add_band(BandKind::MasterData).dataset = "db_detail";
-        result.field_text = d->place_field("db_detail", "名称").text;
+        result.field_text = d->place_field("db_detail", "名称").as<TextObject>().text;
         // Undo takes back the last step only.
         const std::string before = d->templ().pages[0].bands.back().objects.back().name;
         d->delete_selection();
@@ -437,6 +438,31 @@ TEST_F(ReportWindows, DesignerBuildsAReportStyleFromAnEmptyPage) {
     EXPECT_NE(find_text(report_.prepared(), "检验报告单"), nullptr);
     EXPECT_NE(find_text(report_.prepared(), "张三"), nullptr);
     EXPECT_NE(find_text(report_.prepared(), "项目80"), nullptr);
+}
+
+// The add menu holds a button for each tool of each registered object kind;
+// each adds an object of its kind, shown in the property panel.
+TEST_F(ReportWindows, DesignerAddMenuOffersEveryObjectKind) {
+    std::vector<std::string> added, expected, headings;
+    for (const engine::ObjectKind* kind : engine::object_kinds())
+        for (const auto& tool : kind->tools) expected.push_back(tool.id + ":" + kind->name);
+    HookGuard hook([&](const gui::ShownWindow& win) {
+        auto* d = win.designer;
+        ASSERT_NE(d, nullptr);
+        for (const engine::ObjectKind* kind : engine::object_kinds())
+            for (const auto& tool : kind->tools) {
+                ASSERT_TRUE(gui::click_button(win.window, "add_" + tool.id)) << tool.id;
+                ASSERT_NE(d->selected_object(), nullptr);
+                added.push_back(tool.id + ":" + d->selected_object()->kind_name());
+                // The panel shows the new object's properties.
+                EXPECT_NE(find_widget(GTK_WIDGET(win.window), "name"), nullptr);
+            }
+        d->save(false);
+        gui::close_window(win.window);
+    });
+    report_.on_designer_save = [](bool, bool&) {};
+    report_.design();
+    EXPECT_EQ(added, expected);
 }
 
 TEST_F(ReportWindows, PreviewExportButtonsWriteTheKindOfTheChosenName) {
@@ -544,14 +570,14 @@ TEST_F(ReportWindows, DesignerPropertyPanelEditsAreUndoneStepByStep) {
             gtk_text_buffer_set_text(buffer, "血常规", -1);
             gtk_text_buffer_insert_at_cursor(buffer, "检验报告", -1);  // still one step
             seen.x = d->selected_object()->x;
-            seen.font_size = d->selected_object()->font.size;
-            seen.text = d->selected_object()->text;
+            seen.font_size = d->selected_object()->as<TextObject>().font.size;
+            seen.text = d->selected_object()->as<TextObject>().text;
             // The preview shows the template as it is now.
             EXPECT_TRUE(gui::click_button(win.window, "preview"));
             d->undo();
-            seen.text_undone = d->selected_object()->text;
+            seen.text_undone = d->selected_object()->as<TextObject>().text;
             d->undo();
-            seen.font_undone = d->selected_object()->font.size;
+            seen.font_undone = d->selected_object()->as<TextObject>().font.size;
             d->undo();
             seen.x_undone = d->selected_object()->x;
             gui::close_window(win.window);
@@ -618,12 +644,12 @@ TEST_F(ReportWindows, DesignerEditsTheConditionsOfATextObject) {
         gtk_entry_set_text(GTK_ENTRY(widget("condition_expr_2")), "LINE# >= 79");
         pick_colour("condition_fill_2", 0, 1, 0);
         ASSERT_TRUE(gui::click_button(win.window, "condition_up_2"));
-        seen.edited = d->selected_object()->conditions;
+        seen.edited = d->selected_object()->as<TextObject>().conditions;
         EXPECT_TRUE(gui::click_button(win.window, "preview"));
         d->undo();  // the move
-        seen.undone = d->selected_object()->conditions;
+        seen.undone = d->selected_object()->as<TextObject>().conditions;
         ASSERT_TRUE(gui::click_button(win.window, "condition_remove_1"));
-        seen.removed = d->selected_object()->conditions;
+        seen.removed = d->selected_object()->as<TextObject>().conditions;
         d->save(false);
         gui::close_window(win.window);
     });
@@ -645,7 +671,7 @@ TEST_F(ReportWindows, DesignerEditsTheConditionsOfATextObject) {
     // What the save event stored reads back with the one condition left.
     ASSERT_FALSE(saved.empty());
     const auto back = engine::template_from_stream(saved);
-    EXPECT_EQ(back.pages.at(0).bands.at(1).objects.at(1).conditions, (std::vector<TextCondition>{green}));
+    EXPECT_EQ(back.pages.at(0).bands.at(1).objects.at(1).as<TextObject>().conditions, (std::vector<TextCondition>{green}));
 }
 
 TEST_F(ReportWindows, DesignerResizesByTheCornerHandleAndBandsByTheirEdge) {
@@ -702,7 +728,7 @@ TEST_F(ReportWindows, AboutDialogLeftOpenClosesWithTheDesigner) {
 }
 
 TEST_F(ReportWindows, PreviewOfAReportThatCannotBePreparedClosesAndReportsTheError) {
-    report_.templ().pages[0].bands[1].objects[0].text = "[db_detail.\"没有这个字段\"]";
+    report_.templ().pages[0].bands[1].objects[0].as<TextObject>().text = "[db_detail.\"没有这个字段\"]";
     std::vector<std::string> kinds;
     HookGuard hook([&](const gui::ShownWindow& win) {
         kinds.push_back(win.kind);

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 #include <cstdlib>
+#include <ctime>
+
+#include "platform/clock.h"
 
 using namespace tarvex::platform;
 
@@ -54,15 +57,24 @@ TEST(DateTime, DefaultsAndSettings) {
     unsetenv("TARVEX_TIME_FORMAT");
 }
 
-TEST(DateTime, NowHasTheFormatShape) {
+TEST(DateTime, NowIsTheClocksTimeInTheFormats) {
     unsetenv("TARVEX_DATE_FORMAT");
     unsetenv("TARVEX_TIME_FORMAT");
-    const std::string now = local_datetime_text_now();
-    // yyyy-MM-dd H:mm:ss
-    ASSERT_GE(now.size(), 18u) << now;
-    EXPECT_EQ(now[4], '-');
-    EXPECT_EQ(now[7], '-');
-    EXPECT_EQ(now[10], ' ');
-    EXPECT_EQ(now[now.size() - 3], ':');
-    EXPECT_EQ(now[now.size() - 6], ':');
+    {
+        const FixedClock clock(2017, 4, 26, 9, 5, 3, 250);
+        EXPECT_EQ(local_datetime_text_now(), "2017-04-26 9:05:03");
+        const LocalTime now = local_now();
+        EXPECT_EQ(now.millisecond, 250);
+        EXPECT_EQ(now.tm.tm_wday, 3);  // a Wednesday
+        EXPECT_EQ(now.tm.tm_yday, 115);
+        const FixedClock later(2017, 12, 31, 23, 59, 59);
+        EXPECT_EQ(local_datetime_text_now(), "2017-12-31 23:59:59");
+    }
+    // Without a fixed clock: the machine's.
+    const std::time_t before = std::time(nullptr);
+    const LocalTime now = local_now();
+    std::tm copy = now.tm;
+    const std::time_t read = std::mktime(&copy);
+    EXPECT_GE(read, before - 1);
+    EXPECT_LE(read, std::time(nullptr) + 1);
 }

@@ -17,11 +17,13 @@
 #include <vector>
 
 #include "platform/error.h"
+#include "support/expect_error.h"
 #include "support/mounts.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
 
 using namespace tarvex::platform;
+using tarvex::test::HasCode;
 using tarvex::test::LockedFolder;
 using tarvex::test::read_file;
 using tarvex::test::SmallFileSystem;
@@ -117,12 +119,7 @@ TEST(AtomicFileTest, FailuresThrowTheErrnoAndLeaveNothing) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        try {
-            write_file_atomically(c.path, "bytes");
-            ADD_FAILURE() << "no error";
-        } catch (const tarvex::Error& e) {
-            EXPECT_EQ(e.code(), c.code) << e.what();
-        }
+        EXPECT_ERROR(write_file_atomically(c.path, "bytes"), HasCode(c.code));
     }
     EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"sub"});
 }
@@ -195,12 +192,7 @@ TEST(AtomicFileTest, ReadOnlyFileIsNotReplaced) {
     TempDir dir;
     write_file(dir / "a.pdf", "kept");
     ASSERT_EQ(::chmod((dir / "a.pdf").c_str(), 0444), 0);
-    try {
-        write_file_atomically(dir / "a.pdf", "new");
-        ADD_FAILURE() << "a read-only file was replaced";
-    } catch (const tarvex::Error& e) {
-        EXPECT_EQ(e.code(), EACCES);
-    }
+    EXPECT_ERROR(write_file_atomically(dir / "a.pdf", "new"), HasCode(EACCES)) << "a read-only file was replaced";
     EXPECT_EQ(read_file(dir / "a.pdf"), "kept");
 }
 
@@ -300,12 +292,10 @@ TEST(OwnFilesTest, ClearingDeletesOnlyRecordedFilesThatAreStillOurs) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.folder);
         for (int step = 0; step < 2; ++step) {
-            try {
-                if (step == 0) write_own_file(c.folder, "d.jpg", "ours");
-                else remove_own_files(c.folder, 0);
-                ADD_FAILURE() << "no error";
-            } catch (const tarvex::Error& e) {
-                EXPECT_EQ(e.code(), c.code) << e.what();
+            if (step == 0) {
+                EXPECT_ERROR(write_own_file(c.folder, "d.jpg", "ours"), HasCode(c.code));
+            } else {
+                EXPECT_ERROR(remove_own_files(c.folder, 0), HasCode(c.code));
             }
         }
     }

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "platform/error.h"
+#include "support/expect_error.h"
 #include "support/mounts.h"
 #include "support/temp_dir.h"
 
@@ -200,12 +201,8 @@ TEST_F(IniFileTest, FailuresReachTheCaller) {
     // A missing folder: nothing to read (fallback), and the write fails.
     const std::string missing = dir / "nosuch/config.ini";
     EXPECT_EQ(ini_read_string(missing, "a", "k", "d"), "d");
-    try {
-        ini_write_string(missing, "a", "k", "v");
-        FAIL() << "write into a missing folder succeeded";
-    } catch (const tarvex::Error& e) {
-        EXPECT_EQ(e.code(), ENOENT);
-    }
+    EXPECT_ERROR(ini_write_string(missing, "a", "k", "v"), tarvex::test::HasCode(ENOENT))
+        << "write into a missing folder succeeded";
     // A path under a regular file cannot be written.
     write_file(dir / "plain", "x");
     EXPECT_THROW(ini_write_string(dir / "plain/config.ini", "a", "k", "v"), tarvex::Error);

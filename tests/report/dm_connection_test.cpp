@@ -2,6 +2,7 @@
 // form config.ini keeps.
 #include <gtest/gtest.h>
 
+#include "../support/expect_error.h"
 #include "../support/mounts.h"
 #include "dm_fixture.h"
 #include "engine/report.h"
@@ -40,12 +41,7 @@ TEST(ScramblePassword, GroupsAboveAByteWrapAround) {
 }
 
 TEST(ScramblePassword, AGroupThatIsNoNumberFailsWithoutShowingIt) {
-    try {
-        Tdmd_main::ScramblePassword("^7a9890990", true);
-        FAIL() << "no error";
-    } catch (const Error& e) {
-        EXPECT_EQ(std::string(e.what()).find("7a9"), std::string::npos) << e.what();
-    }
+    EXPECT_ERROR(Tdmd_main::ScramblePassword("^7a9890990", true), ::testing::Not(MessageHas("7a9")));
 }
 
 TEST(ScramblePassword, CodePageBytesRoundTrip) {

@@ -16,6 +16,7 @@
 
 #include "../support/command.h"
 #include "../support/scoped_env.h"
+#include "engine/objects/picture.h"
 #include "engine/report.h"
 #include "engine/template.h"
 #include "engine/template_stream.h"
@@ -436,12 +437,12 @@ TEST_F(MergedJobs, FailedReconnectAnswersNoDatabaseWithoutItsOwnLog) {
 TEST_F(MergedJobs, MergedTemplateShowsTheQrOfItsOwnReports) {
     engine::Template t = engine::Template::make_new();
     t.pages.clear();
-    engine::TemplateObject qr;
-    qr.kind = engine::ObjectKind::Picture;
+    engine::TemplateObject qr = engine::make_object("picture");
     qr.name = "t_qr";
-    qr.picture_source = engine::PictureSource::Field;
-    qr.dataset = "db_qr";
-    qr.field = "二维码";
+    auto& picture = qr.as<engine::PictureObject>();
+    picture.source = engine::PictureSource::Field;
+    picture.dataset = "db_qr";
+    picture.field = "二维码";
     qr.x = 5;
     qr.y = 5;
     qr.w = 40;

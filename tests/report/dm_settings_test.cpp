@@ -1,10 +1,11 @@
-// The module as a whole and the run-time settings: creation defaults, report
+// The module as a whole and the run-time settings: a module not set up, report
 // dataset visibility, report expressions, the tagged system-parameter text,
 // the heading and option texts.
 #include <gtest/gtest.h>
 
 #include "dm_fixture.h"
 #include "engine/report.h"
+#include "report/codes.h"
 
 namespace tarvex::test {
 namespace {
@@ -27,30 +28,20 @@ protected:
     }
 };
 
-TEST_F(SettingsTest, CreationDefaults) {
-    report::Tdmd_main fresh;
-    EXPECT_EQ(inside(fresh).page.PaperWidth, 0.0);
-    EXPECT_EQ(inside(fresh).page.PaperHeight, 0.0);
-    EXPECT_EQ(inside(fresh).page.MarginLeft, -99.0);
-    EXPECT_EQ(inside(fresh).page.MarginTop, -99.0);
-    EXPECT_EQ(inside(fresh).page.MarginRight, -99.0);
-    EXPECT_EQ(inside(fresh).page.MarginBottom, -99.0);
-    EXPECT_EQ(inside(fresh).page.PaperSize, -99);
-    EXPECT_EQ(inside(fresh).page.Orientation, 1);
-    EXPECT_EQ(inside(fresh).session.HostDir, "");
-    EXPECT_EQ(inside(fresh).session.ReportMode, 0);
-    EXPECT_FALSE(fresh.con_main.connected());
-    EXPECT_EQ(fresh.con_main.connection_string(), "");
-    EXPECT_EQ(fresh.Uninitialize(), 0);
-    // Components as the jobs and templates expect them.
-    EXPECT_EQ(fresh.aq_detail.declared_fields().size(), 54u);
-    EXPECT_EQ(fresh.aq_detail.declared_fields().back().name, "仪器");
-    EXPECT_EQ(fresh.aq_med.declared_fields().size(), 74u);
-    EXPECT_EQ(fresh.ds_piclist.field_count(), 63);
-    EXPECT_EQ(inside(fresh).exports.JpegScale, 2.0);
-    EXPECT_FALSE(fresh.rm_report.print_dialog());
-    for (const std::string& name : report::Tdmd_main::ReportDataSetNames())
-        EXPECT_TRUE(fresh.rm_report.dataset_visible(name)) << name;
+// A module no host has set up: its print log goes to the log's own folder,
+// and its first job connects from config.ini in its host folder. (What its
+// defaults do to printed and exported reports is tested with the jobs:
+// lab_report_test.cpp and style_runner_test.cpp.)
+TEST_F(SettingsTest, AModuleNoHostHasSetUp) {
+    std::filesystem::create_directories(root_dir + "/orvanelog");
+    report::Tdmd_main without_host;
+    without_host.WritePrintLog("第一行");
+    EXPECT_EQ(log_texts(root_dir + "/orvanelog/打印日志.LOG"), std::vector<std::string>{"第一行"});
+
+    write_file(host_dir + "/config.ini", "[lisdb]\r\nservername=" + db_path + "\r\npassword=\r\nProvider=SQLite\r\n");
+    EXPECT_GE(dm->PrintLabReport("2612010002", report::omExportPdf, 0, ""), 1) << log_lines_text();
+    EXPECT_EQ(log_lines().front(), "数据库连接错误,重新连接");
+    EXPECT_TRUE(std::filesystem::exists(host_dir + "/exportjpgpath/2612010002.pdf"));
 }
 
 TEST_F(SettingsTest, HideAllReportDataSetsLeavesTheQrDatasetAsItIs) {

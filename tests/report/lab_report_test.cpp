@@ -12,6 +12,7 @@
 
 #include "data/query.h"
 #include "engine/report.h"
+#include "engine/objects/text.h"
 #include "engine/template.h"
 #include "engine/template_stream.h"
 #include "lab_fixture.h"
@@ -25,14 +26,12 @@ namespace {
 
 namespace fs = std::filesystem;
 using engine::BandKind;
-using engine::ObjectKind;
 
 engine::TemplateObject text_object(const std::string& name, const std::string& text, double x = 0,
                                    double w = 60) {
-    engine::TemplateObject o;
-    o.kind = ObjectKind::Text;
+    engine::TemplateObject o = engine::make_object("text");
     o.name = name;
-    o.text = text;
+    o.as<engine::TextObject>().text = text;
     o.x = x;
     o.w = w;
     o.h = 5;
@@ -420,6 +419,55 @@ TEST_F(LabReport, PageSettingsReachTheExportedPages) {
     ::setenv("TARVEX_KEYS", "shift,ctrl,alt", 1);
     EXPECT_GE(run("2612010002", omExportPdf), 1);
     EXPECT_EQ(dm->rm_report.templ().pages[0].paper_width, 210.0);
+}
+
+// Without page settings of a host the style's own paper and margins print.
+TEST_F(LabReport, WithoutPageSettingsTheStylesOwnPagePrints) {
+    engine::Template t = results_template();
+    t.pages[0].paper_code = 13;
+    t.pages[0].paper_width = 182;
+    t.pages[0].paper_height = 257;
+    t.pages[0].orientation = engine::Orientation::Landscape;
+    t.pages[0].margin_left = 21;
+    t.pages[0].margin_top = 22;
+    for (int id : {1, 2, 3}) store_style(id, t);
+    ASSERT_GE(run("2612010002", omExportPdf), 1);
+    const engine::TemplatePage& page = dm->rm_report.templ().pages[0];
+    EXPECT_EQ(page.paper_code, 13);
+    EXPECT_EQ(page.orientation, engine::Orientation::Landscape);
+    EXPECT_DOUBLE_EQ(page.margin_left, 21);
+    EXPECT_DOUBLE_EQ(page.margin_top, 22);
+    // B5 turned: 257 x 182 mm.
+    const std::string info = test::run_command("pdfinfo '" + dir / "pdf/2612010002.pdf" + "'");
+    EXPECT_NE(info.find("728.504 x 515.906 pts"), std::string::npos) << info;
+}
+
+// The fields the job's datasets declare, the last of each list included,
+// are there for a template to print.
+TEST_F(LabReport, TemplatesPrintTheDeclaredFields) {
+    engine::Template t = engine::Template::make_new();
+    engine::Band title;
+    title.kind = BandKind::ReportTitle;
+    title.height = 6;
+    title.objects.push_back(text_object("pic", "图片20描述=[db_piclist.\"图片20描述\"]=", 0, 150));
+    engine::Band results;
+    results.kind = BandKind::MasterData;
+    results.dataset = "db_detail";
+    results.height = 6;
+    results.objects.push_back(text_object("item", "[db_detail.\"名称\"]@[db_detail.\"仪器\"]", 0, 150));
+    engine::Band sensitivities;
+    sensitivities.kind = BandKind::DetailData;
+    sensitivities.dataset = "db_med";
+    sensitivities.height = 6;
+    sensitivities.objects.push_back(
+        text_object("drug", "[db_med.\"药敏名称\"]/[db_med.\"细菌结果1\"]/[db_med.\"细菌结果5\"]/", 0, 150));
+    t.pages[0].bands = {title, results, sensitivities};
+    for (int id : {1, 2, 3, 4, 5, 6, 7, 8, 9}) store_style(id, t);
+    ASSERT_GE(run("2612010003", omExportPdf), 1) << print_log();
+    const std::string text = test::run_command("pdftotext -layout '" + dir / "pdf/2612010003.pdf" + "' -");
+    EXPECT_NE(text.find("图片20描述=="), std::string::npos) << text;
+    EXPECT_NE(text.find("大肠埃希菌@MALDI-TOF 质谱仪"), std::string::npos) << text;
+    EXPECT_NE(text.find("氨苄西林/ESBL: 阳性//"), std::string::npos) << text;
 }
 
 TEST_F(LabReport, TransferTypesFillVariablesOrShowEverySensitivity) {

@@ -11,6 +11,7 @@
 
 #include "../support/command.h"
 #include "common/public.h"
+#include "engine/objects/picture.h"
 #include "engine/report.h"
 #include "engine/template.h"
 #include "engine/template_stream.h"
@@ -102,12 +103,12 @@ protected:
         style.open();
         ASSERT_FALSE(style.is_empty()) << id;
         engine::Template t = engine::template_from_stream(style.field("RptStyleContent").as_blob());
-        engine::TemplateObject qr;
-        qr.kind = engine::ObjectKind::Picture;
+        engine::TemplateObject qr = engine::make_object("picture");
         qr.name = "t_qr_added";
-        qr.picture_source = engine::PictureSource::Field;
-        qr.dataset = "db_qr";
-        qr.field = "二维码";
+        auto& picture = qr.as<engine::PictureObject>();
+        picture.source = engine::PictureSource::Field;
+        picture.dataset = "db_qr";
+        picture.field = "二维码";
         qr.x = 5;
         qr.y = 2;
         qr.w = 25;

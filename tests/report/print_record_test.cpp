@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "lab_fixture.h"
+#include "platform/clock.h"
 #include "report/codes.h"
 
 namespace tarvex::report {
@@ -259,17 +260,13 @@ TEST_F(PrintRecord, SequenceOnLostDatabaseFails) {
 }
 
 TEST_F(PrintRecord, ServerTimeAndItsFallback) {
-    const data::DateTime now = data::DateTime::now();
-    data::DateTime t = dm->GetServerTime();
-    EXPECT_EQ(t.year, now.year);
-    EXPECT_EQ(t.month, now.month);
+    const platform::FixedClock clock(2026, 12, 1, 8, 30, 15);
+    EXPECT_EQ(dm->GetServerTime().to_text(), "2026-12-01 08:30:15");
     EXPECT_FALSE(dm->aq_temp.active());
 
     dm->con_main.set_connection_string("Provider=SQLite;Data Source=" + (dir / "missing/none.db"));
     dm->con_main.close();
-    t = dm->GetServerTime();
-    EXPECT_EQ(t.day, data::DateTime::now().day);
-    EXPECT_EQ(t.hour + t.minute + t.second + t.millisecond, 0);
+    EXPECT_EQ(dm->GetServerTime().to_text(), "2026-12-01");
 }
 
 // Several processes (each its own data module and connection) record prints

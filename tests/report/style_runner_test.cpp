@@ -9,11 +9,14 @@
 #include <vector>
 
 #include "common/message_box.h"
+#include "engine/image_cache.h"
 #include "engine/report.h"
+#include "engine/objects/text.h"
 #include "engine/template.h"
 #include "engine/template_stream.h"
 #include "lab_fixture.h"
 #include "../support/mounts.h"
+#include "../support/scoped_env.h"
 #include "report/codes.h"
 
 namespace tarvex::report {
@@ -28,10 +31,9 @@ engine::Template pages_template(int pages, const std::string& text = "form") {
         engine::TemplatePage page;
         engine::Band band;
         band.kind = engine::BandKind::ReportTitle;
-        engine::TemplateObject o;
-        o.kind = engine::ObjectKind::Text;
+        engine::TemplateObject o = engine::make_object("text");
         o.name = "t";
-        o.text = text + " " + std::to_string(p + 1);
+        o.as<engine::TextObject>().text = text + " " + std::to_string(p + 1);
         o.w = 80;
         o.h = 6;
         band.objects.push_back(o);
@@ -109,6 +111,58 @@ TEST_F(StyleRunner, JpegPagesNameEveryFileInTheList) {
     EXPECT_EQ(inside(*dm).job.StyleObject, "发血单");
 }
 
+// A module that no job has changed yet: its JPEG pages are at twice the
+// engine's own size, it prints without asking for a printer, and its
+// designer offers every report dataset.
+TEST_F(StyleRunner, AFreshModuleExportsJpegPagesAtTwiceTheEnginesSize) {
+    const engine::Template t = pages_template(1);
+    store_style(20, t);
+    std::string files;
+    ASSERT_EQ(dm->RunStyleReport(20, omExportJpeg, "BLD", "发血单", files), rcOk);
+    const auto size_of = [](const std::string& file) {
+        const std::string bytes = test::read_file(file);
+        return engine::image_size(engine::ImageData{{bytes.begin(), bytes.end()}, file});
+    };
+    engine::Report plain;
+    plain.load_from_blob(engine::template_to_stream(t));
+    plain.prepare();
+    plain.set_export_scale(1.0);
+    plain.export_to(engine::ExportFilter::Jpeg, dir / "plain.jpg");
+    const engine::ImageSize once = size_of(dir / "plain0001.jpg");
+    const engine::ImageSize twice = size_of(inside(*dm).session.HostDir + "发血单0001.jpg");
+    ASSERT_GT(once.width, 0);
+    EXPECT_NEAR(twice.width, 2 * once.width, 1);
+    EXPECT_NEAR(twice.height, 2 * once.height, 1);
+}
+
+TEST_F(StyleRunner, AFreshModulePrintsWithoutAskingForAPrinter) {
+    store_style(20, pages_template(1));
+    int asked = 0;
+    engine::WindowHooks hooks;
+    hooks.print_dialog = [&](engine::Report&) { return ++asked, false; };
+    engine::set_window_hooks(hooks);
+    const test::ScopedEnv no_server("CUPS_SERVER", dir / "no-cups.sock");
+    std::string files;
+    // Without a print server the print itself fails; no dialog came first.
+    EXPECT_EQ(dm->RunStyleReport(20, omPrint, "BLD", "x", files), rcStyleRunError);
+    EXPECT_EQ(asked, 0);
+}
+
+TEST_F(StyleRunner, AFreshModulesDesignerOffersEveryReportDataset) {
+    store_style(20, pages_template(1));
+    std::vector<std::string> hidden;
+    engine::WindowHooks hooks;
+    hooks.design = [&](engine::Report& report) {
+        ++designs;
+        for (const std::string& name : Tdmd_main::ReportDataSetNames())
+            if (!report.dataset_visible(name)) hidden.push_back(name);
+    };
+    engine::set_window_hooks(hooks);
+    EXPECT_EQ(design(20), rcOk);
+    EXPECT_EQ(designs, 1);
+    EXPECT_EQ(hidden, std::vector<std::string>{});
+}
+
 TEST_F(StyleRunner, HtmlPagesNameThePageFilesOnly) {
     store_style(20, pages_template(3));
     std::string files;
@@ -166,6 +220,14 @@ TEST_F(StyleRunner, ExistingPdfFolderThatCannotBeWritten) {
     EXPECT_EQ(dm->RunStyleReport(20, omExportPdf, "BLD", "单", files), rcDirectoryFailed);
     EXPECT_EQ(files, "");
     EXPECT_NE(print_log().find("创建目录:" + dir / "pdf" + " 失败,可能分区不存在或不可写!"), std::string::npos);
+}
+
+// What a report's objects note while the pages are made (a value that is
+// no number) reaches the print log of the job.
+TEST_F(StyleRunner, NotesOfTheReportsObjectsGoToThePrintLog) {
+    ASSERT_TRUE(dm->rm_report.on_note);
+    dm->rm_report.on_note("object amount_1: \"abc\" is no number");
+    EXPECT_NE(print_log().find("object amount_1: \"abc\" is no number"), std::string::npos) << print_log();
 }
 
 TEST_F(StyleRunner, ModesWithoutOutput) {

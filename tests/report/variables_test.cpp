@@ -7,6 +7,9 @@
 
 #include "data/memory_dataset.h"
 #include "engine/report.h"
+#include "engine/objects/line.h"
+#include "engine/objects/rectangle.h"
+#include "engine/objects/text.h"
 #include "engine/template.h"
 #include "lab_fixture.h"
 #include "report/result_flags.h"
@@ -16,7 +19,7 @@ namespace {
 
 using data::FieldDef;
 using data::Value;
-using engine::ObjectKind;
+using engine::TextObject;
 
 std::string var(const std::string& name) {
     auto v = engine::ReportVariables::instance().get(name);
@@ -67,11 +70,10 @@ protected:
     void TearDown() override { engine::ReportVariables::instance().clear(); }
 
     // A text object (or another kind) named `name` on the template's page.
-    engine::TemplateObject& add_object(const std::string& name, ObjectKind kind = ObjectKind::Text) {
+    engine::TemplateObject& add_object(const std::string& name, const char* kind = "text") {
         engine::Template& t = dm->rm_report.templ();
         if (t.pages[0].bands.empty()) t.pages[0].bands.emplace_back();
-        engine::TemplateObject o;
-        o.kind = kind;
+        engine::TemplateObject o = engine::make_object(kind);
         o.name = name;
         t.pages[0].bands[0].objects.push_back(o);
         return t.pages[0].bands[0].objects.back();
@@ -88,7 +90,7 @@ protected:
 TEST_F(Variables, NumberedInRowOrderWithColours) {
     open_haematology();
     add_object("code_1");
-    add_object("LINE_1", ObjectKind::Line);  // names match without regard to case
+    add_object("LINE_1", "line");  // names match without regard to case
     add_object("flag_2");
     EXPECT_EQ(dm->FillIndexedResultVariables(dm->aq_detail, "10"), 0);
 
@@ -106,9 +108,9 @@ TEST_F(Variables, NumberedInRowOrderWithColours) {
     EXPECT_EQ(var("临床意义_120"), "");
     EXPECT_EQ(var("序号_121"), "<unset>");
 
-    EXPECT_EQ(object("code_1")->font.color, kColourRed);
-    EXPECT_EQ(object("line_1")->fill, kColourRed);
-    EXPECT_EQ(object("flag_2")->font.color, kColourBlack);  // row 2 is normal: black is set
+    EXPECT_EQ(object("code_1")->as<TextObject>().font.color, kColourRed);
+    EXPECT_EQ(object("line_1")->as<engine::LineObject>().fill, kColourRed);
+    EXPECT_EQ(object("flag_2")->as<TextObject>().font.color, kColourBlack);  // row 2 is normal: black is set
     EXPECT_TRUE(dm->aq_detail.eof());
 }
 
@@ -144,7 +146,7 @@ TEST_F(Variables, PlacedBySequenceNumberInTens) {
     EXPECT_EQ(var("序号_2"), "#2");
     EXPECT_EQ(var("名称_0"), "zero");  // 5 rounds to the even 0
     EXPECT_EQ(var("名称_125"), "far");
-    EXPECT_EQ(object("result_2")->font.color, kColourBlack);
+    EXPECT_EQ(object("result_2")->as<TextObject>().font.color, kColourBlack);
 }
 
 TEST_F(Variables, OtherTransferTypesOnlyEmptyTheNumbers) {
@@ -178,7 +180,7 @@ TEST_F(Variables, ItemCodesEmptyTheUnitsItemsAndFillFromTheCurrentRow) {
     rows.first();
     rows.next();
     add_object("CODE_GLU");
-    add_object("line_glu", ObjectKind::Rectangle);
+    add_object("line_glu", "rectangle");
 
     EXPECT_EQ(dm->FillIndexedResultVariables(rows, "30"), 0);
 
@@ -193,8 +195,8 @@ TEST_F(Variables, ItemCodesEmptyTheUnitsItemsAndFillFromTheCurrentRow) {
     EXPECT_EQ(var("名称_SKIP"), "<unset>");
     EXPECT_EQ(var("名称_"), "blank code");
     EXPECT_EQ(var("名称_血糖"), "chinese code");
-    EXPECT_EQ(object("code_glu")->font.color, kColourRed);
-    EXPECT_EQ(object("line_glu")->fill, kColourRed);
+    EXPECT_EQ(object("code_glu")->as<TextObject>().font.color, kColourRed);
+    EXPECT_EQ(object("line_glu")->as<engine::RectangleObject>().fill, kColourRed);
     EXPECT_TRUE(rows.eof());
     EXPECT_FALSE(dm->aq_items.active());
 }
@@ -202,7 +204,7 @@ TEST_F(Variables, ItemCodesEmptyTheUnitsItemsAndFillFromTheCurrentRow) {
 TEST_F(Variables, FontColourOnAPictureIsAnError) {
     Rows rows;
     rows.add(10, "A", "a");
-    add_object("code_1", ObjectKind::Picture);
+    add_object("code_1", "picture");
     EXPECT_THROW(dm->FillIndexedResultVariables(rows, "10"), std::exception);
 }
 

@@ -42,6 +42,9 @@ public:
         if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
             error_ = db_ ? sqlite3_errmsg(db_) : "out of memory";
         }
+        // Tests running at once read the sample, which is in the write-ahead
+        // log: the last reader's close briefly locks out one that opens.
+        if (db_) sqlite3_busy_timeout(db_, 10000);
     }
     ~Db() { sqlite3_close(db_); }
     Db(const Db&) = delete;

@@ -8,6 +8,7 @@
 
 #include "engine/markup.h"
 #include "platform/codepage.h"
+#include "platform/utf8.h"
 
 namespace tarvex::engine {
 namespace {
@@ -403,7 +404,11 @@ private:
                 u = 0xFFFD;
             }
             high_surrogate_ = 0;
-            append(encode_utf8(u));
+            if (u != 0) {
+                std::string character;
+                platform::append_utf8(character, u);
+                append(character);
+            }
         }
         fallback_left_ = state().unicode_skip;
     }
@@ -416,27 +421,6 @@ private:
         return true;
     }
     void end_skip() { fallback_left_ = 0; }
-
-    static std::string encode_utf8(char32_t u) {
-        std::string out;
-        if (u == 0) return out;
-        if (u < 0x80) {
-            out.push_back(static_cast<char>(u));
-        } else if (u < 0x800) {
-            out.push_back(static_cast<char>(0xC0 | (u >> 6)));
-            out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
-        } else if (u < 0x10000) {
-            out.push_back(static_cast<char>(0xE0 | (u >> 12)));
-            out.push_back(static_cast<char>(0x80 | ((u >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
-        } else {
-            out.push_back(static_cast<char>(0xF0 | (u >> 18)));
-            out.push_back(static_cast<char>(0x80 | ((u >> 12) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | ((u >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
-        }
-        return out;
-    }
 
     void append(std::string_view utf8) {
         if (utf8.empty()) return;

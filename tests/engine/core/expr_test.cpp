@@ -2,9 +2,14 @@
 
 #include "engine/report.h"
 #include "engine/template_expr.h"
+#include "engine/template_expr_internal.h"
+#include "platform/ascii.h"
+#include "platform/clock.h"
 #include "platform/error.h"
 #include "vector_dataset.h"
+#include "../../support/expect_error.h"
 #include "../../support/small_stack.h"
+#include "support/latin1_locale.h"
 
 using namespace tarvex;
 using namespace tarvex::engine;
@@ -166,11 +171,66 @@ TEST_F(Expressions, ErrorsAreClear) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.expr);
-        try {
-            evaluate_expression(c.expr, ctx);
-            ADD_FAILURE() << "no error";
-        } catch (const Error& e) {
-            EXPECT_NE(std::string(e.what()).find(c.text), std::string::npos) << e.what();
+        EXPECT_ERROR(evaluate_expression(c.expr, ctx), test::MessageHas(c.text));
+    }
+}
+
+// Copy, Pos and Length count the characters a text shows: a byte that is not
+// UTF-8 is one character (pango draws one replacement mark for it), and the
+// text after it is not swallowed.
+TEST_F(Expressions, AStrayByteIsOneCharacter) {
+    const Case cases[] = {
+        {"Length('\xE5" "AB')", "3"},
+        {"Copy('\xE5" "AB', 2, 2)", "AB"},
+        {"Pos('B', '\xE5" "AB')", "3"},
+        {"Length('a\xE4\xB8')", "3"},
+        {"Length('\xC0\xAF名')", "3"},
+        {"Copy('名\xE4\xB8" "x', 4, 1)", "x"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expr);
+        EXPECT_EQ(evaluate_expression(c.expr, ctx).to_text(), c.text);
+    }
+}
+
+// Format letters are the Latin ones whatever the host's locale: in a Latin-1
+// locale the bytes of 时 are letters to std::isalpha, and the 'm' after them
+// must still be the minute.
+TEST_F(Expressions, DateFormatsReadTheSameInEveryLocale) {
+    const Case cases[] = {
+        {"FormatDateTime('h时m分', '2024-03-05 07:08:09')", "7时8分"},
+        {"FormatDateTime('hh:mm', '2024-03-05 07:08:09')", "07:08"},
+        {"FormatDateTime('yyyy年M月d日', '2024-03-05 07:08:09')", "2024年3月5日"},
+    };
+    test::Latin1Locale latin1;
+    ASSERT_TRUE(latin1.active()) << "localedef (Debian's locales) is needed";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expr);
+        EXPECT_EQ(evaluate_expression(c.expr, ctx).to_text(), c.text);
+    }
+}
+
+// One table says which functions there are and how many arguments each
+// takes: every name in it is known to the parser whatever its letter case,
+// and a call with too few or too many arguments is refused before it runs.
+TEST_F(Expressions, TheFunctionTableDecidesNamesAndArguments) {
+    ASSERT_FALSE(engine::detail::template_functions().empty());
+    for (const engine::detail::TemplateFunction& f : engine::detail::template_functions()) {
+        const std::string name = platform::ascii_uppercase(f.name);
+        for (int n = 0; n <= f.max_arguments + 1; ++n) {
+            std::string call = name + "(";
+            for (int k = 0; k < n; ++k) call += k ? ", '1'" : "'1'";
+            call += ")";
+            SCOPED_TRACE(call);
+            std::string error;
+            try {
+                evaluate_expression(call, ctx);
+            } catch (const Error& e) {
+                error = e.what();
+            }
+            EXPECT_EQ(error.find("unknown function"), std::string::npos) << error;
+            const bool refused = error.find("wrong number of arguments to " + name) != std::string::npos;
+            EXPECT_EQ(refused, n < f.min_arguments || n > f.max_arguments) << error;
         }
     }
 }
@@ -255,13 +315,14 @@ TEST_F(Expressions, TextExpansion) {
 }
 
 TEST_F(Expressions, DateAndTime) {
-    auto d = evaluate_expression("DATE", ctx);
+    const platform::FixedClock clock(2024, 3, 5, 7, 8, 9, 120);
+    const auto d = evaluate_expression("DATE", ctx);
     ASSERT_NE(d.date_time_ptr(), nullptr);
-    EXPECT_EQ(d.to_text().size(), 10u);  // yyyy-MM-dd
-    auto t = evaluate_expression("TIME", ctx).to_text();
-    ASSERT_EQ(t.size(), 8u);
-    EXPECT_EQ(t[2], ':');
-    EXPECT_EQ(t[5], ':');
+    EXPECT_EQ(d.to_text(), "2024-03-05");
+    EXPECT_EQ(evaluate_expression("TIME", ctx).to_text(), "07:08:09");
+    EXPECT_EQ(evaluate_expression("FormatDateTime('yyyy-mm-dd hh:nn:ss.zzz', NOW)", ctx).to_text(),
+              "2024-03-05 07:08:09.120");
+    EXPECT_EQ(expand_text("打印于[FormatDateTime('yyyy年m月d日', DATE)]", ctx), "打印于2024年3月5日");
 }
 
 }  // namespace

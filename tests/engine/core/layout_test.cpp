@@ -6,11 +6,13 @@
 #include <sstream>
 
 #include "engine/layout.h"
+#include "engine/objects/text.h"
 #include "engine/report.h"
 #include "engine/template_stream.h"
 #include "fixed_measurer.h"
 #include "platform/error.h"
 #include "vector_dataset.h"
+#include "../../support/expect_error.h"
 #include "../../support/large_pictures.h"
 
 using namespace tarvex;
@@ -523,13 +525,9 @@ TEST_F(Layout, TheJobsPictureFolderShowsOnlyWhatTheJobWrote) {
 }
 
 TEST_F(Layout, ExpressionErrorsNameTheObject) {
-    try {
-        run(page_json(R"({"kind": "page_header", "height": 10, "objects": [
-            {"kind": "text", "name": "Memo7", "w": 10, "h": 5, "text": "[1 +]"}]})"));
-        FAIL() << "no error";
-    } catch (const Error& e) {
-        EXPECT_NE(std::string(e.what()).find("Memo7"), std::string::npos) << e.what();
-    }
+    EXPECT_ERROR(run(page_json(R"({"kind": "page_header", "height": 10, "objects": [
+            {"kind": "text", "name": "Memo7", "w": 10, "h": 5, "text": "[1 +]"}]})")),
+                 test::MessageHas("Memo7"));
     auto db = rows("v", 1);
     datasets = {{"db", &db}};
     EXPECT_THROW(run(page_json(text_band("page_header", "[db.nofield]"))), Error);
@@ -594,7 +592,7 @@ TEST_F(Layout, ConditionsSetColourFillAndBoldPerPrintedRow) {
     for (const auto& [page, colour] : heads)
         EXPECT_EQ(colour, page == static_cast<int>(r.pages.size()) ? 2u : 1u) << "page " << page;
     // The template itself is untouched by what the rows did.
-    const auto& value = templ.pages[0].bands[1].objects[0];
+    const auto& value = templ.pages[0].bands[1].objects[0].as<TextObject>();
     EXPECT_EQ(value.font.color, 1193046u);
     EXPECT_FALSE(value.font.bold);
 }
@@ -615,12 +613,7 @@ TEST_F(Layout, ConditionErrorsNameTheObjectAndTheCondition) {
         std::string json = page_json(R"({"kind": "master_data", "dataset": "db", "height": 10, "objects": [
             {"kind": "text", "name": "Memo9", "w": 10, "h": 5, "text": "x",
              "conditions": [{"expr": "db.v = 'none'"}, {"expr": ")" + std::string(c.expr) + R"("}]}]})");
-        try {
-            run(json);
-            ADD_FAILURE() << "no error";
-        } catch (const Error& e) {
-            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
-        }
+        EXPECT_ERROR(run(json), test::MessageHas(c.message));
     }
 }
 

@@ -9,11 +9,14 @@
 #include <unistd.h>
 
 #include "engine/report.h"
+#include "engine/objects/line.h"
+#include "engine/objects/text.h"
 #include "engine/template.h"
 #include "engine/template_stream.h"
 #include "fixed_measurer.h"
 #include "platform/error.h"
 #include "vector_dataset.h"
+#include "../../support/expect_error.h"
 
 using namespace tarvex;
 using namespace tarvex::engine;
@@ -136,9 +139,9 @@ TEST_F(ReportOps, DatasetsTakePartOnlyWhileVisible) {
 TEST_F(ReportOps, FindObjectIsFirstOverAllPagesIgnoringCase) {
     TemplateObject* o = report.find_object("NAME_1");
     ASSERT_NE(o, nullptr);
-    EXPECT_EQ(o->text, "[db_detail.\"名称\"]");  // page 1's name_1, not page 2's NAME_1
+    EXPECT_EQ(o->as<TextObject>().text, "[db_detail.\"名称\"]");  // page 1's name_1, not page 2's NAME_1
     ASSERT_NE(report.find_object("Box"), nullptr);
-    EXPECT_EQ(report.find_object("box")->kind, ObjectKind::Rectangle);
+    EXPECT_EQ(report.find_object("box")->kind_name(), "rectangle");
     EXPECT_EQ(report.find_object("name_2"), nullptr);
 }
 
@@ -147,23 +150,19 @@ TEST_F(ReportOps, SetObjectProperty) {
     TemplateObject* line = report.find_object("line_1");
     ASSERT_TRUE(name && line);
     report.set_object_property(*name, "font.color", 255);
-    EXPECT_EQ(name->font.color, 255u);
+    EXPECT_EQ(name->as<TextObject>().font.color, 255u);
     report.set_object_property(*name, "FillColor", 16711680);
-    EXPECT_EQ(name->fill, 16711680u);
+    EXPECT_EQ(name->as<TextObject>().fill, 16711680u);
     report.set_object_property(*line, "fillcolor", 255);
-    EXPECT_EQ(line->fill, 255u);
-    try {
-        report.set_object_property(*line, "font.color", 255);
-        FAIL() << "font.color accepted on a line";
-    } catch (const Error& e) {
-        EXPECT_NE(std::string(e.what()).find("line_1"), std::string::npos) << e.what();
-    }
+    EXPECT_EQ(line->as<LineObject>().fill, 255u);
+    EXPECT_ERROR(report.set_object_property(*line, "font.color", 255), test::MessageHas("line_1"))
+        << "font.color accepted on a line";
     EXPECT_THROW(report.set_object_property(*report.find_object("box"), "font.color", 0), Error);
     EXPECT_THROW(report.set_object_property(*name, "font.size", 12), Error);
     EXPECT_THROW(report.set_object_property(*name, "font.color", -5), Error);
     EXPECT_THROW(report.set_object_property(*name, "font.color", 0x1000000), Error);
     report.set_object_property(*name, "fillcolor", 0x1FFFFFFF);  // no colour
-    EXPECT_EQ(name->fill, kNoColor);
+    EXPECT_EQ(name->as<TextObject>().fill, kNoColor);
     // The prepared text carries the colour.
     auto detail = test::VectorDataset::texts({"名称", "结果"}, {{"葡萄糖", "5.6"}});
     report.add_dataset("db_detail", &detail);
@@ -242,12 +241,7 @@ TEST_F(ReportOps, CalcEvaluatesAgainstTheVariables) {
 
 TEST_F(ReportOps, WindowsNeedTheirHooks) {
     set_window_hooks({});
-    try {
-        report.show();
-        FAIL() << "show without a window";
-    } catch (const Error& e) {
-        EXPECT_NE(std::string(e.what()).find("no display"), std::string::npos);
-    }
+    EXPECT_ERROR(report.show(), test::MessageHas("no display")) << "show without a window";
     EXPECT_THROW(report.design(), Error);
     int shown = 0, designed = 0;
     set_window_hooks({[&](Report& r) { shown += &r == &report; }, [&](Report& r) { designed += &r == &report; }, {}});
@@ -283,13 +277,10 @@ TEST_F(ReportOps, PrinterSelectionWithoutAServer) {
     EXPECT_EQ(report.printer_name(), "");
     report.select_printer("NoSuchPrinter");
     EXPECT_EQ(report.printer_name(), "");  // the default printer, which is none
-    try {
-        report.print();
-        ADD_FAILURE() << "printed without a print server";
-    } catch (const Error& e) {
-        EXPECT_STREQ(e.what(),
-                     "no printer is available: the print server /nonexistent/tarvex-cups.sock cannot be reached");
-    }
+    EXPECT_ERROR(report.print(),
+                 test::Message(::testing::StrEq(
+                     "no printer is available: the print server /nonexistent/tarvex-cups.sock cannot be reached")))
+        << "printed without a print server";
     // A cancelled print dialog prints nothing (and so raises no error here).
     int asked = 0;
     set_window_hooks({{}, {}, [&](Report&) { return ++asked, false; }});

@@ -6,8 +6,14 @@
 #include <nlohmann/json.hpp>
 #include <random>
 
+#include "engine/objects/barcode.h"
+#include "engine/objects/line.h"
+#include "engine/objects/picture.h"
+#include "engine/objects/rectangle.h"
+#include "engine/objects/text.h"
 #include "engine/template_stream.h"
 #include "platform/error.h"
+#include "../../support/expect_error.h"
 
 using namespace tarvex;
 using namespace tarvex::engine;
@@ -34,31 +40,31 @@ Template sample_template() {
     title.kind = BandKind::ReportTitle;
     title.name = "title";
     title.height = 20;
-    TemplateObject text;
-    text.kind = ObjectKind::Text;
+    TemplateObject text = make_object("text");
     text.name = "Memo1";
     text.x = 1;
     text.y = 2;
     text.w = 100;
     text.h = 8;
-    text.text = "[单位名称]检验报告单 第[PAGE#]页";
-    text.font.family = "黑体";
-    text.font.size = 16;
-    text.font.bold = true;
-    text.font.italic = true;
-    text.font.underline = true;
-    text.font.color = 0x0000FF;
-    text.halign = HAlign::Center;
-    text.valign = VAlign::Bottom;
-    text.word_wrap = false;
-    text.stretch = true;
-    text.fill = 0xEEEEEE;
-    text.frame.left = text.frame.bottom = true;
-    text.frame.width = 1.5;
-    text.frame.color = 0x00FF00;
-    text.conditions = {{"db_detail.\"标志\" = 'H'", 0x0000FF, std::nullopt, true},
-                       {"PAGE# > 1", std::nullopt, kNoColor, std::nullopt},
-                       {"1", 0x00FF00, 0xFFFF00, false}};
+    auto& t1 = text.as<TextObject>();
+    t1.text = "[单位名称]检验报告单 第[PAGE#]页";
+    t1.font.family = "黑体";
+    t1.font.size = 16;
+    t1.font.bold = true;
+    t1.font.italic = true;
+    t1.font.underline = true;
+    t1.font.color = 0x0000FF;
+    t1.halign = HAlign::Center;
+    t1.valign = VAlign::Bottom;
+    t1.word_wrap = false;
+    t1.stretch = true;
+    t1.fill = 0xEEEEEE;
+    t1.frame.left = t1.frame.bottom = true;
+    t1.frame.width = 1.5;
+    t1.frame.color = 0x00FF00;
+    t1.conditions = {{"db_detail.\"标志\" = 'H'", 0x0000FF, std::nullopt, true},
+                     {"PAGE# > 1", std::nullopt, kNoColor, std::nullopt},
+                     {"1", 0x00FF00, 0xFFFF00, false}};
     title.objects.push_back(text);
     p.bands.push_back(title);
 
@@ -75,44 +81,41 @@ Template sample_template() {
     master.stretch = true;
     master.page_break_before = true;
     master.page_break_after = true;
-    TemplateObject pic;
-    pic.kind = ObjectKind::Picture;
+    TemplateObject pic = make_object("picture");
     pic.name = "sign";
-    pic.picture_source = PictureSource::Field;
-    pic.dataset = "sign_testman";
-    pic.field = "签名";
-    pic.keep_aspect = false;
-    pic.picture_stretch = false;
+    pic.as<PictureObject>().source = PictureSource::Field;
+    pic.as<PictureObject>().dataset = "sign_testman";
+    pic.as<PictureObject>().field = "签名";
+    pic.as<PictureObject>().keep_aspect = false;
+    pic.as<PictureObject>().stretch = false;
     master.objects.push_back(pic);
     TemplateObject file = pic;
     file.name = "pic1";
-    file.picture_source = PictureSource::File;
-    file.expression = "图片_1";
+    file.as<PictureObject>().source = PictureSource::File;
+    file.as<PictureObject>().expression = "图片_1";
     master.objects.push_back(file);
     TemplateObject embedded = pic;
     embedded.name = "logo";
-    embedded.picture_source = PictureSource::Embedded;
-    embedded.bytes = {0x89, 'P', 'N', 'G', 0, 1, 2, 3, 255, 254};
+    embedded.as<PictureObject>().source = PictureSource::Embedded;
+    embedded.as<PictureObject>().bytes = {0x89, 'P', 'N', 'G', 0, 1, 2, 3, 255, 254};
     master.objects.push_back(embedded);
-    TemplateObject line;
-    line.kind = ObjectKind::Line;
+    TemplateObject line = make_object("line");
     line.name = "line_1";
     line.w = 180;
-    line.line_width = 2;
-    line.line_color = 0x123456;
+    line.as<LineObject>().line_width = 2;
+    line.as<LineObject>().color = 0x123456;
     master.objects.push_back(line);
-    TemplateObject rect;
-    rect.kind = ObjectKind::Rectangle;
+    TemplateObject rect = make_object("rectangle");
     rect.name = "box";
-    rect.fill = kNoColor;
-    rect.frame.top = true;
+    rect.as<RectangleObject>().fill = kNoColor;
+    rect.as<RectangleObject>().frame = Frame{};
+    rect.as<RectangleObject>().frame.top = true;
     master.objects.push_back(rect);
-    TemplateObject bar;
-    bar.kind = ObjectKind::Barcode;
+    TemplateObject bar = make_object("barcode");
     bar.name = "bar";
-    bar.barcode_type = BarcodeType::QR;
-    bar.data = "[db_pat.\"二维码\"]";
-    bar.show_text = false;
+    bar.as<BarcodeObject>().type = BarcodeType::QR;
+    bar.as<BarcodeObject>().data = "[db_pat.\"二维码\"]";
+    bar.as<BarcodeObject>().show_text = false;
     master.objects.push_back(bar);
     p.bands.push_back(master);
 
@@ -150,7 +153,7 @@ TEST(TemplateStream, RoundTripKeepsEverything) {
     EXPECT_DOUBLE_EQ(p.margin_left, 12.5);
     EXPECT_EQ(p.bin, 7);
     ASSERT_EQ(p.bands.size(), 8u);
-    const auto& memo = p.bands[0].objects[0];
+    const auto& memo = p.bands[0].objects[0].as<TextObject>();
     EXPECT_EQ(memo.text, "[单位名称]检验报告单 第[PAGE#]页");
     EXPECT_EQ(memo.font.family, "黑体");
     EXPECT_TRUE(memo.font.bold && memo.font.italic && memo.font.underline && !memo.font.strikeout);
@@ -160,13 +163,14 @@ TEST(TemplateStream, RoundTripKeepsEverything) {
     EXPECT_FALSE(memo.word_wrap);
     EXPECT_TRUE(memo.stretch);
     EXPECT_TRUE(memo.frame.left && memo.frame.bottom && !memo.frame.top);
-    EXPECT_EQ(memo.conditions, sample_template().pages[0].bands[0].objects[0].conditions);
+    EXPECT_EQ(memo.conditions, sample_template().pages[0].bands[0].objects[0].as<TextObject>().conditions);
     EXPECT_EQ(p.bands[1].group_expression, "db_detail.\"分组序号\"");
     const auto& master = p.bands[2];
     EXPECT_TRUE(master.stretch && master.page_break_before && master.page_break_after);
-    EXPECT_EQ(master.objects[2].bytes, sample_template().pages[0].bands[2].objects[2].bytes);
-    EXPECT_EQ(master.objects[4].fill, kNoColor);
-    EXPECT_EQ(master.objects[5].barcode_type, BarcodeType::QR);
+    EXPECT_EQ(master.objects[2].as<PictureObject>().bytes,
+              sample_template().pages[0].bands[2].objects[2].as<PictureObject>().bytes);
+    EXPECT_EQ(master.objects[4].as<RectangleObject>().fill, kNoColor);
+    EXPECT_EQ(master.objects[5].as<BarcodeObject>().type, BarcodeType::QR);
     EXPECT_EQ(p.bands[3].detail_field, "结果id_1");
     EXPECT_EQ(back.printer_name, "LabPrinter");
 }
@@ -181,14 +185,14 @@ TEST(TemplateStream, ConditionsAreWrittenWithWhatTheySet) {
         {"expr": "PAGE# > 1", "fill": "none"},
         {"expr": "1", "color": 65280, "fill": 16776960, "bold": false}])"));
     // A condition not given an expression yet is left out; so is an empty list.
-    t.pages[0].bands[0].objects[0].conditions = {{" ", 255, std::nullopt, true}};
+    t.pages[0].bands[0].objects[0].as<TextObject>().conditions = {{" ", 255, std::nullopt, true}};
     EXPECT_EQ(template_to_json(t).find("conditions"), std::string::npos);
-    t.pages[0].bands[0].objects[0].conditions.clear();
+    t.pages[0].bands[0].objects[0].as<TextObject>().conditions.clear();
     EXPECT_EQ(template_to_json(t).find("conditions"), std::string::npos);
 
     const Template hand = template_from_json(R"({"pages": [{"bands": [{"kind": "page_header", "objects": [
         {"kind": "text", "conditions": [{"expr": "a = 1", "fill": "#00FF00"}, {"expr": "b", "bold": false}]}]}]}]})");
-    const auto& c = hand.pages[0].bands[0].objects[0].conditions;
+    const auto& c = hand.pages[0].bands[0].objects[0].as<TextObject>().conditions;
     ASSERT_EQ(c.size(), 2u);
     EXPECT_EQ(c[0], (TextCondition{"a = 1", std::nullopt, 0x00FF00, std::nullopt}));
     EXPECT_EQ(c[1], (TextCondition{"b", std::nullopt, std::nullopt, false}));
@@ -244,12 +248,7 @@ TEST(TemplateStream, BadStreamsGiveClearErrors) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        try {
-            template_from_stream(c.bytes);
-            ADD_FAILURE() << "loaded";
-        } catch (const Error& e) {
-            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
-        }
+        EXPECT_ERROR(template_from_stream(c.bytes), test::MessageHas(c.message));
     }
 }
 
@@ -317,13 +316,8 @@ TEST(TemplateStream, BadDocumentsNameThePlace) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.json);
-        try {
-            template_from_json(c.json);
-            ADD_FAILURE() << "loaded";
-        } catch (const Error& e) {
-            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
-            EXPECT_EQ(std::string(e.what()).rfind("bad template", 0), 0u) << e.what();
-        }
+        EXPECT_ERROR(template_from_json(c.json),
+                     ::testing::AllOf(test::MessageHas(c.message), test::Message(::testing::StartsWith("bad template"))));
     }
 }
 
@@ -333,10 +327,11 @@ TEST(TemplateStream, ColourForms) {
             {"kind": "text", "fill": "#FF8000", "font": {"color": 255}},
             {"kind": "rectangle", "fill": "none"}]}]}]})");
     const auto& objs = t.pages[0].bands[0].objects;
-    EXPECT_EQ(objs[0].fill, 0x0080FFu);  // #RRGGBB written as 0x00BBGGRR
-    EXPECT_EQ(objs[0].font.color, 255u);
-    EXPECT_EQ(objs[1].fill, kNoColor);
-    EXPECT_TRUE(objs[1].frame.left && objs[1].frame.bottom);  // a rectangle is outlined unless told
+    EXPECT_EQ(objs[0].as<TextObject>().fill, 0x0080FFu);  // #RRGGBB written as 0x00BBGGRR
+    EXPECT_EQ(objs[0].as<TextObject>().font.color, 255u);
+    EXPECT_EQ(objs[1].as<RectangleObject>().fill, kNoColor);
+    // a rectangle is outlined unless told
+    EXPECT_TRUE(objs[1].as<RectangleObject>().frame.left && objs[1].as<RectangleObject>().frame.bottom);
 }
 
 // Every prefix and many damaged copies of a stream: an error or a template,
@@ -370,13 +365,13 @@ TEST(TemplateStream, DamagedStreamsNeverCrash) {
 TEST(TemplateStream, RepeatedLoadsFollowTheBytesNotAnEarlierLoad) {
     Template original = sample_template();
     Template edited = original;
-    edited.pages[0].bands[0].objects[0].text = "修改后的标题";
+    edited.pages[0].bands[0].objects[0].as<TextObject>().text = "修改后的标题";
     const data::Blob a = template_to_stream(original);
     const data::Blob b = template_to_stream(edited);
     ASSERT_NE(a, b);
 
     Template first = template_from_stream(a);
-    first.pages[0].bands[0].objects[0].text = "报告中途改动";
+    first.pages[0].bands[0].objects[0].as<TextObject>().text = "报告中途改动";
     first.pages.clear();
     const struct {
         const data::Blob* stream;
@@ -385,7 +380,7 @@ TEST(TemplateStream, RepeatedLoadsFollowTheBytesNotAnEarlierLoad) {
     for (const auto& load : loads) {
         const Template t = template_from_stream(*load.stream);
         ASSERT_EQ(t.pages.size(), 2u);
-        EXPECT_EQ(t.pages[0].bands[0].objects[0].text, load.title);
+        EXPECT_EQ(t.pages[0].bands[0].objects[0].as<TextObject>().text, load.title);
         EXPECT_EQ(template_to_json(t), template_to_json(load.stream == &a ? original : edited));
     }
     // A stream cut short fails at every load, not only the first.

@@ -12,6 +12,7 @@
 #include "engine/text_layout.h"
 #include "output_test_support.h"
 #include "platform/error.h"
+#include "../../support/expect_error.h"
 
 namespace tarvex::engine {
 namespace {
@@ -118,12 +119,8 @@ TEST(JpegExport, OneFilePerPageNamedWithFourDigitsAtScale) {
 TEST(JpegExport, ScaleOfZeroIsAClearError) {
     test::TempDir dir;
     for (double scale : {0.0, -1.0, std::nan("")}) {
-        try {
-            export_jpeg(lab_report(1), dir.file("z.jpg"), scale);
-            ADD_FAILURE() << "scale " << scale << " accepted";
-        } catch (const Error& e) {
-            EXPECT_NE(std::string(e.what()).find("scale"), std::string::npos);
-        }
+        EXPECT_ERROR(export_jpeg(lab_report(1), dir.file("z.jpg"), scale), tarvex::test::MessageHas("scale"))
+            << "scale " << scale << " accepted";
     }
     EXPECT_FALSE(file_exists(dir.file("z0001.jpg")));
     EXPECT_THROW(export_jpeg(lab_report(1), dir.file("no/such/z.jpg"), 1.0), Error);

@@ -20,6 +20,7 @@
 
 #include "output_test_support.h"
 #include "platform/error.h"
+#include "../../support/expect_error.h"
 
 namespace tarvex::engine {
 namespace {
@@ -261,22 +262,13 @@ TEST_F(Printing, CopiesReachThePrinter) {
 
 TEST_F(Printing, FailuresCarryTheServerMessage) {
     const PreparedReport r = report_of("x", {"x"});
-    try {
-        print_report(r, PrintOptions{"NoSuchPrinter", "", 1});
-        ADD_FAILURE() << "a job for an unknown printer was accepted";
-    } catch (const Error& e) {
-        const std::string what = e.what();
-        EXPECT_NE(what.find("NoSuchPrinter"), std::string::npos) << what;
-        EXPECT_NE(what.find("not known"), std::string::npos) << what;
-    }
+    EXPECT_ERROR(print_report(r, PrintOptions{"NoSuchPrinter", "", 1}),
+                 ::testing::AllOf(tarvex::test::MessageHas("NoSuchPrinter"), tarvex::test::MessageHas("not known")))
+        << "a job for an unknown printer was accepted";
     // A queue that rejects jobs: the message is the server's own.
     ASSERT_EQ(run("cupsreject" + server_->host_option() + " PDF").exit_code, 0);
-    try {
-        print_report(r, PrintOptions{"PDF", "", 1});
-        ADD_FAILURE() << "a job for a rejecting printer was accepted";
-    } catch (const Error& e) {
-        EXPECT_NE(std::string(e.what()).find("not accepting jobs"), std::string::npos) << e.what();
-    }
+    EXPECT_ERROR(print_report(r, PrintOptions{"PDF", "", 1}), tarvex::test::MessageHas("not accepting jobs"))
+        << "a job for a rejecting printer was accepted";
     ASSERT_EQ(run("cupsaccept" + server_->host_option() + " PDF").exit_code, 0);
     EXPECT_THROW(print_report(r, PrintOptions{"PDF", "", 0}), Error);
     EXPECT_THROW(print_report(PreparedReport{}, PrintOptions{"PDF", "", 1}), Error);

@@ -1,6 +1,7 @@
 #include "engine/text_layout.h"
 
 #include <fontconfig/fontconfig.h>
+#include <glib.h>
 #include <gtest/gtest.h>
 
 #include <array>
@@ -9,9 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/objects/text.h"
 #include "engine/render.h"
 #include "engine/report.h"
 #include "engine/template.h"
+#include "engine/template_expr.h"
 #include "output_test_support.h"
 
 namespace tarvex::engine {
@@ -102,6 +105,23 @@ TEST(TextMeasure, WrapsWithinTheBoxWidthLessPadding) {
 TEST(TextMeasure, InvalidUtf8IsMeasuredNotDropped) {
     TextItem t = text(0, 0, 200, 20, "abc\xff\xfe def");
     EXPECT_GT(default_text_measurer().text_width(t), 10);
+}
+
+// One rule for bytes that are not UTF-8 in every layer: an expression counts
+// the characters pango shows for a text, each stray byte one replacement mark.
+TEST(TextMeasure, ExpressionsCountTheCharactersPangoShows) {
+    struct NoNames : ExprContext {
+        std::optional<data::Value> variable(const std::string&) override { return std::nullopt; }
+        std::optional<data::Value> field(const std::string&, const std::string&) override { return std::nullopt; }
+    } context;
+    for (const std::string raw : {"a名b", "\xE5" "AB", "a\xE4\xB8", "\xC0\xAF名", "\xED\xA0\x80x", "\xF0\x9F\x98\x80",
+                                  "\xF4\x90\x80\x80", "\xD6\xD0\xCE\xC4 GBK"}) {
+        TextItem item = text(0, 0, 400, 20, raw);
+        item.markup = true;  // shown as pango laid it out
+        const std::string shown = shown_text(item);
+        const auto count = evaluate_expression("Length('" + raw + "')", context).to_int();
+        EXPECT_EQ(count, g_utf8_strlen(shown.c_str(), gssize(shown.size()))) << test::quote(raw);
+    }
 }
 
 // Drawing breaks lines where measuring does: a box sized by the measurer
@@ -212,13 +232,12 @@ TEST(LongText, OneMegabyteInAStretchedObjectAppearsWhole) {
         band.kind = BandKind::MasterData;
         band.height = 10;
         band.stretch = true;
-        TemplateObject o;
-        o.kind = ObjectKind::Text;
+        TemplateObject o = make_object("text");
         o.name = "description";
-        o.text = "[长文本]";
+        o.as<TextObject>().text = "[长文本]";
         o.w = 180;
         o.h = 10;
-        o.stretch = true;
+        o.as<TextObject>().stretch = true;
         band.objects.push_back(o);
         report.templ().pages[0].bands = {band};
         SetReportVariable("长文本", whole);
