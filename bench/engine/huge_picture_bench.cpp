@@ -12,7 +12,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cairo-pdf.h>
 #include <cairo.h>
 #include <glib.h>
 
@@ -30,11 +29,13 @@
 #include <jpeglib.h>  // after <cstdio>: it needs FILE and size_t
 
 #include "../../tests/support/large_pictures.h"
+#include "../plain_output.h"
 #include "engine/render.h"
 
 namespace {
 
 using namespace tarvex::engine;
+using tarvex::bench::median;
 namespace fs = std::filesystem;
 
 constexpr int kSide = 12000;
@@ -97,50 +98,14 @@ void plain_draw(cairo_t* cr, cairo_surface_t* picture) {
 
 void plain_pdf(const std::vector<std::uint8_t>& bytes, const std::string& file) {
     cairo_surface_t* picture = plain_decode(bytes);
-    cairo_surface_t* s = cairo_pdf_surface_create(file.c_str(), 595.28, 841.89);
-    cairo_t* cr = cairo_create(s);
-    plain_draw(cr, picture);
-    cairo_show_page(cr);
-    cairo_destroy(cr);
-    cairo_surface_finish(s);
-    cairo_surface_destroy(s);
+    tarvex::bench::plain_pdf_page(file, 595.28, 841.89, [&](cairo_t* cr) { plain_draw(cr, picture); });
     cairo_surface_destroy(picture);
 }
 
 void plain_jpeg_page(const std::vector<std::uint8_t>& bytes, const std::string& file) {
     cairo_surface_t* picture = plain_decode(bytes);
     const int w = 794, h = 1123;  // A4 at 96 dpi
-    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
-    cairo_t* cr = cairo_create(s);
-    cairo_set_source_rgb(cr, 1, 1, 1);
-    cairo_paint(cr);
-    cairo_scale(cr, 96 / 72.0, 96 / 72.0);
-    plain_draw(cr, picture);
-    cairo_destroy(cr);
-    cairo_surface_flush(s);
-    FILE* f = std::fopen(file.c_str(), "wb");
-    jpeg_compress_struct info;
-    jpeg_error_mgr err;
-    info.err = jpeg_std_error(&err);
-    jpeg_create_compress(&info);
-    jpeg_stdio_dest(&info, f);
-    info.image_width = JDIMENSION(w);
-    info.image_height = JDIMENSION(h);
-    info.input_components = 4;
-    info.in_color_space = JCS_EXT_BGRX;
-    jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, 90, TRUE);
-    jpeg_start_compress(&info, TRUE);
-    unsigned char* data = cairo_image_surface_get_data(s);
-    const int stride = cairo_image_surface_get_stride(s);
-    while (info.next_scanline < info.image_height) {
-        JSAMPROW row = data + std::size_t(info.next_scanline) * stride;
-        jpeg_write_scanlines(&info, &row, 1);
-    }
-    jpeg_finish_compress(&info);
-    jpeg_destroy_compress(&info);
-    std::fclose(f);
-    cairo_surface_destroy(s);
+    tarvex::bench::plain_jpeg_page(file, w, h, 96 / 72.0, [&](cairo_t* cr) { plain_draw(cr, picture); });
     cairo_surface_destroy(picture);
 }
 
@@ -177,12 +142,6 @@ Run in_child(const std::function<void()>& work) {
     run.peak_mb = usage.ru_maxrss / 1024.0;
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) run.ms = run.peak_mb = -1;
     return run;
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    const std::size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
 }  // namespace

@@ -7,7 +7,6 @@
 #include <benchmark/benchmark.h>
 #include <cairo-pdf.h>
 #include <cairo.h>
-#include <jpeglib.h>
 #include <pango/pangocairo.h>
 #include <sys/resource.h>
 
@@ -26,12 +25,14 @@
 #include "engine/report.h"
 #include "engine/template_stream.h"
 #include "engine/text_layout.h"
+#include "../plain_output.h"
 #include "output_test_support.h"
 #include "vector_dataset.h"
 
 namespace {
 
 using namespace tarvex::engine;
+using namespace tarvex::bench;
 
 PreparedReport make_report(int pages) {
     PreparedReport r;
@@ -87,35 +88,16 @@ struct Floor {
         return cairo_image_surface_create_from_png_stream(read, &cursor);
     }
 
-    static void rgb(cairo_t* cr, Color c) {
-        cairo_set_source_rgb(cr, (c & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0, ((c >> 16) & 0xFF) / 255.0);
-    }
-
     void draw(cairo_t* cr, const Page& page) {
         for (const Item& item : page.items) {
             if (const auto* t = std::get_if<TextItem>(&item)) {
-                PangoLayout* layout = pango_cairo_create_layout(cr);
-                PangoFontDescription* desc = pango_font_description_new();
-                pango_font_description_set_family(desc, families[t->font.family].c_str());
-                pango_font_description_set_absolute_size(desc, t->font.size * PANGO_SCALE);
-                if (t->font.bold) pango_font_description_set_weight(desc, PANGO_WEIGHT_BOLD);
-                pango_layout_set_font_description(layout, desc);
-                pango_font_description_free(desc);
-                pango_layout_set_width(layout, int((t->box.w - 2 * t->padding) * PANGO_SCALE));
-                pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
-                if (t->halign == HAlign::Center) pango_layout_set_alignment(layout, PANGO_ALIGN_CENTER);
-                if (t->halign == HAlign::Right) pango_layout_set_alignment(layout, PANGO_ALIGN_RIGHT);
-                pango_layout_set_text(layout, t->text.data(), int(t->text.size()));
-                rgb(cr, t->font.color);
+                PangoLayout* layout = plain_text_layout(cr, *t, families[t->font.family], true);
+                set_rgb(cr, t->font.color);
                 cairo_move_to(cr, t->box.x + t->padding, t->box.y + t->padding);
                 pango_cairo_show_layout(cr, layout);
                 g_object_unref(layout);
             } else if (const auto* l = std::get_if<LineItem>(&item)) {
-                rgb(cr, l->color);
-                cairo_set_line_width(cr, l->width);
-                cairo_move_to(cr, l->x1, l->y1);
-                cairo_line_to(cr, l->x2, l->y2);
-                cairo_stroke(cr);
+                plain_line(cr, *l);
             } else if (const auto* im = std::get_if<ImageItem>(&item)) {
                 cairo_surface_t* s = images[im->image.get()];
                 const double sx = im->box.w / cairo_image_surface_get_width(s);
@@ -128,13 +110,7 @@ struct Floor {
                 cairo_paint(cr);
                 cairo_restore(cr);
             } else if (const auto* b = std::get_if<BarcodeItem>(&item)) {
-                const double m = std::min(b->box.w / b->width, b->box.h / b->height);
-                for (int r = 0; r < b->height; ++r)
-                    for (int c = 0; c < b->width; ++c)
-                        if (b->modules[std::size_t(r) * b->width + c])
-                            cairo_rectangle(cr, b->box.x + c * m, b->box.y + r * m, m, m);
-                rgb(cr, b->color);
-                cairo_fill(cr);
+                plain_barcode(cr, *b);
             }
         }
     }
@@ -164,39 +140,10 @@ struct Floor {
             const Page& page = r.pages[k];
             const int w = int(std::lround(page.width * 96 / 72 * scale));
             const int h = int(std::lround(page.height * 96 / 72 * scale));
-            cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
-            cairo_t* cr = cairo_create(s);
-            cairo_set_source_rgb(cr, 1, 1, 1);
-            cairo_paint(cr);
-            cairo_scale(cr, 96 / 72.0 * scale, 96 / 72.0 * scale);
-            draw(cr, page);
-            cairo_destroy(cr);
-            cairo_surface_flush(s);
             char name[32];
             std::snprintf(name, sizeof name, "%04zu.jpg", k + 1);
-            FILE* f = std::fopen((base + name).c_str(), "wb");
-            jpeg_compress_struct info;
-            jpeg_error_mgr err;
-            info.err = jpeg_std_error(&err);
-            jpeg_create_compress(&info);
-            jpeg_stdio_dest(&info, f);
-            info.image_width = w;
-            info.image_height = h;
-            info.input_components = 4;
-            info.in_color_space = JCS_EXT_BGRX;
-            jpeg_set_defaults(&info);
-            jpeg_set_quality(&info, 90, TRUE);
-            jpeg_start_compress(&info, TRUE);
-            unsigned char* data = cairo_image_surface_get_data(s);
-            const int stride = cairo_image_surface_get_stride(s);
-            while (info.next_scanline < info.image_height) {
-                JSAMPROW row = data + std::size_t(info.next_scanline) * stride;
-                jpeg_write_scanlines(&info, &row, 1);
-            }
-            jpeg_finish_compress(&info);
-            jpeg_destroy_compress(&info);
-            std::fclose(f);
-            cairo_surface_destroy(s);
+            plain_jpeg_page(base + name, w, h, 96 / 72.0 * scale,
+                                           [&](cairo_t* cr) { draw(cr, page); });
         }
     }
 };

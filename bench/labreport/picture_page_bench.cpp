@@ -16,7 +16,6 @@
 // medians over rounds and the ratio ours / plain with its range.
 //
 //   bench_picture_page [rounds] [calls per round]      (defaults 20, 10)
-#include <cairo-pdf.h>
 #include <cairo.h>
 #include <pango/pangocairo.h>
 
@@ -31,21 +30,19 @@
 #include <string>
 #include <vector>
 
-#include <jpeglib.h>  // after <cstdio>: it needs FILE and size_t
-
 #include "engine/image_cache.h"
 #include "engine/render.h"
 #include "engine/report.h"
 #include "engine/text_layout.h"
 #include "report/codes.h"
 #include "report/dm_main.h"
+#include "../plain_output.h"
 #include "sample_library.h"
 
 namespace {
 
 using namespace tarvex::engine;
-using tarvex::bench::library;
-using tarvex::bench::workspace;
+using namespace tarvex::bench;
 
 // --- the plain program -------------------------------------------------------
 
@@ -84,13 +81,9 @@ struct PlainPage {
         return s;
     }
 
-    static void rgb(cairo_t* cr, Color c) {
-        cairo_set_source_rgb(cr, (c & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0, ((c >> 16) & 0xFF) / 255.0);
-    }
-
     static void frame(cairo_t* cr, const Rect& b, const Frame& f) {
         if (!f.any()) return;
-        rgb(cr, f.color);
+        set_rgb(cr, f.color);
         cairo_set_line_width(cr, f.width);
         if (f.left) cairo_move_to(cr, b.x, b.y), cairo_line_to(cr, b.x, b.y + b.h);
         if (f.top) cairo_move_to(cr, b.x, b.y), cairo_line_to(cr, b.x + b.w, b.y);
@@ -103,27 +96,14 @@ struct PlainPage {
         for (const Item& item : page.items) {
             if (const auto* t = std::get_if<TextItem>(&item)) {
                 if (t->fill != kNoColor) {
-                    rgb(cr, t->fill);
+                    set_rgb(cr, t->fill);
                     cairo_rectangle(cr, t->box.x, t->box.y, t->box.w, t->box.h);
                     cairo_fill(cr);
                 }
                 frame(cr, t->box, t->frame);
                 if (t->text.empty()) continue;
-                PangoLayout* layout = pango_cairo_create_layout(cr);
-                PangoFontDescription* desc = pango_font_description_new();
-                pango_font_description_set_family(desc, families[t->font.family].c_str());
-                pango_font_description_set_absolute_size(desc, t->font.size * PANGO_SCALE);
-                if (t->font.bold) pango_font_description_set_weight(desc, PANGO_WEIGHT_BOLD);
-                pango_layout_set_font_description(layout, desc);
-                pango_font_description_free(desc);
-                if (t->word_wrap) {
-                    pango_layout_set_width(layout, int((t->box.w - 2 * t->padding) * PANGO_SCALE));
-                    pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
-                }
-                if (t->halign == HAlign::Center) pango_layout_set_alignment(layout, PANGO_ALIGN_CENTER);
-                if (t->halign == HAlign::Right) pango_layout_set_alignment(layout, PANGO_ALIGN_RIGHT);
-                pango_layout_set_text(layout, t->text.data(), int(t->text.size()));
-                rgb(cr, t->font.color);
+                PangoLayout* layout = plain_text_layout(cr, *t, families[t->font.family], t->word_wrap);
+                set_rgb(cr, t->font.color);
                 cairo_save(cr);
                 cairo_rectangle(cr, t->box.x, t->box.y, t->box.w, t->box.h);
                 cairo_clip(cr);
@@ -132,14 +112,10 @@ struct PlainPage {
                 cairo_restore(cr);
                 g_object_unref(layout);
             } else if (const auto* l = std::get_if<LineItem>(&item)) {
-                rgb(cr, l->color);
-                cairo_set_line_width(cr, l->width);
-                cairo_move_to(cr, l->x1, l->y1);
-                cairo_line_to(cr, l->x2, l->y2);
-                cairo_stroke(cr);
+                plain_line(cr, *l);
             } else if (const auto* r = std::get_if<RectItem>(&item)) {
                 if (r->fill != kNoColor) {
-                    rgb(cr, r->fill);
+                    set_rgb(cr, r->fill);
                     cairo_rectangle(cr, r->box.x, r->box.y, r->box.w, r->box.h);
                     cairo_fill(cr);
                 }
@@ -160,60 +136,18 @@ struct PlainPage {
                 cairo_restore(cr);
                 frame(cr, im->box, im->frame);
             } else if (const auto* b = std::get_if<BarcodeItem>(&item)) {
-                const double m = std::min(b->box.w / b->width, b->box.h / b->height);
-                for (int row = 0; row < b->height; ++row)
-                    for (int c = 0; c < b->width; ++c)
-                        if (b->modules[std::size_t(row) * b->width + c])
-                            cairo_rectangle(cr, b->box.x + c * m, b->box.y + row * m, m, m);
-                rgb(cr, b->color);
-                cairo_fill(cr);
+                plain_barcode(cr, *b);
             }
         }
     }
 
     void pdf(const Page& page, const std::string& file) {
-        cairo_surface_t* s = cairo_pdf_surface_create(file.c_str(), page.width, page.height);
-        cairo_t* cr = cairo_create(s);
-        draw(cr, page);
-        cairo_show_page(cr);
-        cairo_destroy(cr);
-        cairo_surface_finish(s);
-        cairo_surface_destroy(s);
+        plain_pdf_page(file, page.width, page.height, [&](cairo_t* cr) { draw(cr, page); });
     }
 
     void jpeg(const Page& page, const std::string& file) {
         const int w = int(std::lround(page.width * 96 / 72)), h = int(std::lround(page.height * 96 / 72));
-        cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
-        cairo_t* cr = cairo_create(s);
-        cairo_set_source_rgb(cr, 1, 1, 1);
-        cairo_paint(cr);
-        cairo_scale(cr, 96 / 72.0, 96 / 72.0);
-        draw(cr, page);
-        cairo_destroy(cr);
-        cairo_surface_flush(s);
-        FILE* f = std::fopen(file.c_str(), "wb");
-        jpeg_compress_struct info;
-        jpeg_error_mgr err;
-        info.err = jpeg_std_error(&err);
-        jpeg_create_compress(&info);
-        jpeg_stdio_dest(&info, f);
-        info.image_width = JDIMENSION(w);
-        info.image_height = JDIMENSION(h);
-        info.input_components = 4;
-        info.in_color_space = JCS_EXT_BGRX;
-        jpeg_set_defaults(&info);
-        jpeg_set_quality(&info, 90, TRUE);
-        jpeg_start_compress(&info, TRUE);
-        unsigned char* data = cairo_image_surface_get_data(s);
-        const int stride = cairo_image_surface_get_stride(s);
-        while (info.next_scanline < info.image_height) {
-            JSAMPROW row = data + std::size_t(info.next_scanline) * stride;
-            jpeg_write_scanlines(&info, &row, 1);
-        }
-        jpeg_finish_compress(&info);
-        jpeg_destroy_compress(&info);
-        std::fclose(f);
-        cairo_surface_destroy(s);
+        tarvex::bench::plain_jpeg_page(file, w, h, 96 / 72.0, [&](cairo_t* cr) { draw(cr, page); });
     }
 };
 
@@ -229,12 +163,6 @@ double per_call_ms(const std::function<void()>& f, int calls) {
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < calls; ++i) f();
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / calls;
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    const std::size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
 long file_size(const std::string& path) {

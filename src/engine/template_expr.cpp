@@ -665,8 +665,8 @@ Expression cached_expression(std::string_view text) {
     return parsed;
 }
 
-// The ']' that closes the '[' at `open`, skipping quoted texts and nested
-// brackets; npos when there is none.
+}  // namespace
+
 size_t closing_bracket(std::string_view s, size_t open) {
     int depth = 0;
     for (size_t i = open; i < s.size(); ++i) {
@@ -683,8 +683,6 @@ size_t closing_bracket(std::string_view s, size_t open) {
     }
     return std::string_view::npos;
 }
-
-}  // namespace
 
 std::string expand_text(std::string_view text, ExprContext& context) {
     if (text.find('[') == std::string_view::npos) return std::string(text);

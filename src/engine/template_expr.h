@@ -11,7 +11,9 @@
 //   functions    IIF(c, a, b), FormatFloat(fmt, x), FormatDateTime(fmt, d),
 //                Copy(s, i, n), Pos(sub, s), Length(s), Trim, TrimLeft,
 //                TrimRight, UpperCase, LowerCase, IntToStr, StrToInt,
-//                StrToFloat, FloatToStr, Round, Trunc, Abs, Max, Min
+//                StrToFloat, FloatToStr, Round, Trunc, Abs, Max, Min,
+//                大写金额(x) (also CapitalAmount(x)): an amount in Chinese
+//                capital numerals, "" for a value that is no amount
 //
 // Names and function names ignore ASCII letter case. Truth values are the
 // integers 1 and 0.
@@ -66,6 +68,10 @@ data::Value evaluate_expression(std::string_view text, ExprContext& context);
 //! cached for the process. Throws Error for an expression that cannot be
 //! parsed or evaluated.
 std::string expand_text(std::string_view text, ExprContext& context);
+
+//! The ']' that closes the '[' at `open` as expand_text reads a text
+//! (quoted texts and nested brackets skipped); npos when there is none.
+std::size_t closing_bracket(std::string_view text, std::size_t open);
 
 //! Truth of a value: non-zero numbers, texts other than "", "0" and "false".
 bool value_truth(const data::Value& v);

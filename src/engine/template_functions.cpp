@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/template_expr.h"
+#include "engine/objects/money_words.h"
 #include "engine/template_expr_internal.h"
 #include "platform/ascii.h"
 #include "platform/error.h"
@@ -207,6 +208,9 @@ Value abs_call(CallArguments& a) {
 Value max_call(CallArguments& a) { return compare(a[0], a[1]) >= 0 ? a[0] : a[1]; }
 Value min_call(CallArguments& a) { return compare(a[0], a[1]) >= 0 ? a[1] : a[0]; }
 
+// A value that is no amount writes nothing, as the amount object prints it.
+Value capital_amount(CallArguments& a) { return Value::text(money_words_of(a[0]).value_or("")); }
+
 using detail::TemplateFunction;
 
 // Names in lower case; the header of template_expr.h lists them for
@@ -232,6 +236,8 @@ constexpr std::array kFunctions{
     TemplateFunction{"abs", 1, 1, abs_call},
     TemplateFunction{"max", 2, 2, max_call},
     TemplateFunction{"min", 2, 2, min_call},
+    TemplateFunction{"大写金额", 1, 1, capital_amount},
+    TemplateFunction{"capitalamount", 1, 1, capital_amount},
 };
 
 }  // namespace

@@ -150,6 +150,24 @@ void DesignerCanvas::draw_objects(cairo_t* cr) {
 }
 
 // Outlines of every object and the handles of the selected one.
+// The selected cells of a selected grid, shaded over its design rows.
+void DesignerCanvas::draw_cell_selection(cairo_t* cr, const engine::Rect& box) {
+    const auto cells = editor_.cell_selection();
+    if (!cells) return;
+    const auto& g = editor_.selected_object()->as<engine::GridObject>();
+    double x = box.x, y = box.y, w = 0, h = 0;
+    for (int c = 0; c < cells->col1 + 1; ++c) (c < cells->col0 ? x : w) += g.columns[static_cast<std::size_t>(c)];
+    for (int r = 0; r < cells->row1 + 1; ++r) (r < cells->row0 ? y : h) += g.rows[static_cast<std::size_t>(r)].height;
+    cairo_save(cr);
+    cairo_set_source_rgba(cr, 0.2, 0.4, 0.9, 0.2);
+    cairo_rectangle(cr, x * scale_, y * scale_, w * scale_, h * scale_);
+    cairo_fill_preserve(cr);
+    cairo_set_source_rgba(cr, 0.2, 0.4, 0.9, 0.9);
+    cairo_set_line_width(cr, 2);
+    cairo_stroke(cr);
+    cairo_restore(cr);
+}
+
 void DesignerCanvas::draw_outlines(cairo_t* cr) {
     const auto& page = editor_.current_page();
     const auto& sel = editor_.selection();
@@ -162,6 +180,7 @@ void DesignerCanvas::draw_outlines(cairo_t* cr) {
                             std::max(1.0, r.h * scale_));
             cairo_stroke(cr);
             if (!selected) continue;
+            draw_cell_selection(cr, r);
             for (int h = 0; h < 9; ++h) {
                 if (h == 4) continue;
                 cairo_rectangle(cr, (r.x + r.w * (h % 3) / 2) * scale_ - kHandle / 2,
@@ -177,8 +196,10 @@ bool DesignerCanvas::on_press(GdkEventButton* e) {
     gtk_widget_grab_focus(area_);
     if (e->type != GDK_BUTTON_PRESS || e->button != 1) return FALSE;
     const auto before = editor_.selection();
-    editor_.press((e->x - kOriginX) / scale_, (e->y - kOriginY) / scale_, tolerance());
-    if (!(editor_.selection() == before)) events_.selection_changed();
+    const auto cells_before = editor_.cell_selection();
+    editor_.press((e->x - kOriginX) / scale_, (e->y - kOriginY) / scale_, tolerance(),
+                  (e->state & GDK_SHIFT_MASK) != 0);
+    if (!(editor_.selection() == before) || editor_.cell_selection() != cells_before) events_.selection_changed();
     gtk_widget_queue_draw(area_);
     return TRUE;
 }

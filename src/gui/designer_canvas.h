@@ -38,6 +38,7 @@ private:
     void draw_bands(cairo_t* cr);
     void draw_objects(cairo_t* cr);
     void draw_outlines(cairo_t* cr);
+    void draw_cell_selection(cairo_t* cr, const engine::Rect& box);
     bool on_press(GdkEventButton* e);
     bool on_motion(GdkEventMotion* e);
     bool on_release(GdkEventButton* e);

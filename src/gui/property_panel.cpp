@@ -249,7 +249,14 @@ void PropertyPanel::rebuild() {
     row_ = 0;
     editor_.end_typing();
     heading(editor_.properties_heading());
-    for (const auto& p : editor_.properties()) add_editor(*this, p);
+    bool cells = false;
+    for (const auto& p : editor_.properties()) {
+        if (!cells && p.info.name.rfind("cell.", 0) == 0) {
+            cells = true;
+            add_grid_commands();
+        }
+        add_editor(*this, p);
+    }
     gtk_widget_show_all(grid_);
 }
 
@@ -258,6 +265,32 @@ void PropertyPanel::set(const std::string& name, const engine::PropertyValue& va
         editor_.set_property(name, value, part);
         edited_();
     });
+}
+
+// The selected cells of a grid, and its commands as buttons
+// ("grid_merge", "grid_insert_row_below", ...), two a row.
+void PropertyPanel::add_grid_commands() {
+    const auto cells = editor_.cell_selection();
+    heading("单元格: 第" + std::to_string(cells->row0 + 1) + "行第" + std::to_string(cells->col0 + 1) + "列" +
+            (cells->row1 > cells->row0 || cells->col1 > cells->col0
+                 ? " 至 第" + std::to_string(cells->row1 + 1) + "行第" + std::to_string(cells->col1 + 1) + "列"
+                 : std::string()) +
+            " (Shift+单击扩展选择)");
+    GtkWidget* box = nullptr;
+    int in_row = 0;
+    for (const auto& [command, label] : TemplateEditor::grid_commands()) {
+        if (in_row++ % 2 == 0) {
+            box = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 4);
+            gtk_box_set_homogeneous(GTK_BOX(box), TRUE);
+            place_wide(box);
+        }
+        GtkWidget* b = gtk_button_new_with_label(label.c_str());
+        gtk_widget_set_name(b, ("grid_" + command).c_str());
+        connect_edit(b, "clicked", [this, name = command](GtkWidget*) {
+            this->command([&name](TemplateEditor& e) { e.grid_command(name); });
+        });
+        gtk_box_pack_start(GTK_BOX(box), b, TRUE, TRUE, 0);
+    }
 }
 
 void PropertyPanel::command(const std::function<void(TemplateEditor&)>& fn) {

@@ -43,6 +43,8 @@ public:
     void heading(const std::string& text);
 
 private:
+    void add_grid_commands();
+
     TemplateEditor& editor_;
     engine::Report& report_;
     std::function<void()> edited_;

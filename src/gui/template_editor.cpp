@@ -235,6 +235,7 @@ double TemplateEditor::band_width() const {
 // --- selection ---
 
 void TemplateEditor::select(Selection selection) {
+    if (!(selection == sel_)) cells_ = {};
     sel_ = selection;
     fix_selection();
 }
@@ -294,6 +295,7 @@ TemplateEditor::Hit TemplateEditor::hit(double x, double y, double tol) const {
             const double hx = r.x + r.w * (h % 3) / 2, hy = r.y + r.h * (h / 3) / 2;
             if (std::abs(x - hx) <= tol && std::abs(y - hy) <= tol) return {Target::Handle, sel_.band, sel_.object, h};
         }
+        if (auto edge = grid_edge(x, y, tol)) return *edge;
     }
     // The topmost object (drawn last).
     for (int b = static_cast<int>(page.bands.size()) - 1; b >= 0; --b)
@@ -320,11 +322,14 @@ const char* TemplateEditor::cursor_name(const Hit& hit) {
         }
         case Target::Object: return "move";
         case Target::BandEdge: return "ns-resize";
+        case Target::GridColumn: return "col-resize";
+        case Target::GridRow: return "row-resize";
         default: return "default";
     }
 }
 
-void TemplateEditor::press(double x, double y, double tolerance) {
+void TemplateEditor::press(double x, double y, double tolerance, bool extend) {
+    const Selection before = sel_;
     drag_ = Drag{};
     drag_.hit = hit(x, y, tolerance);
     drag_.x0 = x;
@@ -345,9 +350,24 @@ void TemplateEditor::press(double x, double y, double tolerance) {
             drag_.band_height = current_page().bands[h.band].height;
             dragging_ = true;
             break;
+        case Target::GridColumn:
+        case Target::GridRow: {
+            const engine::GridObject& g = *selected_grid();
+            const auto at = static_cast<std::size_t>(h.handle);
+            drag_.edge_size = h.target == Target::GridColumn ? g.columns[at] : g.rows[at].height;
+            dragging_ = true;
+            break;
+        }
         case Target::Band: sel_ = {h.band, -1}; break;
         case Target::None: sel_ = {}; break;
     }
+    if (!(before == sel_)) cells_ = {};
+    if (h.target == Target::Object)
+        if (auto cell = cell_at(x, y)) {
+            if (!extend || !(before == sel_)) cells_.row0 = cell->first, cells_.col0 = cell->second;
+            cells_.row1 = cell->first;
+            cells_.col1 = cell->second;
+        }
 }
 
 bool TemplateEditor::drag_to(double x, double y) {
@@ -358,7 +378,9 @@ bool TemplateEditor::drag_to(double x, double y) {
         push_undo();
         drag_.pushed = true;
     }
-    if (drag_.hit.target == Target::BandEdge) {
+    if (drag_.hit.target == Target::GridColumn || drag_.hit.target == Target::GridRow) {
+        drag_grid_edge(dx, dy);
+    } else if (drag_.hit.target == Target::BandEdge) {
         if (Band* band = selected_band()) band->height = std::max(kMinBandHeight, round_mm(drag_.band_height + dy));
     } else if (TemplateObject* o = selected_object()) {
         if (drag_.hit.target == Target::Object) {
@@ -580,6 +602,10 @@ std::vector<EditorProperty> TemplateEditor::properties() {
     if (TemplateObject* o = selected_object()) {
         for (const auto& p : o->kind().properties)
             if (p.in_panel) out.push_back({p, p.get(*o)});
+        if (auto cells = cell_selection()) {
+            const engine::GridObject& g = o->as<engine::GridObject>();
+            for (const auto& p : cell_properties()) out.push_back({p.info, p.get(g, cells->row0, cells->col0)});
+        }
         return out;
     }
     for (const auto& p : selected_band() ? band_properties() : page_properties()) out.push_back({p, p.get(*this)});
@@ -589,6 +615,7 @@ std::vector<EditorProperty> TemplateEditor::properties() {
 void TemplateEditor::set_property(const std::string& name, const PropertyValue& value, const std::string& part) {
     const std::string key = std::to_string(page_) + "/" + std::to_string(sel_.band) + "/" +
                             std::to_string(sel_.object) + "/" + name + "/" + part;
+    if (set_cell_property(name, value, key)) return;
     if (TemplateObject* o = selected_object()) {
         const engine::ObjectProperty* p = engine::find_object_property(*o, name);
         if (p == nullptr) throw Error("object " + o->name + " has no property " + name);

@@ -7,6 +7,8 @@
 // and draw; everything they change goes through here. Geometry is in
 // millimetres from the page's top-left corner.
 #include <cstddef>
+#include <optional>
+#include <utility>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "engine/display_list.h"
 #include "engine/objects/object_kind.h"
 #include "engine/template.h"
+#include "gui/grid_editor.h"
 
 namespace tarvex::gui {
 
@@ -65,7 +68,9 @@ public:
     const engine::Band* selected_band() const;
 
     // --- hit-testing and the mouse ---
-    enum class Target { None, Handle, Object, BandEdge, Band };
+    //! GridColumn, GridRow: the right edge of column `handle` or the lower
+    //! edge of row `handle` of the selected grid (dragged to resize it).
+    enum class Target { None, Handle, Object, BandEdge, Band, GridColumn, GridRow };
     struct Hit {
         Target target = Target::None;
         int band = -1, object = -1;
@@ -74,12 +79,15 @@ public:
         int handle = -1;
     };
     //! What a press at (x, y) would take: the selected object's handles
-    //! first, then the topmost object, a band's lower edge, a band.
+    //! first, the edges between the selected grid's columns and rows, then
+    //! the topmost object, a band's lower edge, a band.
     Hit hit(double x, double y, double tolerance) const;
     //! The pointer shape over what `hit` finds ("move", "nwse-resize", ...).
     static const char* cursor_name(const Hit& hit);
-    //! Selects what the press hits and starts dragging it.
-    void press(double x, double y, double tolerance);
+    //! Selects what the press hits and starts dragging it. On a grid it
+    //! also selects the cell under the press; `extend` (shift held) widens
+    //! the grid's cell selection to it instead.
+    void press(double x, double y, double tolerance, bool extend = false);
     //! Moves or resizes what the press took, to 0.1 mm; the first change
     //! is one undo step. True when the template changed.
     bool drag_to(double x, double y);
@@ -108,10 +116,29 @@ public:
     void remove_condition(std::size_t index);
     void raise_condition(std::size_t index);
 
+    // --- the cells of the selected grid (grid_editor.h) ---
+    //! The selected grid's selected cells, merged cells whole; nullopt when
+    //! no grid is selected.
+    std::optional<CellRange> cell_selection() const;
+    void select_cells(CellRange range);
+    //! The cell of the selected grid at (x, y) mm (its design heights);
+    //! nullopt outside it.
+    std::optional<std::pair<int, int>> cell_at(double x, double y) const;
+    //! An edit of the selected grid's cells, one step of undo: "merge",
+    //! "split", "insert_row_above", "insert_row_below", "delete_row",
+    //! "insert_column_left", "insert_column_right", "delete_column". The
+    //! object's box follows the grid's size. Throws Error, the template
+    //! unchanged, for an edit the grid refuses.
+    void grid_command(const std::string& command);
+    //! The designer's grid commands with their labels, in menu order.
+    static const std::vector<std::pair<std::string, std::string>>& grid_commands();
+
     // --- properties of the selection (object, band, else page) ---
     //! "对象: 文本", "栏: 主数据" or "页面".
     std::string properties_heading();
     std::vector<EditorProperty> properties();
+    //! A grid's properties are followed by those of its selected cells
+    //! ("cell.text", "row.height", ...; the values of the first cell).
     //! Sets a property of the selection. Typing into one property (one
     //! `part` of it) is one undo step until another edit or end_typing().
     //! Throws Error for an unknown name or a value the property refuses;
@@ -139,6 +166,7 @@ private:
         double x0 = 0, y0 = 0;
         engine::Rect origin;  //!< the object's x, y, w, h at the press
         double band_height = 0;
+        double edge_size = 0;  //!< the grid column's width or row's height at the press
         bool pushed = false;
     };
 
@@ -150,6 +178,11 @@ private:
     int target_band(const std::string& dataset = {});
     void resize_by_handle(engine::TemplateObject& o, int handle, double dx, double dy);
     engine::TemplateObject* text_object();
+    engine::GridObject* selected_grid();
+    const engine::GridObject* selected_grid() const;
+    std::optional<Hit> grid_edge(double x, double y, double tolerance) const;
+    void drag_grid_edge(double dx, double dy);
+    bool set_cell_property(const std::string& name, const engine::PropertyValue& value, const std::string& key);
 
     engine::Template& templ_;
     int page_ = 0;
@@ -157,6 +190,7 @@ private:
     std::vector<engine::Template> undo_, redo_;
     std::string typing_key_;
     bool modified_ = false;
+    CellRange cells_;
     Drag drag_;
     bool dragging_ = false;
 };

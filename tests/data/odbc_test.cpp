@@ -11,6 +11,7 @@
 #include "data/connection.h"
 #include "data/query.h"
 #include "platform/error.h"
+#include "lab_tables.h"
 #include "temp_db.h"
 
 using namespace tarvex::data;
@@ -22,10 +23,7 @@ using tarvex::test::odbc_driver_path;
 
 namespace {
 
-const char* kSchema = R"SQL(
-create table t(id integer primary key, 名称 varchar(64), amount decimal(15,4), picture blob, at datetime);
-insert into t values (1, '白细胞', 10.25, x'00FF10', '2024-05-01 08:30:00');
-)SQL";
+const char* const kSchema = tarvex::data::testing::kValuesTable;
 
 TEST(OdbcConnect, DataSourceFromAPrivateOdbcIni) {
     TempDb db{kSchema};

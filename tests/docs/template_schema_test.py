@@ -100,6 +100,20 @@ class TemplateSchema(unittest.TestCase):
     def test_the_full_example_of_the_page_is_valid(self):
         self.assertValid("full example", check.full_example(PAGE))
 
+    def test_the_examples_pass_the_checking_script(self):
+        examples = os.path.join(SOURCE_DIR, "docs", "examples")
+        files = sorted(os.path.join(examples, f) for f in os.listdir(examples) if f.endswith(".json"))
+        self.assertTrue(files)
+        script = os.path.join(SOURCE_DIR, "scripts", "check-template.py")
+        run = subprocess.run([sys.executable, script] + files, capture_output=True, text=True)
+        self.assertEqual(run.returncode, 0, run.stdout + run.stderr)
+
+    def test_the_object_kinds_example_holds_every_kind(self):
+        with open(os.path.join(SOURCE_DIR, "docs", "examples", "object-kinds.json"), encoding="utf-8") as f:
+            example = json.load(f)
+        kinds = {o["kind"] for page in example["pages"] for band in page["bands"] for o in band["objects"]}
+        self.assertEqual(kinds, set(SCHEMA["$defs"]["object"]["properties"]["kind"]["enum"]))
+
     def test_what_the_library_writes_of_every_kind_is_valid(self):
         # An object of every tool of every registered kind, as saved: a kind
         # whose schema fragment misses a key it writes fails here.

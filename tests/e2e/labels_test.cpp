@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <regex>
 #include <string>
 
@@ -168,6 +169,57 @@ TEST_F(LabelExports, SpecimenListAndCustomReportAsPdf) {
     c.execute("delete from lis_procedure where name = 'SP_LIS_GETREQINFO'");
     EXPECT_EQ(appreport("Q2612010001", 31, 1802, "", nullptr), -1);
     EXPECT_EQ(barprint("Q2612010001", 31, 1802, 0, "", "", nullptr), -1);
+}
+
+// A chart of the rows of the caller's statement: a bar per report unit,
+// labelled with the unit's name, as long as its count of reports.
+TEST_F(LabelExports, ACustomReportChartsTheRowsOfTheCallersStatement) {
+    load();
+    const std::string templ =
+        R"({"format": "tarvex-template", "version": 1, "pages": [{"bands": [{"kind": "report_title", )"
+        R"("height": 150, "objects": [{"kind": "chart", "name": "units", "w": 180, "h": 140, "title": "各单元报告数", )"
+        R"("legend": "none", "value_step": 1, "series": [{"dataset": "RDB_CUSTOMDT1", "value_field": "报告数", )"
+        R"("label_field": "报告单元", "color": "#2CA02C"}]}]}]}]})";
+    data::Connection c;
+    c.set_connection_string("Provider=SQLite;Data Source=" + db);
+    c.open();
+    data::Query update("style", &c);
+    update.set_sql("update Lab_RptStyle set RptStyleContent = :content where RptStyleID = 32");
+    update.set_param(0, data::Value::blob(data::Blob(templ.begin(), templ.end())));
+    update.execute();
+
+    const std::string units =
+        "select u.RptUnitName as 报告单元, count(*) as 报告数 from lab_report r "
+        "join lab_rptunit u on u.RptUnitID = r.RptUnitID group by u.RptUnitID, u.RptUnitName";
+    auto custom = TARVEX_EXPORT_FN(*lib, f_customreport);
+    ASSERT_EQ(custom(32, 1802, cp(units).c_str(), "", nullptr, "", "", "", nullptr), 0);
+    const std::string bbox = run_command("pdftotext -bbox '" + dir / "pdf/自定义报表.pdf" + "' -");
+    const auto word_at = [&](const std::string& text) -> std::optional<std::pair<double, double>> {
+        const std::size_t at = bbox.find(">" + text + "</word>");
+        if (at == std::string::npos) return std::nullopt;
+        const std::size_t open = bbox.rfind("<word", at);
+        std::smatch m;
+        const std::string tag = bbox.substr(open, at - open);
+        if (!std::regex_search(tag, m, std::regex("xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\"")))
+            return std::nullopt;
+        return std::pair{(std::stod(m[1]) + std::stod(m[3])) / 2, (std::stod(m[2]) + std::stod(m[4])) / 2};
+    };
+    ASSERT_TRUE(word_at("各单元报告数")) << bbox;
+
+    // Each unit's name along the bottom, left to right in the statement's
+    // order; its count among the tick labels up the left.
+    data::Query rows("rows", &c);
+    rows.set_sql(units);
+    rows.open();
+    ASSERT_GT(rows.record_count(), 1);
+    double last_x = 0;
+    for (rows.first(); !rows.eof(); rows.next()) {
+        const auto name = word_at(rows.value(0).to_text());
+        ASSERT_TRUE(name) << rows.value(0).to_text() << " in " << bbox;
+        EXPECT_GT(name->first, last_x) << rows.value(0).to_text();
+        last_x = name->first;
+        EXPECT_TRUE(word_at(rows.value(1).to_text())) << rows.value(1).to_text();
+    }
 }
 
 // Two callers one after the other: the second gives no option text and

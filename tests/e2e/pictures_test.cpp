@@ -193,21 +193,13 @@ TEST_F(ReportPictures, PicturesThatCannotBeWrittenAreStillPrinted) {
     auto tarvex = TARVEX_EXPORT_FN(*lib, f_tarvex);
     for (const std::string what : {"locked", "full"}) {
         SCOPED_TRACE(what);
-        const std::string pictures = what == "locked" ? dir / "locked" : dir / "small/pics";
-        std::optional<LockedFolder> locked;
-        std::optional<SmallFileSystem> small;
-        if (what == "locked") {
-            locked.emplace(pictures, std::vector<std::pair<std::string, std::string>>{});
-            if (!locked->why_not().empty()) GTEST_SKIP() << locked->why_not();
-        } else {
-            small.emplace(dir / "small", 64 * 1024);
-            if (!small->why_not().empty()) {
-                std::cout << "full disk case skipped: " << small->why_not() << "\n";
-                continue;
-            }
-            fs::create_directories(pictures);
-            small->fill("filler");
+        const FolderTakingNoFiles folder(what, dir.path());
+        if (!folder.why_not().empty()) {
+            if (what == "locked") GTEST_SKIP() << folder.why_not();
+            std::cout << "full disk case skipped: " << folder.why_not() << "\n";
+            continue;
         }
+        const std::string& pictures = folder.path();
         write_file(host + "/config.ini", "[lispic]\nsavepath=" + pictures + "\n");
         connect(*lib);
         const std::size_t log_size = log_text().size();

@@ -16,7 +16,6 @@
 
 #include "../support/command.h"
 #include "../support/scoped_env.h"
-#include "engine/objects/picture.h"
 #include "engine/report.h"
 #include "engine/template.h"
 #include "engine/template_stream.h"
@@ -437,16 +436,7 @@ TEST_F(MergedJobs, FailedReconnectAnswersNoDatabaseWithoutItsOwnLog) {
 TEST_F(MergedJobs, MergedTemplateShowsTheQrOfItsOwnReports) {
     engine::Template t = engine::Template::make_new();
     t.pages.clear();
-    engine::TemplateObject qr = engine::make_object("picture");
-    qr.name = "t_qr";
-    auto& picture = qr.as<engine::PictureObject>();
-    picture.source = engine::PictureSource::Field;
-    picture.dataset = "db_qr";
-    picture.field = "二维码";
-    qr.x = 5;
-    qr.y = 5;
-    qr.w = 40;
-    qr.h = 40;
+    const engine::TemplateObject qr = test::qr_picture("t_qr", 5, 5, 40);
     engine::Band band;
     band.kind = engine::BandKind::ReportTitle;
     band.height = 50;

@@ -11,6 +11,8 @@
 #include "../support/temp_dir.h"
 #include "data/connection.h"
 #include "data/query.h"
+#include "engine/objects/picture.h"
+#include "engine/template.h"
 #include "platform/codepage.h"
 #include "dm_inside.h"
 #include "report/dm_main.h"
@@ -18,6 +20,21 @@
 namespace tarvex::test {
 
 inline std::string sample_db_path() { return std::string(TARVEX_BINARY_DIR) + "/sample/lis.db"; }
+
+//! A square picture object showing the job's QR code (the field 二维码 of db_qr).
+inline engine::TemplateObject qr_picture(const std::string& name, double x, double y, double side) {
+    engine::TemplateObject qr = engine::make_object("picture");
+    qr.name = name;
+    auto& picture = qr.as<engine::PictureObject>();
+    picture.source = engine::PictureSource::Field;
+    picture.dataset = "db_qr";
+    picture.field = "二维码";
+    qr.x = x;
+    qr.y = y;
+    qr.w = side;
+    qr.h = side;
+    return qr;
+}
 
 class LabDb : public ::testing::Test {
 protected:

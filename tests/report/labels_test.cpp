@@ -11,7 +11,6 @@
 
 #include "../support/command.h"
 #include "common/public.h"
-#include "engine/objects/picture.h"
 #include "engine/report.h"
 #include "engine/template.h"
 #include "engine/template_stream.h"
@@ -103,16 +102,7 @@ protected:
         style.open();
         ASSERT_FALSE(style.is_empty()) << id;
         engine::Template t = engine::template_from_stream(style.field("RptStyleContent").as_blob());
-        engine::TemplateObject qr = engine::make_object("picture");
-        qr.name = "t_qr_added";
-        auto& picture = qr.as<engine::PictureObject>();
-        picture.source = engine::PictureSource::Field;
-        picture.dataset = "db_qr";
-        picture.field = "二维码";
-        qr.x = 5;
-        qr.y = 2;
-        qr.w = 25;
-        qr.h = 25;
+        engine::TemplateObject qr = test::qr_picture("t_qr_added", 5, 2, 25);
         for (engine::TemplatePage& page : t.pages)
             for (engine::Band& band : page.bands)
                 for (engine::TemplateObject& o : band.objects)

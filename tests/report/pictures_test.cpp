@@ -229,26 +229,15 @@ TEST_F(Pictures, TheEarlierReportsPictureVariablesAreEmptied) {
 // the report none of its pictures: the variables name the files and the job
 // keeps their bytes; one log line says how many could not be written.
 TEST_F(Pictures, PicturesThatCannotBeWrittenStillReachTheReport) {
-    struct Case { std::string what; std::string folder; } cases[] = {
-        {"locked", dir / "locked"},
-        {"full", dir / "small/pics"},
-    };
-    for (const auto& [what, pictures] : cases) {
+    for (const std::string what : {"locked", "full"}) {
         SCOPED_TRACE(what);
-        std::optional<test::LockedFolder> locked;
-        std::optional<test::SmallFileSystem> small;
-        if (what == "locked") {
-            locked.emplace(pictures, std::vector<std::pair<std::string, std::string>>{});
-            if (!locked->why_not().empty()) GTEST_SKIP() << locked->why_not();
-        } else {
-            small.emplace(dir / "small", 64 * 1024);
-            if (!small->why_not().empty()) {
-                std::cout << "full disk case skipped: " << small->why_not() << "\n";
-                continue;
-            }
-            fs::create_directories(pictures);
-            small->fill("filler");
+        const test::FolderTakingNoFiles folder(what, dir.path());
+        if (!folder.why_not().empty()) {
+            if (what == "locked") GTEST_SKIP() << folder.why_not();
+            std::cout << "full disk case skipped: " << folder.why_not() << "\n";
+            continue;
         }
+        const std::string& pictures = folder.path();
         platform::ini_write_string(dir / "config.ini", "lispic", "savepath", pictures);
         const std::size_t log_size = print_log().size();
         PictureRows rows;

@@ -18,6 +18,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -124,6 +125,34 @@ private:
     std::string folder_;
     std::string why_not_;
     std::vector<std::string> mounts_;
+};
+
+//! A folder that takes no files, in one of the two ways a host's disk
+//! refuses them: "locked" (`base`/locked, a LockedFolder) or "full"
+//! (`base`/small/pics on a SmallFileSystem filled to the brim).
+class FolderTakingNoFiles {
+public:
+    FolderTakingNoFiles(const std::string& how, const std::string& base) {
+        if (how == "locked") {
+            path_ = base + "/locked";
+            locked_.emplace(path_, std::vector<std::pair<std::string, std::string>>{});
+            return;
+        }
+        path_ = base + "/small/pics";
+        small_.emplace(base + "/small", 64 * 1024);
+        if (!small_->why_not().empty()) return;
+        std::filesystem::create_directories(path_);
+        small_->fill("filler");
+    }
+
+    const std::string& path() const { return path_; }
+    //! Empty when the folder takes no files, else why not.
+    const std::string& why_not() const { return locked_ ? locked_->why_not() : small_->why_not(); }
+
+private:
+    std::optional<LockedFolder> locked_;
+    std::optional<SmallFileSystem> small_;
+    std::string path_;
 };
 
 }  // namespace tarvex::test

@@ -144,4 +144,19 @@ std::string shortest_decimal_text(double value) {
     return std::string(buf, end);
 }
 
+std::optional<std::string> money_words_of(const data::Value& value, const MoneyWordsOptions& options) {
+    switch (value.kind()) {
+        case data::ValueKind::Null: return std::string();
+        case data::ValueKind::Float: return money_words(shortest_decimal_text(value.to_double()), options);
+        case data::ValueKind::Integer:
+        case data::ValueKind::Decimal: return money_words(value.to_text(), options);
+        case data::ValueKind::Text: {
+            const std::string& text = *value.text_ptr();
+            if (text.find_first_not_of(" \t\r\n") == std::string::npos) return std::string();
+            return money_words(text, options);
+        }
+        default: return std::nullopt;
+    }
+}
+
 }  // namespace tarvex::engine

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "data/value.h"
+
 namespace tarvex::engine {
 
 struct MoneyWordsOptions {
@@ -22,5 +24,11 @@ std::optional<std::string> money_words(std::string_view decimal_text, const Mone
 //! The shortest decimal text that reads back as `value` (1.005 stays "1.005"),
 //! so a number from a field rounds as it is shown, not as its binary form.
 std::string shortest_decimal_text(double value);
+
+//! The amount of a value as expressions and fields give it: a number rounds
+//! as its shortest decimal text reads, a text is read as money_words reads
+//! it. Empty for null and for a text of blanks (nothing to write); nullopt
+//! for a value that is no amount.
+std::optional<std::string> money_words_of(const data::Value& value, const MoneyWordsOptions& options = {});
 
 }  // namespace tarvex::engine

@@ -84,6 +84,10 @@ private:
 
 }  // namespace
 
+std::unique_ptr<ObjectPrint> text_item_print(TextItem item, bool stretch, TextMeasurer& measurer) {
+    return std::make_unique<TextPrint>(std::move(item), stretch, std::nullopt, measurer);
+}
+
 bool barcode_font(const Font& f) { return f.family.find("128") != std::string::npos; }
 
 std::pair<TextItem, std::optional<TextItem>> divide_text_item(TextItem item, double cut, TextMeasurer& measurer,

@@ -44,6 +44,11 @@ const ObjectKind& text_kind();
 //! True for a font whose family makes a text barcode-font text.
 bool barcode_font(const Font& font);
 
+//! The print of a prepared text item, as a text object prints: drawn in the
+//! box it is given, grown to its text when `stretch`, cut at a band that does
+//! not stretch, divided between its lines at a page end (divide_text_item).
+std::unique_ptr<ObjectPrint> text_item_print(TextItem item, bool stretch, TextMeasurer& measurer);
+
 //! Divides a text item at `cut` (page coordinates) between its lines: the
 //! part above (its box ending at the cut) and, when anything continues, the
 //! rest below the cut (the text after the line break, at least as tall as

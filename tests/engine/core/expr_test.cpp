@@ -235,6 +235,56 @@ TEST_F(Expressions, TheFunctionTableDecidesNamesAndArguments) {
     }
 }
 
+// 大写金额 writes what the amount object prints: numbers round as they read
+// (1.005 is a binary float below 1.005, yet 壹元零壹分), texts are read as
+// amounts, and a value that is no amount writes nothing.
+TEST_F(Expressions, CapitalAmountWritesAmountsAsPaymentInstrumentsDo) {
+    const Case cases[] = {
+        {"大写金额(0)", "零元整"},
+        {"大写金额(0.5)", "伍角"},
+        {"大写金额(0.05)", "伍分"},
+        {"大写金额(10)", "壹拾元整"},
+        {"大写金额(15.5)", "壹拾伍元伍角"},
+        {"大写金额(100.07)", "壹佰元零柒分"},
+        {"大写金额(325.04)", "叁佰贰拾伍元零肆分"},
+        {"大写金额(1002)", "壹仟零贰元整"},
+        {"大写金额(1409.5)", "壹仟肆佰零玖元伍角"},
+        {"大写金额(6007.14)", "陆仟零柒元壹角肆分"},
+        {"大写金额(1680.32)", "壹仟陆佰捌拾元叁角贰分"},
+        {"大写金额(16409.02)", "壹万陆仟肆佰零玖元零贰分"},
+        {"大写金额(12345.67)", "壹万贰仟叁佰肆拾伍元陆角柒分"},
+        {"大写金额(100000)", "壹拾万元整"},
+        {"大写金额(107000.53)", "壹拾万柒仟元伍角叁分"},
+        {"大写金额(10000001)", "壹仟万零壹元整"},
+        {"大写金额(100000000)", "壹亿元整"},
+        {"大写金额(100010000)", "壹亿零壹万元整"},
+        {"大写金额(-3.2)", "负叁元贰角"},
+        {"大写金额(0.004)", "零元整"},
+        {"大写金额(0.005)", "壹分"},
+        {"大写金额(1.005)", "壹元零壹分"},
+        {"大写金额(1010)", "壹仟零壹拾元整"},
+        // Results of arithmetic, texts and fields, other spellings of the name.
+        {"大写金额(1000 + 2)", "壹仟零贰元整"},
+        {"大写金额(1 / 4)", "贰角伍分"},
+        {"大写金额(0.1 + 0.2)", "叁角"},
+        {"大写金额('12345.67')", "壹万贰仟叁佰肆拾伍元陆角柒分"},
+        {"大写金额(' 20.00 ')", "贰拾元整"},
+        {"CapitalAmount(1.005)", "壹元零壹分"},
+        {"capitalamount(-0.005)", "负壹分"},
+        {"'人民币' + 大写金额(Max(3, 5))", "人民币伍元整"},
+        {"大写金额(Copy(db_detail.\"名称\", 1, 1))", ""},
+        {"大写金额('待定')", ""},
+        {"大写金额('')", ""},
+        {"大写金额('1,000')", ""},
+        {"大写金额('1e300')", ""},
+        {"大写金额(10000000000000000)", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expr);
+        EXPECT_EQ(evaluate_expression(c.expr, ctx).to_text(), c.text);
+    }
+}
+
 TEST_F(Expressions, DeepNestingIsAnErrorNotACrash) {
     std::string deep(100000, '(');
     EXPECT_THROW(evaluate_expression(deep, ctx), Error);

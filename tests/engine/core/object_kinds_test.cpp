@@ -11,11 +11,19 @@
 
 #include "engine/layout.h"
 #include "engine/layout_context.h"
+#include "engine/objects/angled_label.h"
 #include "engine/objects/barcode.h"
+#include "engine/objects/check_box.h"
+#include "engine/objects/crosstab.h"
+#include "engine/objects/diagonal_line.h"
+#include "engine/objects/chart.h"
+#include "engine/objects/grid.h"
 #include "engine/objects/line.h"
+#include "engine/objects/money.h"
 #include "engine/objects/object_kind.h"
 #include "engine/objects/picture.h"
 #include "engine/objects/rectangle.h"
+#include "engine/objects/rich_text.h"
 #include "engine/objects/text.h"
 #include "engine/report.h"
 #include "engine/template_stream.h"
@@ -91,6 +99,184 @@ std::map<std::string, std::vector<std::function<void(TemplateObject&)>>> round_t
               b.show_text = false;
               b.font = {"Arial", 7, false, true, false, false, 0x00FF00};
           }}},
+        {"crosstab",
+         {[](TemplateObject& o) {
+              auto& x = o.as<CrosstabObject>();
+              x.dataset = "db_detail";
+              x.row_fields = {"项目类别", "名称"};
+              x.column_fields = {"检验日期"};
+              x.value_field = "数值结果";
+              x.aggregate = CrossAggregate::Average;
+              x.order = CrossOrder::Sorted;
+              x.number_format = "0.00";
+              x.header_format = "0";
+              x.empty_text = "-";
+              x.total_label = "总计";
+              x.header_font = {"黑体", 10, false, true, false, false, 0x0000FF};
+              x.font = {"Arial", 8, true, false, true, false, 0x00FF00};
+              x.header_fill = 0xEEEEEE;
+              x.fill = 0xF0F0F0;
+              x.header_halign = HAlign::Left;
+              x.halign = HAlign::Center;
+              x.row_height = 7.5;
+              x.header_width = 30;
+              x.column_width = 15.5;
+              x.line_width = 1.25;
+              x.line_color = 0x808080;
+          },
+          [](TemplateObject& o) {
+              auto& x = o.as<CrosstabObject>();
+              x.row_fields = {"名称"};
+              x.aggregate = CrossAggregate::First;
+              x.row_totals = false;
+              x.column_totals = false;
+              x.line_color = kNoColor;
+          }}},
+        {"chart",
+         {[](TemplateObject& o) {
+              Chart& c = o.as<ChartObject>().chart;
+              c.type = ChartType::Line;
+              c.title = "[db_pat.\"姓名\"] 的结果";
+              c.title_font = {"黑体", 12, false, true, false, false, 0x000080};
+              c.legend = ChartLegend::Right;
+              c.value_title = "数值";
+              c.number_format = "0.00";
+              c.category_labels = ChartCategoryLabels::Slanted;
+              c.value_labels = ChartValueLabels::Value;
+              c.value_min = -2.5;
+              c.value_step = 0.25;
+              c.grid = false;
+              c.markers = false;
+              c.line_width = 2.25;
+              c.fill = 0xF0F0F0;
+              c.frame = {true, true, true, true, 0.5, 0x808080};
+              ChartSeries fixed;
+              fixed.title = "本次";
+              fixed.color = 0x00A000;
+              fixed.values = {{5.92, ""}, {0, "血红蛋白值 / 10"}};
+              fixed.labels = {"RBC", "[db_detail.\"名称\"]"};
+              ChartSeries rows;
+              rows.dataset = "db_detail";
+              rows.value_field = "数值结果";
+              rows.label_field = "名称";
+              c.series = {fixed, rows};
+              ChartMark band;
+              band.range = "[db_detail.\"参考范围\"]";
+              band.label = "参考范围";
+              ChartMark line;
+              line.value = {0, "上限"};
+              line.to = ChartNumber{9.5, ""};
+              line.color = 0x0000FF;
+              line.width = 0.5;
+              line.dashed = false;
+              c.marks = {band, line};
+          },
+          [](TemplateObject& o) {
+              Chart& c = o.as<ChartObject>().chart;
+              c.type = ChartType::Bar;
+              c.horizontal = true;
+              c.stacked = true;
+              c.value_max = 100;
+              c.marks = {ChartMark{}};
+          }}},
+        {"money",
+         {[](TemplateObject& o) {
+             auto& m = o.as<MoneyObject>();
+             m.value = "db_pat.\"金额\" * 2";
+             m.prefix = "人民币";
+             m.yuan_as_circle = true;
+             m.whole_as_zheng = true;
+             m.font = {"黑体", 11, true, false, false, false, 0x0000FF};
+             m.halign = HAlign::Right;
+             m.valign = VAlign::Bottom;
+             m.word_wrap = false;
+             m.stretch = true;
+             m.fill = 0xFFFFE0;
+             m.frame = {true, true, true, true, 0.5, kBlack};
+         }}},
+        {"rich_text",
+         {[](TemplateObject& o) {
+              auto& r = o.as<RichTextObject>();
+              r.text = "<p align=\"center\"><b>说明</b></p>\n10<sup>9</sup>/L [db_pat.\"姓名\"]";
+              r.font = {"宋体", 10.5, false, true, false, false, 0x800000};
+              r.halign = HAlign::Justify;
+              r.valign = VAlign::Center;
+              r.stretch = true;
+              r.fill = 0xE0E0E0;
+              r.frame = {false, true, false, true, 1, 0x00FF00};
+          },
+          [](TemplateObject& o) {
+              auto& r = o.as<RichTextObject>();
+              r.value = "db_pat.\"备注\"";
+              r.codepage = 950;
+          }}},
+        {"angled_label",
+         {[](TemplateObject& o) {
+             auto& a = o.as<AngledLabelObject>();
+             a.text = "采样日期:[db_pat.\"采样日期\"]\n第二行";
+             a.angle = -37.5;
+             a.font = {"黑体", 11, true, false, true, false, 0x0000FF};
+             a.halign = HAlign::Right;
+             a.valign = VAlign::Bottom;
+             a.fill = 0xEEEEEE;
+             a.frame = {true, true, false, false, 1, 0xFF0000};
+         }}},
+        {"check_box",
+         {[](TemplateObject& o) {
+              auto& c = o.as<CheckBoxObject>();
+              c.checked = true;
+              c.mark = CheckMark::Cross;
+              c.size = 3.5;
+              c.frame_width = 0;
+              c.frame_color = 0x00FF00;
+              c.mark_color = 0x0000FF;
+              c.fill = 0xFFFFCC;
+          },
+          [](TemplateObject& o) {
+              auto& c = o.as<CheckBoxObject>();
+              c.dataset = "db_pat";
+              c.field = "急诊";
+          },
+          [](TemplateObject& o) { o.as<CheckBoxObject>().expr = "db_pat.\"性别\" = '男'"; }}},
+        {"diagonal_line",
+         {[](TemplateObject& o) {
+             auto& d = o.as<DiagonalLineObject>();
+             d.corner = Corner::BottomRight;
+             d.diagonals = 2;
+             d.text1 = "日期";
+             d.text2 = "结果";
+             d.text3 = "项目[PAGE#]";
+             d.font = {"宋体", 7.5, false, true, false, false, 0x808080};
+             d.line_width = 1.25;
+             d.color = 0xFF00FF;
+             d.fill = 0xF0F0F0;
+             d.frame = Frame{};
+         }}},
+        {"grid",
+         {[](TemplateObject& o) {
+              auto& g = o.as<GridObject>();
+              g.dataset = "db_detail";
+              g.columns = {30, 12.5};
+              g.rows.assign(4, GridRow{7.5, std::vector<GridCell>(2)});
+              g.header_rows = 2;
+              g.footer_rows = 1;
+              g.stretch = false;
+              g.fill = 0xEEEEEE;
+              GridCell& head = g.cell(0, 0);
+              head.text = "检验结果";
+              head.col_span = 2;
+              head.row_span = 2;
+              head.font = {"黑体", 12, true, false, false, false, 0x0000FF};
+              head.halign = HAlign::Center;
+              head.valign = VAlign::Bottom;
+              head.word_wrap = false;
+              head.fill = 0xC0C0C0;
+              head.frame = {false, true, false, true, 1.5, 0x00FF00};
+              g.cell(2, 1).text = "[db_detail.\"数值结果\"]";
+              g.cell(3, 1).total = GridTotal::Average;
+              g.cell(3, 1).decimals = 2;
+          },
+          [](TemplateObject& o) { o.as<GridObject>().cell(1, 2).text = "x"; }}},
     };
 }
 
@@ -256,8 +442,8 @@ TEST(ObjectKinds, RegistryAndRefusedKinds) {
         EXPECT_FALSE(kind->tools.empty()) << kind->name;
         EXPECT_EQ(kind->documentation.rfind("### " + kind->name + "\n", 0), 0u) << kind->name;
     }
-    EXPECT_EQ(find_object_kind("chart"), nullptr);
-    EXPECT_THROW(make_object("chart"), Error);
+    EXPECT_EQ(find_object_kind("no_such_kind"), nullptr);
+    EXPECT_THROW(make_object("no_such_kind"), Error);
     for (const char* json : {R"({"pages": [{"bands": [{"kind": "page_header", "objects": [{"kind": "ole"}]}]}]})"}) {
         try {
             template_from_json(json);
@@ -401,20 +587,24 @@ private:
     int from_, to_, set_rows_;
 };
 
+// The registry entry of a kind made up for a test: its name alone.
+template <class Body>
+const ObjectKind& bare_kind() {
+    static const ObjectKind k = [] {
+        ObjectKind kind;
+        kind.name = std::string(Body::kKind);
+        return kind;
+    }();
+    return k;
+}
+
 class RowsBody final : public ObjectBodyOf<RowsBody> {
 public:
     static constexpr std::string_view kKind = "rows";
     RowsBody(int rows, int set_rows) : rows(rows), set_rows(set_rows) {}
     int rows, set_rows;
     bool operator==(const RowsBody& o) const { return rows == o.rows && set_rows == o.set_rows; }
-    const ObjectKind& kind() const override {
-        static const ObjectKind k = [] {
-            ObjectKind kind;
-            kind.name = "rows";
-            return kind;
-        }();
-        return k;
-    }
+    const ObjectKind& kind() const override { return bare_kind<RowsBody>(); }
     void read(const FieldReader&) override {}
     void write(FieldWriter&) const override {}
     std::unique_ptr<ObjectPrint> print(const TemplateObject&, DrawContext&) const override {
@@ -532,14 +722,7 @@ public:
     explicit MarkupBody(std::string markup) : markup(std::move(markup)) {}
     std::string markup;
     bool operator==(const MarkupBody& o) const { return markup == o.markup; }
-    const ObjectKind& kind() const override {
-        static const ObjectKind k = [] {
-            ObjectKind kind;
-            kind.name = "markup";
-            return kind;
-        }();
-        return k;
-    }
+    const ObjectKind& kind() const override { return bare_kind<MarkupBody>(); }
     void read(const FieldReader&) override {}
     void write(FieldWriter&) const override {}
     std::unique_ptr<ObjectPrint> print(const TemplateObject&, DrawContext& context) const override {
