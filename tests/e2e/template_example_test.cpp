@@ -252,6 +252,7 @@ TEST_F(TemplateExample, TheObjectKindsExamplePrintsEveryKindOnOnePage) {
              "项目",
              "数值结果",                  // the chart's title
              "合计",                      // the cross-tab's totals
+             "结果数: 33",                 // the grid's footer total
              "第1页 共1页",
          })
         EXPECT_NE(text.find(shown), std::string::npos) << shown << "\n" << text;
