@@ -82,7 +82,6 @@ json parse_fragment(const ObjectKind& kind) {
 std::string schema_text(const std::string& source) {
     json schema = json::parse(read_file(source + "/docs/schema/template.base.json"));
     json& defs = schema["$defs"];
-    json& object = defs["object"];
     for (const ObjectKind* kind : tarvex::engine::object_kinds()) {
         json fragment = parse_fragment(*kind);
         if (fragment.contains("$defs")) {
@@ -92,6 +91,8 @@ std::string schema_text(const std::string& source) {
             }
             fragment.erase("$defs");
         }
+        // Looked up again: adding to $defs moves its members.
+        json& object = defs["object"];
         object["properties"]["kind"]["enum"].push_back(kind->name);
         object["allOf"].push_back(json{{"if", {{"properties", {{"kind", {{"const", kind->name}}}}}}}, {"then", fragment}});
     }
@@ -101,7 +102,7 @@ std::string schema_text(const std::string& source) {
     json ordered_defs = json::object();
     for (auto& [name, def] : defs.items())
         if (name != "object") ordered_defs[name] = def;
-    ordered_defs["object"] = object;
+    ordered_defs["object"] = defs["object"];
     done["$defs"] = ordered_defs;
     return pretty(done, 0) + "\n";
 }

@@ -17,6 +17,8 @@
 #include "engine/template_stream.h"
 #include "engine/text_layout.h"
 #include "engine/text_measure.h"
+#include "platform/clock.h"
+#include "platform/datetime.h"
 #include "platform/ascii.h"
 #include "platform/error.h"
 #include "platform/files.h"
@@ -68,6 +70,24 @@ private:
     std::vector<std::pair<std::string, data::Dataset*>> datasets_;
 };
 
+std::string today() {
+    return platform::format_datetime(platform::local_now().tm, "yyyy-MM-dd");
+}
+
+// The texts of a dataset's field over its rows, each once, in the order they
+// come; the dataset is left on the row it was on.
+std::vector<std::string> field_items(data::Dataset& ds, int field) {
+    std::vector<std::string> items;
+    const int row = ds.record_number();
+    for (ds.first(); !ds.eof(); ds.next()) {
+        std::string text = ds.display_text(field);
+        if (std::find(items.begin(), items.end(), text) == items.end()) items.push_back(std::move(text));
+    }
+    ds.first();
+    for (int r = 1; r < row && !ds.eof(); ++r) ds.next();
+    return items;
+}
+
 }  // namespace
 
 void set_window_hooks(WindowHooks h) { hooks() = std::move(h); }
@@ -98,6 +118,20 @@ struct Report::Impl {
     double export_scale = 1.0;
     int copies = 1;
     TextMeasurer* measurer = nullptr;
+    // The template's dialogs: answered (shown or their defaults applied)
+    // since the template was loaded; the last show or print cancelled at one.
+    bool dialogs_answered = false;
+    bool dialog_cancelled = false;
+    bool defaults_noted = false;
+    std::vector<std::string> dialog_variables;  // set by this report's dialogs
+
+    // A new template starts its dialogs afresh; the values the last one's
+    // controls left are not the next report's.
+    void forget_dialogs() {
+        for (const auto& name : dialog_variables) ReportVariables::instance().set(name, std::string());
+        dialog_variables.clear();
+        dialogs_answered = dialog_cancelled = defaults_noted = false;
+    }
 
     Binding* binding(const std::string& name) {
         for (auto& b : datasets)
@@ -117,12 +151,14 @@ Report::~Report() = default;
 // --- template ---
 
 void Report::clear() {
+    impl_->forget_dialogs();
     impl_->templ = Template();
     impl_->prepared = {};
     impl_->prepared_valid = false;
 }
 
 void Report::new_report() {
+    impl_->forget_dialogs();
     impl_->templ = Template::make_new();
     impl_->document_name = impl_->templ.document_name;
     impl_->prepared = {};
@@ -131,6 +167,7 @@ void Report::new_report() {
 
 void Report::load_from_blob(const data::Blob& stream) {
     Template t = template_from_stream(stream);
+    impl_->forget_dialogs();
     impl_->templ = std::move(t);
     impl_->document_name = impl_->templ.document_name;
     impl_->prepared = {};
@@ -142,6 +179,7 @@ data::Blob Report::save_to_blob() const { return template_to_stream(impl_->templ
 
 void Report::load_from_file(const std::string& path) {
     Template t = load_template_file(platform::native_path(path));
+    impl_->forget_dialogs();
     impl_->templ = std::move(t);
     impl_->document_name = impl_->templ.document_name;
     impl_->prepared = {};
@@ -195,6 +233,8 @@ void Report::set_main_dataset(const std::string& name) { impl_->main_dataset = n
 // --- running ---
 
 int Report::prepare() {
+    // Exports and jobs that show no window run on the controls' defaults.
+    if (!impl_->dialogs_answered) use_dialog_defaults();
     LayoutInput in;
     in.templ = &impl_->templ;
     in.datasets = visible_datasets();
@@ -215,6 +255,8 @@ int Report::page_count() const { return static_cast<int>(impl_->prepared.pages.s
 const PreparedReport& Report::prepared() const { return impl_->prepared; }
 
 void Report::print() {
+    impl_->dialog_cancelled = false;
+    if (!impl_->dialogs_answered && !ask_dialogs()) return;
     if (impl_->print_dialog && hooks().print_dialog && !hooks().print_dialog(*this)) return;
     prepare();
     PrintOptions options;
@@ -226,6 +268,8 @@ void Report::print() {
 
 void Report::show() {
     if (!hooks().show) throw Error("no display: the preview window is not available");
+    impl_->dialog_cancelled = false;
+    if (!impl_->dialogs_answered && !ask_dialogs()) return;
     hooks().show(*this);
 }
 
@@ -233,6 +277,67 @@ void Report::design() {
     if (!hooks().design) throw Error("no display: the designer window is not available");
     hooks().design(*this);
 }
+
+bool Report::apply_dialogs(const std::function<DialogAnswer(Report&, const Dialog&)>& ask) {
+    impl_->dialog_cancelled = false;
+    std::string why_not;
+    std::vector<std::string> notes;
+    for (Dialog dialog : impl_->templ.dialogs) {
+        for (auto& c : dialog.controls) {
+            if (c.kind == ControlKind::Date && c.value.empty()) c.value = today();
+            if (!control_has_items(c.kind) || c.dataset.empty()) continue;
+            data::Dataset* ds = nullptr;
+            for (const auto& [name, d] : visible_datasets())
+                if (same_name(name, c.dataset)) ds = d;
+            const int field = ds && ds->active() ? ds->field_index(c.field) : -1;
+            if (field < 0)
+                notes.push_back("dialog control " + c.name + ": no field " + c.field + " in dataset " + c.dataset);
+            else
+                c.items = field_items(*ds, field);
+        }
+        DialogAnswer answer = ask(*this, dialog);
+        if (answer.shown && answer.cancelled) {
+            impl_->dialog_cancelled = true;
+            return false;
+        }
+        if (!answer.shown) {
+            if (why_not.empty()) why_not = answer.why_not;
+            answer.values = dialog_defaults(dialog, today());
+        }
+        for (const auto& c : dialog.controls) {
+            if (!control_has_value(c.kind)) continue;
+            std::string value;
+            for (const auto& [name, v] : answer.values)
+                if (name == c.name) value = v;
+            if (c.kind == ControlKind::Check)
+                ReportVariables::instance().set(c.name, std::int64_t{control_checked(value) ? 1 : 0});
+            else
+                ReportVariables::instance().set(c.name, value);
+            impl_->dialog_variables.push_back(c.name);
+        }
+    }
+    impl_->dialogs_answered = true;
+    // Once for the run, whatever prepares or prints it again.
+    if (!why_not.empty() && !impl_->defaults_noted) {
+        impl_->defaults_noted = true;
+        notes.push_back("report dialog not shown (" + why_not + "): the controls' default values apply");
+    }
+    if (on_note)
+        for (const auto& note : notes) on_note(note);
+    return true;
+}
+
+bool Report::ask_dialogs() {
+    if (hooks().dialog) return apply_dialogs(hooks().dialog);
+    return apply_dialogs([](Report&, const Dialog&) { return DialogAnswer{false, false, {}, "no window layer"}; });
+}
+
+bool Report::use_dialog_defaults() {
+    if (impl_->templ.dialogs.empty()) return true;
+    return apply_dialogs([](Report&, const Dialog&) { return DialogAnswer{false, false, {}, "no window is shown"}; });
+}
+
+bool Report::dialog_cancelled() const { return impl_->dialog_cancelled; }
 
 std::vector<std::string> Report::export_to(ExportFilter filter, const std::string& file_name) {
     if (file_name.empty()) throw Error("export: no file name");

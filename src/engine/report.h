@@ -13,6 +13,7 @@
 
 #include "data/dataset.h"
 #include "data/value.h"
+#include "engine/dialog.h"
 #include "engine/display_list.h"
 
 namespace tarvex::engine {
@@ -101,6 +102,10 @@ struct WindowHooks {
     //! returns false when cancelled, and then nothing is printed. Without it
     //! (no display) print() prints without a dialog.
     std::function<bool(class Report&)> print_dialog;
+    //! Modal dialog of the template (its items already read from their
+    //! datasets) before the report is prepared. Answers not shown, with the
+    //! reason, where no window may open (no display, another thread).
+    std::function<DialogAnswer(class Report&, const Dialog&)> dialog;
 };
 void set_window_hooks(WindowHooks hooks);
 const WindowHooks& window_hooks();
@@ -141,6 +146,21 @@ public:
     void print();
     void show();    //!< modal preview through the window hooks
     void design();  //!< modal designer through the window hooks
+    //! The template's dialogs, shown through the window hooks where a window
+    //! may open, else their controls' defaults apply and on_note says so
+    //! once for the run; each control's value becomes the report variable of
+    //! its name. show() and print() ask them when nothing has answered them
+    //! since the template was loaded; the designer's preview asks each time;
+    //! prepare() applies the defaults when nobody asked (exports). False when
+    //! the user cancelled: the run must prepare, print and show nothing.
+    bool ask_dialogs();
+    //! The dialogs' default values as report variables, without a window
+    //! (noted as not shown); for jobs that read them before preparing.
+    //! Always true.
+    bool use_dialog_defaults();
+    //! True when the last show() or print() ended at a cancelled dialog,
+    //! having shown and printed nothing.
+    bool dialog_cancelled() const;
     //! Exports the prepared pages. Returns the files written.
     std::vector<std::string> export_to(ExportFilter filter, const std::string& file_name);
 
@@ -204,6 +224,8 @@ public:
     std::function<void(const std::string& note)> on_note;
 
 private:
+    bool apply_dialogs(const std::function<DialogAnswer(Report&, const Dialog&)>& ask);
+
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

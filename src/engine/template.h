@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "data/value.h"
+#include "engine/dialog.h"
 #include "engine/display_list.h"
 #include "engine/report.h"
 
@@ -140,6 +141,8 @@ public:
     //! Printer the template prefers; selected when loaded (empty: none).
     std::string printer_name;
     std::vector<TemplatePage> pages;
+    //! Shown in order before the report is prepared (engine/dialog.h).
+    std::vector<Dialog> dialogs;
 
     //! A new template: document name "Untitled", one empty A4 portrait page.
     static Template make_new();

@@ -16,8 +16,10 @@
 #include <nlohmann/json.hpp>
 
 #include "common/lru_cache.h"
+#include "engine/dialog.h"
 #include "engine/objects/field_io.h"
 #include "engine/objects/object_kind.h"
+#include "platform/ascii.h"
 #include "platform/error.h"
 #include "platform/files.h"
 #include "engine/process_object_internal.h"
@@ -82,6 +84,19 @@ json page_json(const TemplatePage& p) {
                   {"right", p.margin_right},
                   {"bottom", p.margin_bottom}}},
                 {"bands", std::move(bands)}};
+}
+
+json dialog_json(const Dialog& d) {
+    json controls = json::array();
+    for (const auto& c : d.controls)
+        controls.push_back(json{{"kind", std::string(control_kind_word(c.kind))},
+                                {"name", c.name},
+                                {"caption", c.caption},
+                                {"value", c.value},
+                                {"items", c.items},
+                                {"dataset", c.dataset},
+                                {"field", c.field}});
+    return json{{"name", d.name}, {"caption", d.caption}, {"controls", std::move(controls)}};
 }
 
 // --- reading ---
@@ -161,6 +176,54 @@ TemplatePage read_page(const json& j, const std::string& where) {
     return p;
 }
 
+DialogControl read_control(const json& j, const std::string& where) {
+    Reader r(j, where);
+    DialogControl c;
+    auto kind = r.find("kind");
+    if (!kind) fail(where, "the control has no kind");
+    if (!kind->is_string() || !control_kind_of(kind->get<std::string>()))
+        fail(r.at("kind"), "one of label, edit, memo, check, radio, combo, list, date, ok, cancel is expected");
+    c.kind = *control_kind_of(kind->get<std::string>());
+    r.text("name", c.name);
+    r.text("caption", c.caption);
+    r.text("value", c.value);
+    r.text("dataset", c.dataset);
+    r.text("field", c.field);
+    if (auto items = r.array("items"))
+        for (size_t i = 0; i < items->size(); ++i) {
+            if (!(*items)[i].is_string()) fail(r.at("items") + "[" + std::to_string(i) + "]", "a text is expected");
+            c.items.push_back((*items)[i].get<std::string>());
+        }
+    if (auto fault = control_fault(c)) fail(fault->key.empty() ? where : r.at(fault->key.c_str()), fault->what);
+    return c;
+}
+
+std::vector<Dialog> read_dialogs(const Reader& r) {
+    std::vector<Dialog> dialogs;
+    auto list = r.array("dialogs");
+    if (!list) return dialogs;
+    std::vector<std::string> names;
+    for (size_t i = 0; i < list->size(); ++i) {
+        const std::string where = r.at("dialogs") + "[" + std::to_string(i) + "]";
+        Reader dr((*list)[i], where);
+        Dialog d;
+        dr.text("name", d.name);
+        dr.text("caption", d.caption);
+        if (auto controls = dr.array("controls"))
+            for (size_t k = 0; k < controls->size(); ++k) {
+                const std::string at = dr.at("controls") + "[" + std::to_string(k) + "]";
+                d.controls.push_back(read_control((*controls)[k], at));
+                const auto& c = d.controls.back();
+                if (!control_has_value(c.kind)) continue;
+                for (const auto& n : names)
+                    if (platform::ascii_iequals(n, c.name)) fail(at + ".name", "control name \"" + c.name + "\" is used twice");
+                names.push_back(c.name);
+            }
+        dialogs.push_back(std::move(d));
+    }
+    return dialogs;
+}
+
 }  // namespace
 
 std::string template_to_json(const Template& t) {
@@ -171,6 +234,11 @@ std::string template_to_json(const Template& t) {
            {"document_name", t.document_name},
            {"printer", t.printer_name},
            {"pages", std::move(pages)}};
+    if (!t.dialogs.empty()) {
+        json dialogs = json::array();
+        for (const auto& d : t.dialogs) dialogs.push_back(dialog_json(d));
+        j["dialogs"] = std::move(dialogs);
+    }
     return j.dump(1);
 }
 
@@ -195,6 +263,7 @@ Template template_from_json(std::string_view text) {
         for (size_t i = 0; i < pages->size(); ++i)
             t.pages.push_back(read_page((*pages)[i], "pages[" + std::to_string(i) + "]"));
     }
+    t.dialogs = read_dialogs(r);
     return t;
 }
 

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "engine/objects/object_kind.h"
+#include "gui/dialog_editor.h"
 #include "gui/gui.h"
 #include "platform/error.h"
 
@@ -104,6 +105,7 @@ GtkWidget* DesignerWindow::build_toolbar() {
     pack(bar, command_button(this, "undo", "撤销", [](DesignerWindow* d) { d->undo(); }));
     pack(bar, command_button(this, "redo", "重做", [](DesignerWindow* d) { d->redo(); }));
     pack(bar, command_button(this, "preview", "预览", [](DesignerWindow* d) { d->preview(); }));
+    pack(bar, command_button(this, "dialog", "对话框", [](DesignerWindow* d) { d->edit_dialog(); }));
     separator(bar);
     add_tool_buttons(bar);
     pack(bar, command_button(this, "delete", "删除", [](DesignerWindow* d) { d->delete_selection(); }));
@@ -380,8 +382,15 @@ bool DesignerWindow::save(bool save_as) {
 }
 
 void DesignerWindow::preview() {
+    // The dialog the report would show, each time: the author tries it out.
+    if (!report_.ask_dialogs()) return;
     show_preview(report_);
     canvas_.redraw();
+}
+
+void DesignerWindow::edit_dialog() {
+    edit_template_dialog(window_, editor_);
+    changed();
 }
 
 void DesignerWindow::about() {

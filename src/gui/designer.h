@@ -67,6 +67,8 @@ public:
     //! the template counts as saved.
     bool save(bool save_as);
     void preview();
+    //! The template's dialog, in the dialog editor.
+    void edit_dialog();
     void about();
     void close();
 

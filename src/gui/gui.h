@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "engine/dialog.h"
+
 typedef struct _GtkWindow GtkWindow;
 
 namespace tarvex::engine {
@@ -33,6 +35,12 @@ void show_designer(engine::Report& report);
 //! here): nothing is left to print. `parent` null: the innermost window of
 //! the library.
 bool choose_printer(engine::Report& report, GtkWindow* parent = nullptr);
+
+//! Modal dialog of a template's controls before its report is prepared
+//! (items already read from their datasets): each control's value on OK;
+//! cancelled on Cancel or when the window is closed; not shown without a
+//! display.
+engine::DialogAnswer show_report_dialog(const engine::Dialog& dialog);
 
 //! Modal message box with the text and an OK button.
 void show_message(const std::string& text);

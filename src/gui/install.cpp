@@ -11,6 +11,7 @@ void install() {
     hooks.print_dialog = [](engine::Report& report) {
         return !display_available() || choose_printer(report);
     };
+    hooks.dialog = [](engine::Report&, const engine::Dialog& dialog) { return show_report_dialog(dialog); };
     engine::set_window_hooks(std::move(hooks));
 }
 

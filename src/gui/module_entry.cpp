@@ -40,6 +40,7 @@ void Report::change_paper(int page, int paper_code, int width_tenth_mm, int heig
                           Orientation orientation) {
     engine_calls().change_paper(*this, page, paper_code, width_tenth_mm, height_tenth_mm, bin, orientation);
 }
+bool Report::ask_dialogs() { return engine_calls().ask_dialogs(*this); }
 void Report::design() { engine_calls().design(*this); }
 std::string Report::document_name() const { return engine_calls().document_name(*this); }
 std::vector<std::string> Report::export_to(ExportFilter filter, const std::string& file_name) {

@@ -147,6 +147,21 @@ public:
     //! The next set_property starts a new undo step.
     void end_typing() { typing_key_.clear(); }
 
+    // --- the template's dialog (its first; made by the first control added) ---
+    //! The dialog the designer edits, or nullptr when the template has none.
+    const engine::Dialog* dialog() const;
+    //! A control of the kind at the dialog's end, named after its kind
+    //! ("Edit1"); its index.
+    std::size_t add_control(engine::ControlKind kind);
+    //! Removes a control; the dialog goes with its last one. False when
+    //! there is no such control.
+    bool remove_control(std::size_t index);
+    //! Replaces a control's fields, checked as a template's are read (a name
+    //! for a control with a value, used once, a real date); throws Error and
+    //! leaves the template as it was.
+    void set_control(std::size_t index, const engine::DialogControl& control);
+    void set_dialog_caption(const std::string& caption);
+
     // --- undo ---
     bool undo();
     bool redo();

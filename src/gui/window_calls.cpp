@@ -12,6 +12,7 @@ const WindowCalls& linked_window_calls() {
         c.show_preview = &show_preview;
         c.show_designer = &show_designer;
         c.choose_printer = [](engine::Report& report) { return choose_printer(report); };
+        c.show_report_dialog = &show_report_dialog;
         c.show_message = &show_message;
         c.input_query = &input_query;
         c.show_about_box = &show_about_box;

@@ -45,6 +45,7 @@ const EngineCalls& engine_calls() {
         c.object_kinds = []() -> const std::vector<const engine::ObjectKind*>& { return engine::object_kinds(); };
         c.text_measurer = []() -> engine::TextMeasurer& { return engine::default_text_measurer(); };
         c.render_page = [](cairo_t* cr, const engine::Page& page) { engine::render_page(cr, page); };
+        c.ask_dialogs = [](Report& r) { return r.ask_dialogs(); };
         return c;
     }();
     return calls;
@@ -100,6 +101,12 @@ void install() {
     // goes on without the dialog.
     hooks.print_dialog = [](engine::Report& report) {
         return !display_available() || windows().choose_printer(report);
+    };
+    // The template's dialog is skipped without a display (or without the
+    // windows): the controls' defaults apply.
+    hooks.dialog = [](engine::Report&, const engine::Dialog& dialog) {
+        if (!display_available()) return engine::DialogAnswer{false, false, {}, "no display"};
+        return windows().show_report_dialog(dialog);
     };
     engine::set_window_hooks(std::move(hooks));
 }

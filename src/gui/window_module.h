@@ -54,6 +54,7 @@ struct EngineCalls {
     const std::vector<const engine::ObjectKind*>& (*object_kinds)();
     engine::TextMeasurer& (*text_measurer)();
     void (*render_page)(cairo_t*, const engine::Page&);
+    bool (*ask_dialogs)(engine::Report&);
 };
 
 //! The windows, served by the module (or by a program that links them in).
@@ -64,6 +65,7 @@ struct WindowCalls {
     void (*show_preview)(engine::Report&);
     void (*show_designer)(engine::Report&);
     bool (*choose_printer)(engine::Report&);
+    engine::DialogAnswer (*show_report_dialog)(const engine::Dialog&);
     void (*show_message)(const std::string&);
     std::optional<std::string> (*input_query)(const std::string&, const std::string&, const std::string&);
     void (*show_about_box)(const std::string&);

@@ -1,9 +1,14 @@
 // Specimen lists (the specimens of one or more requests) and custom reports
 // (up to five statements of the caller's own), both laid out by the style
 // runner.
+#include <algorithm>
 #include <string>
+#include <variant>
 
 #include "common/public.h"
+#include "engine/report.h"
+#include "engine/template.h"
+#include "platform/ascii.h"
 #include "report/codes.h"
 #include "report/dm_main.h"
 #include "report/text_util.h"
@@ -56,7 +61,34 @@ int Tdmd_main::OpenCustomQuery(data::Query& query, const std::string& sql, const
     try {
         query.close();
         query.set_connection(&con_main);
+        query.set_param_check(false);
         query.set_sql(sql);
+        // A statement naming a control of the style's dialog (":开始日期")
+        // takes the controls' values as bound parameters, never pasted into
+        // its text; any other statement goes out as written.
+        std::vector<std::string> controls;
+        for (const auto& dialog : rm_report.templ().dialogs)
+            for (const auto& c : dialog.controls)
+                if (engine::control_has_value(c.kind)) controls.push_back(c.name);
+        const auto names = data::parse_named_params(sql).names;
+        const bool bound = std::any_of(names.begin(), names.end(), [&](const std::string& n) {
+            return std::any_of(controls.begin(), controls.end(),
+                               [&](const std::string& c) { return platform::ascii_iequals(c, n); });
+        });
+        if (bound) {
+            query.set_param_check(true);
+            for (const auto& name : names) {
+                const bool control = std::any_of(controls.begin(), controls.end(),
+                                                 [&](const std::string& c) { return platform::ascii_iequals(c, name); });
+                const auto value = control ? engine::ReportVariables::instance().get(name) : std::nullopt;
+                if (!value)
+                    query.set_param(name, data::Value());
+                else if (const auto* number = std::get_if<std::int64_t>(&*value))
+                    query.set_param(name, data::Value::integer(*number));
+                else
+                    query.set_param(name, data::Value::text(std::get<std::string>(*value)));
+            }
+        }
         query.open();
     } catch (const std::exception& e) {
         // Appended to the print log as it stands: no rotation, and no default
@@ -85,14 +117,16 @@ int Tdmd_main::PrintCustomReport(std::int32_t style_id, int mode, const std::str
     }
     const std::pair<data::Query*, const std::string*> queries[] = {
         {&aq_custom1, &sql1}, {&aq_custom2, &sql2}, {&aq_custom3, &sql3}, {&aq_custom4, &sql4}, {&aq_custom5, &sql5}};
-    int n = 1;
-    for (const auto& [query, sql] : queries) {
-        if (OpenCustomQuery(*query, *sql, "RDB_CUSTOMDT" + std::to_string(n++)) != 0) return rcOk;
-    }
     ApplyParamText(param_text);
     rm_report.set_preview_buttons(has_keyword(param_text, "hideprint") ? kListButtonsWithoutPrint : kListButtons);
     rm_report.set_print_dialog(has_keyword(param_text, "showprintdiag"));
-    RunStyleReport(style_id, mode, "CUSTOMRPT", "自定义报表", message);
+    // The statements run once the style's dialog has given its values.
+    RunStyleReport(style_id, mode, "CUSTOMRPT", "自定义报表", message, [&] {
+        int n = 1;
+        for (const auto& [query, sql] : queries)
+            if (OpenCustomQuery(*query, *sql, "RDB_CUSTOMDT" + std::to_string(n++)) != 0) return false;
+        return true;
+    });
     return rcOk;
 }
 

@@ -97,13 +97,18 @@ int Tdmd_main::PrintLabReport(const std::string& report_no, int output_mode, std
             const int groups = OpenQueryWithParam(aq_list, report_no);
             if (groups > 0) {
                 const int run = RunLabReportGroups(report_no, output_mode, unit_id, groups, any_printed);
-                return run < 0 ? failed_print(run) : run;
+                if (run < 0) return failed_print(run);
+                if (!any_printed) failed_print(run);
+                return run;
             }
         }
 
         rm_report.set_preview_buttons(kPreviewButtons);
         WritePrintLog("报告ID:" + report_no + " 样式ID:" + std::to_string(job_.StyleId));
         const int result = RunLabReport(job_.StyleId, output_mode, false, report_no);
+        // A cancelled dialog printed nothing: the job answers as a preview
+        // closed without printing, with no page prepared, and keeps no record.
+        if (rm_report.dialog_cancelled()) return failed_print(result);
         return result < 0 ? failed_print(result) : result;
     } catch (const std::exception& e) {
         WritePrintLog("报告单号: " + report_no + " 打印失败,错误信息:" + e.what());
@@ -195,6 +200,8 @@ int Tdmd_main::RunLabReportGroups(const std::string& report_no, int output_mode,
         else
             run_name = report_no + "(" + std::to_string(k) + ")";
         const int run = RunLabReport(job_.StyleId, output_mode, false, run_name);
+        // Cancelling the report's dialog ends the job there.
+        if (rm_report.dialog_cancelled()) break;
         if (run >= 0) {
             any_printed = true;
             pages += run;

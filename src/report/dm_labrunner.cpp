@@ -105,6 +105,7 @@ int Tdmd_main::RunLabReport(std::int32_t style_id, int mode, bool design_when_mi
                 break;
         }
         LogPictureNotices(name);
+        if (rm_report.dialog_cancelled()) WritePrintLog(name + "报告单对话框已取消,未输出");
         return rm_report.page_count();
     } catch (const std::exception& e) {
         // The pages of this run, if it got as far: the component was

@@ -379,9 +379,14 @@ public:
     //! HTML pages into HostDir, PDF into the PDF folder); a missing style opens
     //! the designer on a new template of `report_class`. `file_list` names the
     //! exported files ("a;b;" for pages, the one PDF name). 0, 4 (new style
-    //! designed), -13 or -100.
+    //! designed), -13 or -100. `open_data`, when given, opens the data the
+    //! style reads once its dialog is answered (shown for a print or a
+    //! preview, else its defaults), so that statements read the dialog's
+    //! values; false from it, or a cancelled dialog, ends the run with 0 and
+    //! nothing output.
     int RunStyleReport(std::int32_t style_id, int mode, const std::string& report_class,
-                       const std::string& title, std::string& file_list);
+                       const std::string& title, std::string& file_list,
+                       const std::function<bool()>& open_data = {});
     int OpenStyleDesigner(std::int32_t style_id, std::string& file_list);
     //! The designer's save: writes the designed template to Lab_RptStyle (a
     //! new row through the name prompt for save-as and for system styles).
@@ -471,7 +476,10 @@ public:
                           const std::string& sql5, const std::string& param_text,
                           std::string& message);
     //! Opens one caller statement and shows its dataset: 0 opened or blank
-    //! (nothing done), -1 failed (a line in the unrotated print log).
+    //! (nothing done), -1 failed (a line in the unrotated print log). A
+    //! statement that names a control of the style's dialog (`:开始日期`)
+    //! has its parameters bound (the controls' values, NULL for any other
+    //! name); any other goes out as written.
     int OpenCustomQuery(data::Query& query, const std::string& sql, const std::string& dataset);
 
 private:

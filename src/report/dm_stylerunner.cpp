@@ -77,7 +77,8 @@ void Tdmd_main::AttachDesignerHandlers() {
 }
 
 int Tdmd_main::RunStyleReport(std::int32_t style_id, int mode, const std::string& report_class,
-                              const std::string& title, std::string& file_list) {
+                              const std::string& title, std::string& file_list,
+                              const std::function<bool()>& open_data) {
     file_list.clear();
     try {
         job_.StyleId = style_id;
@@ -91,6 +92,12 @@ int Tdmd_main::RunStyleReport(std::int32_t style_id, int mode, const std::string
         LoadTemplateOfRow();
         rm_report.set_document_name(title);
         SelectPrinter(page_.PrinterName);
+
+        if (open_data) {
+            const bool window = mode == omPrint || mode == omPrintNoRecord || mode == omPreview;
+            if (!(window ? rm_report.ask_dialogs() : rm_report.use_dialog_defaults())) return rcOk;
+            if (!open_data()) return rcOk;
+        }
 
         std::string files;
         switch (mode) {

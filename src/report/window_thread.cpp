@@ -50,6 +50,11 @@ void GuardWindowHooks() {
         hooks.print_dialog = [dialog = std::move(hooks.print_dialog)](engine::Report& report) {
             return !OnWindowThread() || dialog(report);
         };
+    if (hooks.dialog)
+        hooks.dialog = [dialog = std::move(hooks.dialog)](engine::Report& report, const engine::Dialog& d) {
+            if (!OnWindowThread()) return engine::DialogAnswer{false, false, {}, "wrong thread"};
+            return dialog(report, d);
+        };
     engine::set_window_hooks(std::move(hooks));
 }
 

@@ -15,7 +15,8 @@ void RequireWindowThread();
 
 //! Puts RequireWindowThread in front of the engine's preview and designer
 //! hooks installed by the windows layer; its print dialog is skipped on
-//! another thread (the print goes on without it, as without a display).
+//! another thread (the print goes on without it, as without a display), and
+//! so is the template's dialog (its controls' defaults apply).
 void GuardWindowHooks();
 
 }  // namespace tarvex::report

@@ -40,6 +40,11 @@ BASE = {
             {"kind": "line", "w": 180, "line_width": 0.5, "color": 0},
             {"kind": "rectangle", "w": 10, "h": 10, "frame": {"all": True, "width": 1}},
             {"kind": "barcode", "type": "qr", "data": "[db_pat.\"二维码\"]", "w": 14, "h": 14}]}]}],
+    "dialogs": [{"name": "Dialog1", "caption": "条件", "controls": [
+        {"kind": "label", "caption": "请选择"},
+        {"kind": "date", "name": "开始日期", "value": "2026-12-01"},
+        {"kind": "combo", "name": "科室", "dataset": "db_dept", "field": "名称"},
+        {"kind": "ok", "caption": "查询"}]}],
 }
 
 
@@ -58,6 +63,7 @@ def broken(path, value):
 
 
 OBJ = ["pages", 0, "bands", 1, "objects"]
+DLG = ["dialogs", 0, "controls"]
 # (what is wrong, template, the place the schema names)
 BROKEN = [
     ("unknown band kind", broken(["pages", 0, "bands", 1, "kind"], "chart"), "pages/0/bands/1/kind"),
@@ -80,6 +86,11 @@ BROKEN = [
     ("condition bold as text", broken(OBJ + [0, "conditions", 0, "bold"], "yes"),
      "pages/0/bands/1/objects/0/conditions/0/bold"),
     ("unknown barcode type", broken(OBJ + [5, "type"], "ean13"), "pages/0/bands/1/objects/5/type"),
+    ("dialog control of no kind the format knows", broken(DLG + [1, "kind"], "slider"), "dialogs/0/controls/1/kind"),
+    ("dialog control with a value but no name", broken(DLG + [1, "name"], KeyError), "dialogs/0/controls/1"),
+    ("date edit's date in another form", broken(DLG + [1, "value"], "1/12/2026"), "dialogs/0/controls/1/value"),
+    ("control items from a dataset without its field", broken(DLG + [2, "field"], KeyError),
+     "dialogs/0/controls/2"),
     ("another format", broken(["format"], "other"), "format"),
     ("version 2", broken(["version"], 2), "version"),
 ]

@@ -14,6 +14,8 @@
 #include <functional>
 #include <string>
 
+#include "cups_server.h"
+#include "dialog_style.h"
 #include "lab_host.h"
 
 namespace tarvex::test {
@@ -89,6 +91,56 @@ TEST_F(NoScreen, PreviewAndDesignerFailAtOnceWithTheirCodeAndLogLine) {
         EXPECT_EQ(print_records(), records);
         EXPECT_EQ(styles(), styles_before);
     }
+}
+
+std::size_t count_of(const std::string& text, const std::string& part) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
+// Without a screen a style's dialog is not shown: an export and a print run
+// on its default values, and the print log says so once for each.
+TEST_F(NoScreen, AStyleDialogRunsOnItsDefaultsAndTheLogSaysSoOnce) {
+    give_every_style_a_dialog(connection());
+    auto tarvex = TARVEX_EXPORT_FN(lib(), f_tarvex);
+    ASSERT_EQ(tarvex("2612010001", 1802), 1) << print_log();
+    const std::string exported = run_command("pdftotext '" + dir / "pdf/2612010001.pdf" + "' -");
+    EXPECT_NE(exported.find(std::string("备注:") + kDefaultRemark), std::string::npos) << exported;
+    EXPECT_NE(exported.find("姓名:沈墨言"), std::string::npos) << exported;
+    EXPECT_EQ(count_of(print_log(), "report dialog not shown (no window is shown)"), 1u) << print_log();
+
+    CupsServer cups;
+    if (!cups.why_not().empty()) GTEST_SKIP() << cups.why_not();
+    ASSERT_EQ(tarvex("2612010001", 4), 1) << print_log();
+    const std::string printed = cups.wait_for_output();
+    ASSERT_EQ(printed.rfind("%PDF", 0), 0u) << cups.logs();
+    write_file(dir / "printed.pdf", printed);
+    EXPECT_NE(run_command("pdftotext '" + dir / "printed.pdf" + "' -").find(std::string("备注:") + kDefaultRemark),
+              std::string::npos);
+    EXPECT_EQ(count_of(print_log(), "report dialog not shown (no display)"), 1u) << print_log();
+}
+
+// A custom report's statements read the style's dialog: its values are bound
+// as parameters of the statement, never pasted into it.
+TEST_F(NoScreen, CustomStatementsTakeTheDialogsValuesAsParameters) {
+    const std::string remark = "O'Brien'); drop table lab_report; --";
+    const std::string json = R"({"pages": [{"bands": [{"kind": "master_data", "dataset": "RDB_CUSTOMDT1",
+      "height": 10, "objects": [{"kind": "text", "name": "R", "w": 150, "h": 8,
+      "text": "备注:[RDB_CUSTOMDT1.\"remark\"] 份数:[RDB_CUSTOMDT1.\"copies\"]"}]}]}],
+      "dialogs": [{"controls": [{"kind": "edit", "name": "备注", "value": ")" + remark + R"("},
+                                {"kind": "check", "name": "加急", "value": "1"}]}]})";
+    {
+        data::Connection c;
+        c.set_connection_string(connection());
+        c.open();
+        c.execute("update Lab_RptStyle set RptStyleContent = ?", {data::Value::blob(data::Blob(json.begin(), json.end()))});
+    }
+    auto custom = TARVEX_EXPORT_FN(lib(), f_customreport);
+    EXPECT_EQ(custom(3, 1802, cp("select :备注 as remark, :加急 + 1 as copies").c_str(), "", "", "", "", "", ""), 0);
+    const std::string text = run_command("pdftotext '" + dir / "pdf/自定义报表.pdf" + "' -");
+    EXPECT_NE(text.find("备注:" + remark + " 份数:2"), std::string::npos) << text << print_log();
+    EXPECT_NE(scalar("select count(*) from lab_report"), "");
 }
 
 }  // namespace

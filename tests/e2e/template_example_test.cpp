@@ -230,7 +230,8 @@ TEST_F(TemplateExample, TheChartExamplePrintsTheReportsNumericResults) {
 
 // docs/examples/object-kinds.json: every object kind on one A4 page of
 // report 2612010001, tried out as a style with f_tarvex_lc and read back from
-// the PDF's words and from its pixels by the barcode reader.
+// the PDF's words and from its pixels by the barcode reader; an export asks
+// no dialog, so the dialog's default value prints.
 TEST_F(TemplateExample, TheObjectKindsExamplePrintsEveryKindOnOnePage) {
     std::ifstream in(TARVEX_SOURCE_DIR "/docs/examples/object-kinds.json", std::ios::binary);
     std::stringstream document;
@@ -253,6 +254,7 @@ TEST_F(TemplateExample, TheObjectKindsExamplePrintsEveryKindOnOnePage) {
              "数值结果",                  // the chart's title
              "合计",                      // the cross-tab's totals
              "结果数: 33",                 // the grid's footer total
+             "本报告仅对所检标本负责 复查时请携带本报告",  // the dialog's default
              "第1页 共1页",
          })
         EXPECT_NE(text.find(shown), std::string::npos) << shown << "\n" << text;

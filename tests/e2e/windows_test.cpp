@@ -19,6 +19,8 @@
 
 #include <unistd.h>
 
+#include "cups_server.h"
+#include "dialog_style.h"
 #include "lab_host.h"
 
 namespace tarvex::test {
@@ -181,6 +183,50 @@ TEST_F(HostWindows, PreviewShowsTheReportAndRecordsNothing) {
         EXPECT_NE(log.find(std::string("报告ID:") + c.report + " 样式ID:"), std::string::npos) << log;
         EXPECT_EQ(log.find("报告单操作失败"), std::string::npos) << log;
     }
+}
+
+// A style's dialog comes before the preview and the print; cancelled, the
+// job shows and prints nothing, records nothing and answers as a preview
+// closed without printing does, with no page prepared.
+TEST_F(HostWindows, AStyleDialogCancelledPrintsNothingAndAnotherThreadPrintsItsDefaults) {
+    give_every_style_a_dialog(connection());
+    auto tarvex = TARVEX_EXPORT_FN(lib(), f_tarvex);
+    const struct {
+        int type;
+        CloseBy close_by;
+    } cases[] = {{2, CloseBy::EscapeKey}, {4, CloseBy::CloseRequest}};  // 4 records its print first
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        const std::string records = print_records();
+        WindowUser user(kDialogCaption, c.close_by, dir / "dialog.png");
+        const int answer = tarvex("2612010001", c.type);
+        const Visit visit = user.finish();
+        EXPECT_EQ(visit.trouble, "");
+        EXPECT_TRUE(visit.close_sent);
+        EXPECT_EQ(answer, 0) << print_log();
+        EXPECT_EQ(print_records(), records);
+        EXPECT_FALSE(fs::exists(dir / "pdf/2612010001.pdf"));
+    }
+    const std::string log = print_log();
+    std::size_t cancelled = 0;
+    const std::string line = "2612010001报告单对话框已取消,未输出";
+    for (std::size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1))
+        ++cancelled;
+    EXPECT_EQ(cancelled, 2u) << log;
+    EXPECT_NE(log.find("已撤销打印记录,报告单号:2612010001"), std::string::npos) << log;
+    EXPECT_EQ(log.find("report dialog not shown"), std::string::npos) << log;
+
+    // This thread has the windows now: a print from another thread goes on
+    // without the dialog, on its defaults, and says why.
+    CupsServer cups;
+    if (!cups.why_not().empty()) GTEST_SKIP() << cups.why_not();
+    EXPECT_EQ(std::async(std::launch::async, [&] { return tarvex("2612010001", 4); }).get(), 1) << print_log();
+    const std::string printed = cups.wait_for_output();
+    ASSERT_EQ(printed.rfind("%PDF", 0), 0u) << cups.logs();
+    write_file(dir / "printed.pdf", printed);
+    EXPECT_NE(run_command("pdftotext '" + dir / "printed.pdf" + "' -").find(std::string("备注:") + kDefaultRemark),
+              std::string::npos);
+    EXPECT_NE(print_log().find("report dialog not shown (wrong thread)"), std::string::npos) << print_log();
 }
 
 struct DesignerCase {

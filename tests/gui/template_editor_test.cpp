@@ -361,3 +361,38 @@ TEST(TemplateEditor, TheDesignerShowsExpressionsAsWritten) {
 }
 
 }  // namespace
+
+TEST(TemplateEditor, EditsTheDialogAndUndoesEachStep) {
+    using engine::ControlKind;
+    Template t = Template::make_new();
+    TemplateEditor editor(t);
+    EXPECT_EQ(editor.dialog(), nullptr);
+    EXPECT_EQ(editor.add_control(ControlKind::Edit), 0u);
+    EXPECT_EQ(editor.add_control(ControlKind::Edit), 1u);
+    ASSERT_EQ(t.dialogs.size(), 1u);
+    EXPECT_EQ(t.dialogs[0].controls[0].name, "Edit1");
+    EXPECT_EQ(t.dialogs[0].controls[1].name, "Edit2");
+
+    engine::DialogControl c = t.dialogs[0].controls[1];
+    c.name = "edit1";  // a variable's name is one control's
+    EXPECT_THROW(editor.set_control(1, c), Error);
+    c.name = "开始日期";
+    c.kind = ControlKind::Date;
+    c.value = "2026-04-31";
+    EXPECT_THROW(editor.set_control(1, c), Error);
+    EXPECT_EQ(t.dialogs[0].controls[1].name, "Edit2") << "a refused change leaves the control";
+    c.value = "2026-04-30";
+    editor.set_control(1, c);
+    EXPECT_EQ(t.dialogs[0].controls[1], c);
+    EXPECT_THROW(editor.set_control(5, c), Error);
+
+    EXPECT_TRUE(editor.remove_control(0));
+    EXPECT_TRUE(editor.remove_control(0));
+    EXPECT_TRUE(t.dialogs.empty()) << "the dialog goes with its last control";
+    EXPECT_FALSE(editor.remove_control(0));
+    ASSERT_TRUE(editor.undo());
+    ASSERT_TRUE(editor.undo());
+    EXPECT_EQ(t.dialogs.at(0).controls.at(1), c);
+    ASSERT_TRUE(editor.undo());
+    EXPECT_EQ(t.dialogs.at(0).controls.at(1).name, "Edit2");
+}

@@ -244,7 +244,7 @@ TEST_F(ReportOps, WindowsNeedTheirHooks) {
     EXPECT_ERROR(report.show(), test::MessageHas("no display")) << "show without a window";
     EXPECT_THROW(report.design(), Error);
     int shown = 0, designed = 0;
-    set_window_hooks({[&](Report& r) { shown += &r == &report; }, [&](Report& r) { designed += &r == &report; }, {}});
+    set_window_hooks({[&](Report& r) { shown += &r == &report; }, [&](Report& r) { designed += &r == &report; }, {}, {}});
     report.show();
     report.design();
     EXPECT_EQ(shown, 1);
@@ -283,7 +283,7 @@ TEST_F(ReportOps, PrinterSelectionWithoutAServer) {
         << "printed without a print server";
     // A cancelled print dialog prints nothing (and so raises no error here).
     int asked = 0;
-    set_window_hooks({{}, {}, [&](Report&) { return ++asked, false; }});
+    set_window_hooks({{}, {}, [&](Report&) { return ++asked, false; }, {}});
     report.set_print_dialog(false);
     EXPECT_THROW(report.print(), Error);
     EXPECT_EQ(asked, 0);
