@@ -19,8 +19,7 @@ constexpr i128 pow10(int n) {
 }
 
 constexpr i128 kOne = pow10(ExactDecimal::kPlaces);
-// 10^20 with 18 places stays well inside the 128 bits (1.7e38), so two
-// values in range add without overflowing before the check.
+// 10^20 with 18 places stays inside the 128 bits (1.7e38).
 constexpr i128 kLimit = pow10(20) * kOne;
 
 // n / d rounded half away from zero (d > 0).
@@ -78,9 +77,9 @@ std::optional<ExactDecimal> ExactDecimal::of(const data::Value& value) {
 }
 
 bool ExactDecimal::add(const ExactDecimal& other) {
-    const i128 sum = scaled_ + other.scaled_;
-    if (sum > kLimit || sum < -kLimit) return false;
-    scaled_ = sum;
+    // Checked before adding: two values at the limit itself would overflow.
+    if (other.scaled_ > 0 ? scaled_ > kLimit - other.scaled_ : scaled_ < -kLimit - other.scaled_) return false;
+    scaled_ += other.scaled_;
     return true;
 }
 
