@@ -28,7 +28,7 @@ Place& place() {
         ::setenv("TARVEX_ROOT", (made->top / "root").c_str(), 1);
         ::setenv("TARVEX_CODEPAGE", "936", 1);
         made->dm = new tarvex::report::Tdmd_main;
-        made->dm->HostDir = (made->top / "host").string() + "/";
+        inside(*made->dm).session.HostDir = (made->top / "host").string() + "/";
         return made;
     }();
     return *p;

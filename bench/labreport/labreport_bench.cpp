@@ -26,8 +26,8 @@ using tarvex::bench::workspace;
 void PlainEnginePdf(benchmark::State& state) {
     // The module as the job leaves it: every query open, the style loaded.
     tarvex::report::Tdmd_main dm;
-    dm.HostDir = workspace().dir.string() + "/";
-    dm.ExportPdfPath = (workspace().dir / "plain").string();
+    dm.SetSysParams("<LOGPATH>" + workspace().dir.string() + "</LOGPATH><EXPORTPDFPATH>" +
+                    (workspace().dir / "plain").string() + "</EXPORTPDFPATH>");
     dm.con_main.set_connection_string(workspace().connection());
     dm.con_main.open();
     if (dm.PrintLabReport("2612010001", tarvex::report::omExportPdf, 0, "") < 1)

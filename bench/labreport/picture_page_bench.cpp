@@ -183,8 +183,7 @@ int main(int argc, char** argv) {
 
     // The page as the job prepares it, for the plain program to draw.
     tarvex::report::Tdmd_main dm;
-    dm.HostDir = dir + "/";
-    dm.ExportPdfPath = dir + "/prepared";
+    dm.SetSysParams("<LOGPATH>" + dir + "</LOGPATH><EXPORTPDFPATH>" + dir + "/prepared</EXPORTPDFPATH>");
     dm.con_main.set_connection_string(workspace().connection());
     dm.con_main.open();
     if (dm.PrintLabReport("2612010001", tarvex::report::omExportPdf, 0, "") != 1) {

@@ -226,13 +226,13 @@ public:
 
     std::string write() {
         Tdmd_main dm;
-        dm.HostDir = (dir_ / "host").string() + "/";
         auto& vars = tarvex::engine::ReportVariables::instance();
         vars.clear();
-        if (dm.ConnectDatabase("Provider=SQLite;Data Source=" + (dir_ / "lis.db").string(), "") != 0)
+        // As a host starts: its folder and connection, then its settings.
+        const std::string host = (dir_ / "host").string();
+        if (dm.Initialize([&] { return host; }, "Provider=SQLite;Data Source=" + (dir_ / "lis.db").string(), "") != 0)
             throw std::runtime_error("cannot open the sample database");
-        dm.ExportPdfPath = (dir_ / "pdf").string();
-        dm.OperatorName = "张医生";
+        dm.SetSysParams("<EXPORTPDFPATH>" + (dir_ / "pdf").string() + "</EXPORTPDFPATH><LOGINUSRNA>张医生</LOGINUSRNA>");
 
         std::ostringstream out;
         out << kBegin << "\n\n";

@@ -1,27 +1,41 @@
 #include "host/export_guard.h"
 
+#include <atomic>
 #include <mutex>
 #include <new>
+#include <system_error>
+#include <thread>
 
 #include "platform/codepage.h"
 
 namespace tarvex::host {
 namespace {
 
-std::recursive_mutex& export_mutex() {
-    // Statically initialised with nothing to destroy: it stays usable for a
-    // host thread still inside an export while the process exits, and leaves
-    // nothing behind when the library is unloaded.
-    static std::recursive_mutex mutex;
-    return mutex;
-}
+// Both statically initialised with nothing to destroy: they stay usable for
+// a host thread still inside an export while the process exits, and leave
+// nothing behind when the library is unloaded.
+std::mutex export_mutex;
+// The thread inside an export. Only a thread's own store can make it equal to
+// that thread's id, so it reads its own entry without further order.
+std::atomic<std::thread::id> export_owner;
 
 void free_text(void* text) { delete static_cast<std::string*>(text); }
 
 }  // namespace
 
-ExportLock::ExportLock() { export_mutex().lock(); }
-ExportLock::~ExportLock() { export_mutex().unlock(); }
+ExportLock::ExportLock() {
+    const std::thread::id self = std::this_thread::get_id();
+    if (export_owner.load(std::memory_order_relaxed) == self)
+        throw std::system_error(std::make_error_code(std::errc::resource_deadlock_would_occur),
+                                "an export was called while an export of the same thread is still running");
+    export_mutex.lock();
+    export_owner.store(self, std::memory_order_relaxed);
+}
+
+ExportLock::~ExportLock() {
+    export_owner.store(std::thread::id(), std::memory_order_relaxed);
+    export_mutex.unlock();
+}
 
 ResultBuffer::ResultBuffer() {
     have_key_ = ::pthread_key_create(&key_, free_text) == 0;

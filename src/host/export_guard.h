@@ -1,13 +1,17 @@
 #pragma once
-// The one shape of every export: convert the arguments, run the body inside a
-// guard that catches everything, and hand text back through a buffer that
-// belongs to that export. No exception ever reaches the host.
+// The one shape of every export: convert the arguments, run one operation of
+// the data module inside a guard that catches everything, and hand text back
+// through a buffer that belongs to that export. No exception ever reaches the
+// host.
 #include <pthread.h>
 
 #include <exception>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
+
+#include "host/lifecycle.h"
 
 namespace tarvex::host {
 
@@ -40,9 +44,11 @@ private:
 };
 
 //! Every export runs under this one process-wide lock, so that calls from
-//! several threads of the host run one at a time. It is recursive: exports
-//! that call other exports (f_getreportfile, f_kovexreport_*) take it again.
-//! Throws std::system_error when the lock cannot be taken.
+//! several threads of the host run one at a time. No export calls another
+//! through it. A thread that asks for it while it holds it (a host calling an
+//! export from inside a window of a running one, which calls must never do)
+//! is refused at once with std::system_error rather than left waiting for
+//! itself: the nested call answers its failure value.
 class ExportLock {
 public:
     ExportLock();
@@ -101,6 +107,26 @@ const char* guarded_text(ResultBuffer& buffer, std::string_view failure_utf8,
                          Body&& body) noexcept {
     return guarded_text(buffer, failure_utf8, std::forward<Body>(body),
                         [](const std::string&) {});
+}
+
+//! An export that works on the data module: `body(dm)` runs under the export
+//! lock with the data module (created on first use); whatever it throws
+//! becomes `failure` and one print-log line naming the export.
+template <class Body>
+std::invoke_result_t<Body&, report::Tdmd_main&> guarded_export(
+    const char* name, std::invoke_result_t<Body&, report::Tdmd_main&> failure, Body&& body) noexcept {
+    return guarded(
+        failure, [&] { return body(EnsureDataModule()); },
+        [name](const std::string& message) { LogExportFailure(name, message); });
+}
+
+//! The same for an export with a text result (see guarded_text).
+template <class Body>
+const char* guarded_export_text(const char* name, ResultBuffer& buffer, std::string_view failure_utf8,
+                                Body&& body) noexcept {
+    return guarded_text(
+        buffer, failure_utf8, [&] { return body(EnsureDataModule()); },
+        [name](const std::string& message) { LogExportFailure(name, message); });
 }
 
 //! UTF-8 text in the host's code page, for a text result.

@@ -4,13 +4,10 @@
 
 #include "host/export_guard.h"
 #include "host/exports.h"
-#include "host/lifecycle.h"
 #include "report/codes.h"
 #include "report/dm_main.h"
 
-using tarvex::host::EnsureDataModule;
-using tarvex::host::guarded;
-using tarvex::host::LogExportFailure;
+using tarvex::host::guarded_export;
 using tarvex::host::text_arg;
 using tarvex::report::Tdmd_main;
 
@@ -18,31 +15,27 @@ namespace {
 
 namespace rp = tarvex::report;
 
+// The printer a label or list export names: its own argument, or the one the
+// report engine has selected (the exports without a printer argument).
+std::string printer_of(Tdmd_main& dm, const char* printer_name, bool engine_printer) {
+    return engine_printer ? dm.rm_report.printer_name() : text_arg(printer_name);
+}
+
 int print_label(const char* export_name, const char* request_no, int style_id, int mode, int fourth,
                 const char* printer_name, bool engine_printer, const char* param_text) {
-    return guarded(
-        static_cast<int>(rp::rcStyleRunError),
-        [&] {
-            Tdmd_main& dm = EnsureDataModule();
-            const std::string printer = engine_printer ? dm.rm_report.printer_name() : text_arg(printer_name);
-            return dm.PrintBarcodeLabel(text_arg(request_no), style_id, mode, fourth, printer,
-                                        text_arg(param_text));
-        },
-        [export_name](const std::string& m) { LogExportFailure(export_name, m); });
+    return guarded_export(export_name, static_cast<int>(rp::rcStyleRunError), [&](Tdmd_main& dm) {
+        return dm.PrintBarcodeLabel(text_arg(request_no), style_id, mode, fourth,
+                                    printer_of(dm, printer_name, engine_printer), text_arg(param_text));
+    });
 }
 
 int print_list(const char* export_name, const char* request_ids, int style_id, int mode,
                const char* param_text, const char* printer_name, bool engine_printer) {
-    return guarded(
-        static_cast<int>(rp::rcFailed),
-        [&] {
-            Tdmd_main& dm = EnsureDataModule();
-            const std::string printer = engine_printer ? dm.rm_report.printer_name() : text_arg(printer_name);
-            std::string message;  // not handed to the host
-            return dm.PrintSpecimenList(text_arg(request_ids), style_id, mode, text_arg(param_text), printer,
-                                        message);
-        },
-        [export_name](const std::string& m) { LogExportFailure(export_name, m); });
+    return guarded_export(export_name, static_cast<int>(rp::rcFailed), [&](Tdmd_main& dm) {
+        std::string message;  // not handed to the host
+        return dm.PrintSpecimenList(text_arg(request_ids), style_id, mode, text_arg(param_text),
+                                    printer_of(dm, printer_name, engine_printer), message);
+    });
 }
 
 }  // namespace
@@ -72,13 +65,9 @@ int f_barprint(const char* request_ids, int style_id, int mode, int /*ignored*/,
 
 int f_customreport(int style_id, int mode, const char* sql1, const char* sql2, const char* sql3,
                    const char* sql4, const char* sql5, const char* param_text, const char* /*ignored*/) {
-    return guarded(
-        static_cast<int>(rp::rcFailed),
-        [&] {
-            Tdmd_main& dm = EnsureDataModule();
-            std::string message;  // not handed to the host
-            return dm.PrintCustomReport(style_id, mode, text_arg(sql1), text_arg(sql2), text_arg(sql3),
-                                        text_arg(sql4), text_arg(sql5), text_arg(param_text), message);
-        },
-        [](const std::string& m) { LogExportFailure("f_customreport", m); });
+    return guarded_export("f_customreport", static_cast<int>(rp::rcFailed), [&](Tdmd_main& dm) {
+        std::string message;  // not handed to the host
+        return dm.PrintCustomReport(style_id, mode, text_arg(sql1), text_arg(sql2), text_arg(sql3),
+                                    text_arg(sql4), text_arg(sql5), text_arg(param_text), message);
+    });
 }

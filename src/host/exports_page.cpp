@@ -1,13 +1,11 @@
 // Page exports: paper, orientation, margins and printer of later lab reports.
 #include "host/export_guard.h"
 #include "host/exports.h"
-#include "host/lifecycle.h"
 #include "report/dm_main.h"
 
-using tarvex::host::EnsureDataModule;
-using tarvex::host::guarded;
-using tarvex::host::LogExportFailure;
+using tarvex::host::guarded_export;
 using tarvex::host::text_arg;
+using tarvex::report::Tdmd_main;
 
 namespace {
 
@@ -17,14 +15,10 @@ constexpr int kCustomPaper = 256;
 int set_page(const char* export_name, int paper_size, int orientation, double width, double height,
              double margin_left, double margin_top, double margin_right, double margin_bottom,
              const char* printer_name) {
-    return guarded(
-        -1,
-        [&] {
-            return EnsureDataModule().SetPageSettings(paper_size, orientation, width, height,
-                                                      margin_left, margin_top, margin_right,
-                                                      margin_bottom, text_arg(printer_name));
-        },
-        [&](const std::string& m) { LogExportFailure(export_name, m); });
+    return guarded_export(export_name, -1, [&](Tdmd_main& dm) {
+        return dm.SetPageSettings(paper_size, orientation, width, height, margin_left, margin_top, margin_right,
+                                  margin_bottom, text_arg(printer_name));
+    });
 }
 
 }  // namespace

@@ -10,20 +10,17 @@
 #include <optional>
 #include <string>
 
-#include "common/public.h"
 #include "host/export_guard.h"
 #include "host/exports.h"
-#include "host/lifecycle.h"
 #include "platform/codepage.h"
 #include "platform/settings.h"
 #include "report/codes.h"
 #include "report/dm_main.h"
 #include "report/text_util.h"
 
-using tarvex::host::EnsureDataModule;
-using tarvex::host::guarded;
-using tarvex::host::LogExportFailure;
+using tarvex::host::guarded_export;
 using tarvex::host::text_arg;
+using tarvex::report::CallerKind;
 using tarvex::report::Tdmd_main;
 
 namespace {
@@ -47,22 +44,33 @@ std::string system_name_of(const std::string& text) {
     return rp::TrimBlanks(name).empty() ? std::string("外部调用") : name;
 }
 
-void set_external_caller(Tdmd_main& dm, const std::string& system_name) {
-    dm.CallMode = 2;
-    dm.CallerKindText = "EXET";
-    if (dm.OperatorName.empty()) dm.OperatorName = system_name;
+// The external caller's preamble: the call is the system's (its name the
+// operator while none is set), and its line goes into the call log.
+void begin_external_call(Tdmd_main& dm, const std::string& system_name, const std::string& log_text) {
+    dm.BeginCall(CallerKind::ckExternal, system_name);
+    dm.WriteCallLog(log_text);
 }
 
-// The system's name when `caller` is accepted, with the data module set up
-// for that system and the call logged as `log_text` followed by the name;
-// nothing (and no log line) for a caller that is not accepted.
+// The system's name when `caller` is accepted, with the call begun and logged
+// as `log_text` followed by the name; nothing (and no log line) for a caller
+// that is not accepted.
 std::optional<std::string> accept_external_caller(Tdmd_main& dm, const std::string& caller,
                                                   const std::string& log_text) {
     if (!caller_accepted(caller)) return std::nullopt;
     const std::string system_name = system_name_of(caller);
-    set_external_caller(dm, system_name);
-    tarvex::host::LogExternalCall(dm, log_text + system_name);
+    begin_external_call(dm, system_name, log_text + system_name);
     return system_name;
+}
+
+// f_tarvex_ext's work, also that of f_kovexreport_ext with the caller text it
+// builds: 0 for a caller that is not accepted.
+int print_for_external_caller(Tdmd_main& dm, const std::string& report_no, int print_type,
+                              const std::string& caller) {
+    const auto system_name = accept_external_caller(dm, caller, "外部调用方式(EXT)打印报告单!系统名称");
+    if (!system_name) return rp::rcOk;
+    // An external caller never opens the designer.
+    const int mode = print_type == rp::omDesign ? static_cast<int>(rp::omPrint) : print_type;
+    return dm.PrintLabReport(report_no, mode, 0, *system_name);
 }
 
 // Print types of the workstation and the kiosk: 1, 5 and 11 print without a
@@ -86,105 +94,57 @@ int print_by_type(Tdmd_main& dm, const std::string& report_no, int print_type) {
 }  // namespace
 
 int f_tarvex(const char* report_no, int print_type) {
-    return guarded(
-        static_cast<int>(rp::rcFailed),
-        [&] {
-            Tdmd_main& dm = EnsureDataModule();
-            dm.CallMode = 1;
-            dm.CallerKindText = "LIMS";
-            return print_by_type(dm, text_arg(report_no), print_type);
-        },
-        [](const std::string& m) { LogExportFailure("f_tarvex", m); });
+    return guarded_export("f_tarvex", static_cast<int>(rp::rcFailed), [&](Tdmd_main& dm) {
+        dm.BeginCall(CallerKind::ckWorkstation);
+        return print_by_type(dm, text_arg(report_no), print_type);
+    });
 }
 
 int f_tarvex_auto(const char* report_no, int print_type) {
-    return guarded(
-        static_cast<int>(rp::rcFailed),
-        [&] {
-            Tdmd_main& dm = EnsureDataModule();
-            dm.CallMode = 2;
-            dm.CallerKindText = "AUTO";
-            if (dm.OperatorName.empty()) dm.OperatorName = "自助打印";
-            return print_by_type(dm, text_arg(report_no), print_type);
-        },
-        [](const std::string& m) { LogExportFailure("f_tarvex_auto", m); });
+    return guarded_export("f_tarvex_auto", static_cast<int>(rp::rcFailed), [&](Tdmd_main& dm) {
+        dm.BeginCall(CallerKind::ckSelfService, "自助打印");
+        return print_by_type(dm, text_arg(report_no), print_type);
+    });
 }
 
 int f_tarvex_lc(const char* report_no, int print_type, int style_id, const char* param_text) {
-    return guarded(
-        static_cast<int>(rp::rcFailed),
-        [&] {
-            Tdmd_main& dm = EnsureDataModule();
-            const std::string system_name = "检验中心";
-            set_external_caller(dm, system_name);
-            tarvex::host::LogExternalCall(dm, "外部调用方式打印报告单!LC系统名称" + system_name + " 打印样式:" +
-                                      std::to_string(style_id));
-            dm.ClearParamTextVariables();
-            dm.ApplyParamText(text_arg(param_text));
-            return dm.PrintLabReport(text_arg(report_no), print_type, style_id, system_name);
-        },
-        [](const std::string& m) { LogExportFailure("f_tarvex_lc", m); });
+    return guarded_export("f_tarvex_lc", static_cast<int>(rp::rcFailed), [&](Tdmd_main& dm) {
+        const std::string system_name = "检验中心";
+        begin_external_call(dm, system_name,
+                            "外部调用方式打印报告单!LC系统名称" + system_name + " 打印样式:" + std::to_string(style_id));
+        dm.ClearParamTextVariables();
+        dm.ApplyParamText(text_arg(param_text));
+        return dm.PrintLabReport(text_arg(report_no), print_type, style_id, system_name);
+    });
 }
 
 int f_tarvex_ext(const char* report_no, int print_type, const char* caller) {
-    return guarded(
-        static_cast<int>(rp::rcFailed),
-        [&] {
-            Tdmd_main& dm = EnsureDataModule();
-            const auto system_name =
-                accept_external_caller(dm, text_arg(caller), "外部调用方式(EXT)打印报告单!系统名称");
-            if (!system_name) return static_cast<int>(rp::rcOk);
-            // An external caller never opens the designer.
-            const int mode = print_type == rp::omDesign ? static_cast<int>(rp::omPrint) : print_type;
-            return dm.PrintLabReport(text_arg(report_no), mode, 0, *system_name);
-        },
-        [](const std::string& m) { LogExportFailure("f_tarvex_ext", m); });
+    return guarded_export("f_tarvex_ext", static_cast<int>(rp::rcFailed), [&](Tdmd_main& dm) {
+        return print_for_external_caller(dm, text_arg(report_no), print_type, text_arg(caller));
+    });
 }
 
 int f_tarvex2pdf_ext(const char* report_no, const char* caller, const char* printer_name) {
-    return guarded(
-        static_cast<int>(rp::rcFailed),
-        [&] {
-            Tdmd_main& dm = EnsureDataModule();
-            const auto system_name =
-                accept_external_caller(dm, text_arg(caller), "外部调用方式(PDF)打印报告单!系统名称");
-            if (!system_name) return static_cast<int>(rp::rcOk);
-            // The printer is this call's only; the engine keeps it selected.
-            const std::string saved = dm.PrinterName;
-            dm.PrinterName = text_arg(printer_name);
-            dm.SelectPrinter(dm.PrinterName);
-            int result = rp::rcFailed;
-            try {
-                result = dm.PrintLabReport(text_arg(report_no), rp::omPrintNoRecord, 0, *system_name);
-            } catch (...) {
-                dm.PrinterName = saved;
-                throw;
-            }
-            dm.PrinterName = saved;
-            return result;
-        },
-        [](const std::string& m) { LogExportFailure("f_tarvex2pdf_ext", m); });
+    return guarded_export("f_tarvex2pdf_ext", static_cast<int>(rp::rcFailed), [&](Tdmd_main& dm) {
+        const auto system_name = accept_external_caller(dm, text_arg(caller), "外部调用方式(PDF)打印报告单!系统名称");
+        if (!system_name) return static_cast<int>(rp::rcOk);
+        // The printer is this call's only; the engine keeps it selected.
+        const Tdmd_main::CallPrinterScope printer(dm, text_arg(printer_name));
+        return dm.PrintLabReport(text_arg(report_no), rp::omPrintNoRecord, 0, *system_name);
+    });
 }
 
 int f_kovexreport_ext(const char* report_no, int print_type, const char* system_name,
                       const char* extra_name) {
-    return guarded(
-        static_cast<int>(rp::rcFailed),
-        [&] {
-            EnsureDataModule();
-            const std::string caller =
-                caller_tag() + "_" + text_arg(system_name) + "(" + text_arg(extra_name) + ")";
-            return f_tarvex_ext(report_no, print_type, tarvex::platform::from_utf8(caller).c_str());
-        },
-        [](const std::string& m) { LogExportFailure("f_kovexreport_ext", m); });
+    return guarded_export("f_kovexreport_ext", static_cast<int>(rp::rcFailed), [&](Tdmd_main& dm) {
+        const std::string caller = caller_tag() + "_" + text_arg(system_name) + "(" + text_arg(extra_name) + ")";
+        return print_for_external_caller(dm, text_arg(report_no), print_type, caller);
+    });
 }
 
 int f_designrpt(int style_id, int /*ignored*/) {
-    return guarded(
-        static_cast<int>(rp::rcStyleRunError),
-        [&] {
-            std::string files;  // the designer exports nothing the host would take
-            return EnsureDataModule().OpenStyleDesigner(style_id, files);
-        },
-        [](const std::string& m) { LogExportFailure("f_designrpt", m); });
+    return guarded_export("f_designrpt", static_cast<int>(rp::rcStyleRunError), [&](Tdmd_main& dm) {
+        std::string files;  // the designer exports nothing the host would take
+        return dm.OpenStyleDesigner(style_id, files);
+    });
 }

@@ -8,9 +8,9 @@
 #include <algorithm>
 #include <memory>
 
-#include "common/public.h"
 #include "engine/report.h"
 #include "platform/ascii.h"
+#include "platform/error.h"
 #include "platform/late_library.h"
 #include "platform/machine.h"
 #include "platform/settings.h"
@@ -87,32 +87,26 @@ std::string HostDirectoryOf(std::string_view path) {
     return folder;
 }
 
-std::string GetHostDirectory() noexcept {
-    try {
-        std::string dir = platform::setting("TARVEX_HOST_DIR");
-        if (!dir.empty()) {
-            // The setting names the folder itself, used as given: the rule
-            // for a program folder holding "POWER" is about where the host
-            // program runs from, and a folder an administrator named (a
-            // shared .../PowerLab) is not the current one. Only a trailing
-            // separator goes, as from a program's folder.
-            const bool root = dir == "/" || (dir.size() == 3 && dir[1] == ':');
-            if (!root && dir.size() > 1 && (dir.back() == '/' || dir.back() == '\\')) dir.pop_back();
-            return dir;
-        }
-        return HostDirectoryOf(platform::host_program_path());
-    } catch (...) {
-        return {};
+std::string GetHostDirectory() {
+    std::string dir = platform::setting("TARVEX_HOST_DIR");
+    if (!dir.empty()) {
+        // The setting names the folder itself, used as given: the rule for a
+        // program folder holding "POWER" is about where the host program runs
+        // from, and a folder an administrator named (a shared .../PowerLab)
+        // is not the current one. Only a trailing separator goes, as from a
+        // program's folder.
+        const bool root = dir == "/" || (dir.size() == 3 && dir[1] == ':');
+        if (!root && dir.size() > 1 && (dir.back() == '/' || dir.back() == '\\')) dir.pop_back();
+        return dir;
     }
+    const std::string program = platform::host_program_path();
+    if (program.empty()) throw Error("the host program's path cannot be read (/proc/self/exe)");
+    return HostDirectoryOf(program);
 }
 
-void LogExternalCall(const report::Tdmd_main& dm, const std::string& text) noexcept {
-    try {
-        const bool blank = std::all_of(dm.HostDir.begin(), dm.HostDir.end(),
-                                       [](unsigned char c) { return c <= ' '; });
-        common::WriteLog(text, blank ? std::string("c:\\打印日志.log") : dm.HostDir + "打印日志.LOG");
-    } catch (...) {
-    }
+int InitializeHost(report::Tdmd_main& dm, const std::string& connection_string, const std::string& printer_name,
+                   const std::string& ignored) {
+    return dm.Initialize(GetHostDirectory, connection_string, printer_name, ignored);
 }
 
 void LogExportFailure(std::string_view export_name, const std::string& message) noexcept {

@@ -25,16 +25,16 @@ std::string HostDirectoryOf(std::string_view program_path);
 //! The host program's folder by that rule. The setting TARVEX_HOST_DIR, when
 //! set, is the host folder as given (without a trailing separator; the POWER
 //! rule does not apply to it): a host that runs from a shared folder, and the
-//! tests, put their config.ini elsewhere with it. Any error gives the empty
-//! text.
-std::string GetHostDirectory() noexcept;
+//! tests, put their config.ini elsewhere with it. Throws tarvex::Error when
+//! the program's path cannot be read (no /proc, a path longer than the
+//! system takes): f_lisinit then keeps the folder it has and logs why.
+std::string GetHostDirectory();
 
-//! The call line of an external caller, appended to the print log of the host
-//! folder without rotating it (c:\打印日志.log while the host folder is
-//! blank); a line that cannot be written is dropped. The name is spelt as the
-//! print-log routine spells it: names differ by letter case on this file
-//! system, and the call lines belong in the same file as the jobs' lines.
-void LogExternalCall(const report::Tdmd_main& dm, const std::string& text) noexcept;
+//! f_lisinit's work, also the connect of each report-file request: the host
+//! folder by GetHostDirectory, then the connect (0, or -1 with the reason in
+//! the print log).
+int InitializeHost(report::Tdmd_main& dm, const std::string& connection_string, const std::string& printer_name,
+                   const std::string& ignored);
 
 //! A print-log line about an export that failed, when a data module exists.
 void LogExportFailure(std::string_view export_name, const std::string& message) noexcept;

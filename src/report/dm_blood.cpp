@@ -22,8 +22,10 @@ struct SignatureSource {
     bool trimmed;
 };
 
+}  // namespace
+
 //! What tells the two forms apart.
-struct BloodForm {
+struct Tdmd_main::BloodForm {
     const char* report_class;
     const char* procedure;
     const char* option_code;
@@ -33,28 +35,26 @@ struct BloodForm {
     std::vector<SignatureSource> signatures;
 };
 
-}  // namespace
-
 // The number is bound, not pasted into the EXEC text: a quote in it can then
 // neither break the statement nor change what it runs. The two queries are
 // declared without parameter parsing (they also carried whole procedure
 // texts), so the job switches it on for its own statement.
-static int RunBloodForm(Tdmd_main& dm, const BloodForm& form, const std::string& number,
-                        const std::string& printer_name, std::int32_t style_id, int mode) {
+int Tdmd_main::RunBloodForm(const BloodForm& form, const std::string& number, const std::string& printer_name,
+                            std::int32_t style_id, int mode) {
     try {
-        dm.HideAllReportDataSets();
-        dm.ClearQrCode();
+        HideAllReportDataSets();
+        ClearQrCode();
         for (const char* name : {"db_blood", "db_match", "sign_testman", "sign_checkman", "sign_rechkman",
                                  "sign_releaseman", "sign5"})
-            dm.rm_report.set_dataset_visible(name, true);
-        dm.RptClass = form.report_class;
+            rm_report.set_dataset_visible(name, true);
+        job_.RptClass = form.report_class;
 
-        if (!dm.con_main.connected() && dm.ConnectDatabase("", "", "") != 0) return rcNoDatabase;
+        if (!con_main.connected() && ConnectDatabase("", "", "") != 0) return rcNoDatabase;
 
         const std::string statement = std::string("EXEC ") + form.procedure + " :no";
         for (data::Query* q : {form.first, form.second}) {
             q->close();
-            q->set_connection(&dm.con_main);
+            q->set_connection(&con_main);
             q->set_param_check(true);
             q->set_sql(statement);
             q->set_param("no", data::Value::text(number));
@@ -62,8 +62,8 @@ static int RunBloodForm(Tdmd_main& dm, const BloodForm& form, const std::string&
         }
 
         if (style_id == 0)
-            style_id = common::StrToIntIfNumeric(dm.GetSysOption("BLD", form.option_code));
-        dm.StyleId = style_id;
+            style_id = common::StrToIntIfNumeric(GetSysOption("BLD", form.option_code));
+        job_.StyleId = style_id;
 
         data::Query& feed = *form.first;
         if (!feed.is_empty()) {
@@ -71,26 +71,26 @@ static int RunBloodForm(Tdmd_main& dm, const BloodForm& form, const std::string&
             for (const SignatureSource& s : form.signatures) {
                 std::string value = feed.field(s.column).to_text();
                 if (s.trimmed) value = TrimBlanks(value);
-                dm.OpenQueryWithParam(*s.query, value);
+                OpenQueryWithParam(*s.query, value);
             }
         }
 
-        dm.RenderQrCode(feed);
+        RenderQrCode(feed);
 
         if (!TrimBlanks(printer_name).empty()) {
-            dm.SelectPrinter(printer_name);
-            dm.PrinterName = printer_name;
+            SelectPrinter(printer_name);
+            page_.PrinterName = printer_name;
         }
     } catch (const std::exception& e) {
         // Like every other job, a failure the host only sees as -1 leaves its
         // cause in the print log.
-        dm.WritePrintLog(form.title_prefix + number + "]打印失败,错误信息:" + e.what());
+        WritePrintLog(form.title_prefix + number + "]打印失败,错误信息:" + e.what());
         return rcFailed;
     }
 
     // The style runner's file names are not the host's business here.
     std::string files;
-    return dm.RunStyleReport(dm.StyleId, mode, form.report_class, form.title_prefix + number + "]", files);
+    return RunStyleReport(job_.StyleId, mode, form.report_class, form.title_prefix + number + "]", files);
 }
 
 int Tdmd_main::PrintBloodIssueForm(const std::string& issue_no, const std::string& printer_name,
@@ -106,7 +106,7 @@ int Tdmd_main::PrintBloodIssueForm(const std::string& issue_no, const std::strin
                           {&aq_sign3, "出库人", false},
                           {&aq_sign4, "操作人", false},
                           {&aq_sign5, "配血人工号", true}}};
-    return RunBloodForm(*this, form, issue_no, printer_name, style_id, mode);
+    return RunBloodForm(form, issue_no, printer_name, style_id, mode);
 }
 
 int Tdmd_main::PrintCrossmatchForm(const std::string& match_id, const std::string& printer_name,
@@ -122,7 +122,7 @@ int Tdmd_main::PrintCrossmatchForm(const std::string& match_id, const std::strin
                          {{&aq_sign1, "血型检验工号", false},
                           {&aq_sign2, "审核者工号", false},
                           {&aq_sign3, "配血人工号", false}}};
-    return RunBloodForm(*this, form, match_id, printer_name, style_id, mode);
+    return RunBloodForm(form, match_id, printer_name, style_id, mode);
 }
 
 }  // namespace tarvex::report

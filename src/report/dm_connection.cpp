@@ -30,7 +30,7 @@ std::string default_db_password() { return platform::setting("TARVEX_DEFAULT_DB_
 }  // namespace
 
 std::string Tdmd_main::HostPath(std::string_view name) const {
-    return platform::native_path(HostDir + std::string(name));
+    return platform::native_path(session_.HostDir + std::string(name));
 }
 
 std::string Tdmd_main::HostFilePath(std::string_view name) const {
@@ -104,24 +104,41 @@ int Tdmd_main::LoadCompanyName() {
     aq_temp.set_connection(&con_main);
     aq_temp.set_sql("select codena  from   syscode  where  kindno ='SYSPARM'  and  codeno ='company'");
     aq_temp.open();
-    CompanyName = aq_temp.is_empty() ? std::string() : aq_temp.field("codena").to_text();
-    CompanyNameSaved = CompanyName;
-    engine::SetReportVariable("单位名称", CompanyName);
-    engine::SetReportVariable("医院名称", CompanyName);
+    session_.CompanyName = aq_temp.is_empty() ? std::string() : aq_temp.field("codena").to_text();
+    session_.CompanyNameSaved = session_.CompanyName;
+    engine::SetReportVariable("单位名称", session_.CompanyName);
+    engine::SetReportVariable("医院名称", session_.CompanyName);
     aq_temp.close();
     return 0;
 }
 
+int Tdmd_main::Initialize(const std::function<std::string()>& host_folder, const std::string& connection_string,
+                          const std::string& printer_name, const std::string& ignored) {
+    // Every f_lisinit puts the host folder back, undoing a LOGPATH; a folder
+    // that cannot be found leaves the one in use, and the log says why.
+    try {
+        std::string folder = host_folder();
+        session_.HostFolder = folder;
+        session_.HostDir = std::move(folder);
+    } catch (const std::exception& e) {
+        WritePrintLog(std::string("获取宿主程序目录错误") + e.what());
+    } catch (...) {
+        WritePrintLog("获取宿主程序目录错误unknown error");
+    }
+    return ConnectDatabase(connection_string, printer_name, ignored);
+}
+
 int Tdmd_main::ConnectDatabase(const std::string& connection_string, const std::string& printer_name,
                                const std::string& /*ignored*/) {
-    ReleaseDate = "2017-04-26";
-    ExportPicPath.clear();
-    ExportPdfPath.clear();
-    OperatorName.clear();
-    if (!platform::ends_with_separator(HostDir)) {
+    session_.ReleaseDate = "2017-04-26";
+    exports_.ExportPicPath.clear();
+    exports_.ExportPdfPath.clear();
+    caller_.OperatorName.clear();
+    std::string& host_dir = session_.HostDir;
+    if (!platform::ends_with_separator(host_dir)) {
         // A native folder keeps the native separator; an empty or Windows-form
         // one gets the backslash, which maps to the drive root when alone.
-        HostDir += (!HostDir.empty() && HostDir.front() == '/') ? "/" : "\\";
+        host_dir += (!host_dir.empty() && host_dir.front() == '/') ? "/" : "\\";
     }
 
     std::string file_password;  // the password read from config.ini, plain
@@ -148,10 +165,10 @@ int Tdmd_main::ConnectDatabase(const std::string& connection_string, const std::
         con_main.close();
         con_main.open();
         engine::ReportVariables::instance().clear();
-        ParamTextVariables.clear();
+        param_text_variables_.clear();
         LoadCompanyName();
         UpdateDatabaseScripts(4);
-        ReportMode = 0;
+        session_.ReportMode = 0;
     } catch (const std::exception& e) {
         WritePrintLog(std::string("数据库连接失败!错误信息 ") + e.what());
         con_main.close();
@@ -164,7 +181,7 @@ int Tdmd_main::ConnectDatabase(const std::string& connection_string, const std::
 
     if (!file_password.empty()) IniValue("lisdb", "password", ScramblePassword(file_password, false), 1);
     SelectPrinter(printer_name);
-    PrinterName = printer_name;
+    page_.PrinterName = printer_name;
     return 0;
 }
 

@@ -50,11 +50,9 @@ int Tdmd_main::PrintSpecimenList(const std::string& request_ids, std::int32_t st
         return rcFailed;
     }
 
-    const std::string selected = rm_report.printer_name();
-    SelectPrinter(printer_name);
+    const PrinterSelectionScope printer(*this, printer_name);
     rm_report.set_preview_buttons(has_keyword(param_text, "hideprint") ? kListButtonsWithoutPrint : kListButtons);
     RunStyleReport(style_id, mode, "CUSTOMREQRPT", "标本清单", message);
-    rm_report.select_printer(selected);
     return rcOk;
 }
 
@@ -97,7 +95,7 @@ int Tdmd_main::OpenCustomQuery(data::Query& query, const std::string& sql, const
         // folder for a blank host folder (the file then lies in the current one).
         try {
             common::WriteLog("查询语句:" + sql + " 错误: " + "打开数据集错误,错误原因:" + e.what(),
-                             HostDir + "打印日志.LOG");
+                             session_.HostDir + "打印日志.LOG");
         } catch (...) {
         }
         return rcFailed;

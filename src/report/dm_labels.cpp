@@ -16,7 +16,6 @@
 namespace tarvex::report {
 namespace {
 
-const char* const kNoObjectMarker = "orvanemix custum report";
 constexpr int kClearedSlots = 200;
 
 // Barcode-font texts keep their start, check and stop characters (195..206)
@@ -43,74 +42,38 @@ int Tdmd_main::PrintBarcodeLabel(const std::string& request_no, std::int32_t sty
     rm_report.set_dataset_visible("db_reqinfo", true);
     if (!con_main.connected() && ConnectDatabase("", "", "") != 0) return rcNoDatabase;
 
-    RptClass = "BARCOMM";
-    StyleId = style_id;
+    job_.RptClass = "BARCOMM";
+    job_.StyleId = style_id;
 
     const int rows = OpenSql(aq_req, "", "EXEC SP_LIS_GETREQINFO :reqno",
                              {{"reqno", data::Value::text(request_no)}});
     if (mode != omDesign && rows <= 0) return rcRequestNotFound;
 
     try {
-        const int barcode = aq_req.field_index("条码号");
-        if (barcode < 0) throw Error("字段 条码号 不存在");
-        aq_req.first();
-        const std::string first_number = aq_req.eof() ? std::string() : aq_req.value(barcode).to_text();
-        engine::SetReportVariable("字体条码", common::IsNumber(first_number) ? font_text(first_number) : std::string());
-
-        std::vector<std::string> columns;
-        for (int c = 0; c < aq_req.field_count(); ++c) columns.push_back(aq_req.field_name(c));
-        for (int i = 1; i <= kClearedSlots; ++i) {
-            const std::string slot = std::to_string(i);
-            engine::SetReportVariable("字体条码" + slot, std::string());
-            for (const std::string& column : columns) engine::SetReportVariable(column + slot, std::string());
-        }
-        int label = 1;
-        for (aq_req.first(); !aq_req.eof(); aq_req.next(), ++label) {
-            const std::string slot = std::to_string(label);
-            for (int c = 0; c < static_cast<int>(columns.size()); ++c)
-                engine::SetReportVariable(columns[c] + slot, variable_of(aq_req.value(c)));
-            engine::SetReportVariable("字体条码" + slot, font_text(aq_req.value(barcode).to_text()));
-        }
-
+        const std::string first_number = PublishLabelRows();
         aq_req.first();
         RenderQrCode(aq_req);
 
-        aq_reportparm.close();
-        aq_reportparm.set_connection(&con_main);
-        aq_reportparm.set_param("id", data::Value::integer(style_id));
-        aq_reportparm.open();
-        if (aq_reportparm.is_empty()) {
-            RptClass = "BARCOMM";
+        if (!LoadStyleRow(style_id)) {
+            job_.RptClass = "BARCOMM";
             rm_report.new_report();
             rm_report.design();
             return rcNewStyleDesigned;
         }
-
-        RptClass = aq_reportparm.field("rptclass").to_text();
-        OtherTransType = aq_reportparm.field("othertranstype").to_text();
-        StyleObject = aq_reportparm.field("RptStyleObject").to_text();
+        TakeStyleOfRow();
         ApplyParamText(param_text);
-        if (StyleObject == kNoObjectMarker) StyleObject = aq_reportparm.field("RptStyleName").to_text();
-
-        rm_report.clear();
-        rm_report.load_from_blob(aq_reportparm.field("RptStyleContent").as_blob());
-        SelectPrinter(PrinterName);
+        LoadTemplateOfRow();
+        SelectPrinter(page_.PrinterName);
         rm_report.set_document_name("条码 " + first_number);
 
-        // The caller's printer wins for this print only; the engine keeps the
-        // printer it had.
-        const std::string selected = rm_report.printer_name();
         switch (mode) {
-            case omPrint:
-                SelectPrinter(printer_name);
-                try {
-                    rm_report.print();
-                } catch (...) {
-                    rm_report.select_printer(selected);
-                    throw;
-                }
-                rm_report.select_printer(selected);
+            case omPrint: {
+                // The caller's printer wins for this print only; the engine
+                // keeps the printer it had.
+                const PrinterSelectionScope printer(*this, printer_name);
+                rm_report.print();
                 break;
+            }
             case omPreview:
                 if (platform::modifier_keys().all())
                     rm_report.design();
@@ -130,6 +93,30 @@ int Tdmd_main::PrintBarcodeLabel(const std::string& request_no, std::int32_t sty
         WritePrintLog(std::string("操作错误:") + e.what());
         return rcStyleRunError;
     }
+}
+
+std::string Tdmd_main::PublishLabelRows() {
+    const int barcode = aq_req.field_index("条码号");
+    if (barcode < 0) throw Error("字段 条码号 不存在");
+    aq_req.first();
+    const std::string first_number = aq_req.eof() ? std::string() : aq_req.value(barcode).to_text();
+    engine::SetReportVariable("字体条码", common::IsNumber(first_number) ? font_text(first_number) : std::string());
+
+    std::vector<std::string> columns;
+    for (int c = 0; c < aq_req.field_count(); ++c) columns.push_back(aq_req.field_name(c));
+    for (int i = 1; i <= kClearedSlots; ++i) {
+        const std::string slot = std::to_string(i);
+        engine::SetReportVariable("字体条码" + slot, std::string());
+        for (const std::string& column : columns) engine::SetReportVariable(column + slot, std::string());
+    }
+    int label = 1;
+    for (aq_req.first(); !aq_req.eof(); aq_req.next(), ++label) {
+        const std::string slot = std::to_string(label);
+        for (int c = 0; c < static_cast<int>(columns.size()); ++c)
+            engine::SetReportVariable(columns[c] + slot, variable_of(aq_req.value(c)));
+        engine::SetReportVariable("字体条码" + slot, font_text(aq_req.value(barcode).to_text()));
+    }
+    return first_number;
 }
 
 }  // namespace tarvex::report

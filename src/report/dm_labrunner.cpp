@@ -20,7 +20,6 @@
 namespace tarvex::report {
 namespace {
 
-const char* const kNoObjectMarker = "orvanemix custum report";
 constexpr int kPageImagesTaken = 5;
 
 bool all_modifiers_held() { return platform::modifier_keys().all(); }
@@ -35,23 +34,16 @@ data::Blob read_bytes(const std::string& native) {
     return data::Blob(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// An export folder that names nothing cannot be written to.
-void require_folder(const std::string& folder) {
-    if (TrimBlanks(folder).empty()) throw Error("导出目录为空");
-}
-
 }  // namespace
 
 int Tdmd_main::RunLabReport(std::int32_t style_id, int mode, bool design_when_missing,
                             const std::string& name) {
     int scale = 0;
+    bool found = false;
     try {
-        aq_reportparm.close();
-        aq_reportparm.set_connection(&con_main);
-        aq_reportparm.set_param("id", data::Value::integer(style_id));
-        StyleId = style_id;
-        aq_reportparm.open();
-        engine::SetReportVariable("操作员姓名", OperatorName);
+        job_.StyleId = style_id;
+        found = LoadStyleRow(style_id);
+        engine::SetReportVariable("操作员姓名", caller_.OperatorName);
         scale = common::StrToIntIfNumeric(
             GetSysOptionOrDefault("LIS", "RPTPICScaleX", "合并报告导出图片比例", "2"));
     } catch (const std::exception& e) {
@@ -60,7 +52,7 @@ int Tdmd_main::RunLabReport(std::int32_t style_id, int mode, bool design_when_mi
     }
     WritePrintLog("报告单格式:" + std::to_string(style_id));
 
-    if (aq_reportparm.is_empty()) {
+    if (!found) {
         WritePrintLog("未找到打印格式,编号:" + std::to_string(style_id));
         if (design_when_missing) {
             try {
@@ -75,22 +67,10 @@ int Tdmd_main::RunLabReport(std::int32_t style_id, int mode, bool design_when_mi
     }
 
     try {
-        rm_report.clear();
-        rm_report.load_from_blob(aq_reportparm.field("RptStyleContent").as_blob());
-        RptClass = aq_reportparm.field("rptclass").to_text();
-        OtherTransType = aq_reportparm.field("othertranstype").to_text();
-        StyleObject = aq_reportparm.field("RptStyleObject").to_text();
-        SelectPrinter(PrinterName);
-        if (StyleObject == kNoObjectMarker) StyleObject = aq_reportparm.field("RptStyleName").to_text();
-
-        if (OtherTransType == "40" &&
-            GetUnitOption(aq_main.is_empty() ? std::string() : aq_main.field("报告单元ID").to_text(),
-                          "rptdivbygroup", "RU") != "1") {
-            // Every sensitivity row is shown; no result variables.
-            aq_med.set_filtered(false);
-        } else if (!TrimBlanks(OtherTransType).empty()) {
-            FillIndexedResultVariables(aq_detail, OtherTransType);
-        }
+        LoadTemplateOfRow();
+        TakeStyleOfRow();
+        SelectPrinter(page_.PrinterName);
+        ApplyStyleTransferType();
 
         rm_report.set_document_name("报告单 " + name);
         // The report's name names its export files; file_in_folder keeps
@@ -120,67 +100,9 @@ int Tdmd_main::RunLabReport(std::int32_t style_id, int mode, bool design_when_mi
             case omDesign:
                 rm_report.design();
                 break;
-            case omExportJpeg: {
-                std::string folder = !ExportPicPath.empty()
-                                         ? ExportPicPath
-                                         : IniValue("lispic", "exportpdfpath", HostDir + "exportpic", 0);
-                require_folder(folder);
-                if (!folder_exists(folder)) common::EnsureDirectory(folder);
-                rm_report.prepare();
-                rmjpgxprt_jpg.scale = 1.0;
-                rm_report.set_export_scale(1.0);
-                NoteWrittenFiles(
-                    rm_report.export_to(engine::ExportFilter::Jpeg, platform::file_in_folder(folder, name + ".jpg")));
-                break;
-            }
-            case omPageImages: {
-                // The pages pass through a folder of the job's own: the export
-                // folder holds the host's JPEG exports, under the very names
-                // these pages get. Leaving this step in any way removes the
-                // pages written there, and nothing else.
-                platform::PrivateTempFolder pages("tarvex-pages-");
-                rm_report.set_initial_zoom(engine::Report::Zoom::PageWidth);
-                rm_report.prepare();
-                rmjpgxprt_jpg.scale = scale;
-                rm_report.set_export_scale(scale);
-                for (const std::string& file : rm_report.export_to(
-                         engine::ExportFilter::Jpeg, platform::file_in_folder(pages.path(), name + ".jpg")))
-                    pages.own(file);
-                // Only the first pages are handed on.
-                for (int page = 1; page <= kPageImagesTaken; ++page) {
-                    const std::string native =
-                        platform::file_in_folder(pages.path(), name + FourDigits(page) + ".jpg");
-                    if (!std::filesystem::exists(native)) continue;
-                    const int number = ds_reportlist.record_count() + 1;
-                    ds_reportlist.append();
-                    ds_reportlist.set_value("reportid", data::Value::integer(number));
-                    ds_reportlist.set_value("report", data::Value::blob(read_bytes(native)));
-                    ds_reportlist.post();
-                    WritePrintLog(native);
-                    pages.remove(native);
-                }
-                break;
-            }
-            case omExportPdf: {
-                std::string folder = !ExportPdfPath.empty()
-                                         ? ExportPdfPath
-                                         : IniValue("lispic", "exportjpgpath", HostDir + "exportjpgpath", 0);
-                require_folder(folder);
-                // A folder that exists but takes no files fails as one that
-                // cannot be made, before anything is prepared.
-                if ((!folder_exists(folder) && common::EnsureDirectory(folder) != 0) ||
-                    !platform::folder_is_writable(platform::native_path(folder))) {
-                    WritePrintLog("创建目录:" + platform::native_path(folder) + " 失败,可能分区不存在或不可写!");
-                    return rcDirectoryFailed;
-                }
-                const std::string file = platform::file_in_folder(folder, name + ".pdf");
-                WritePrintLog("PDF文件名称:" + file);
-                rm_report.prepare();
-                NoteWrittenFiles(rm_report.export_to(engine::ExportFilter::Pdf, file));
-                break;
-            }
             default:
-                return rcUnknownMode;
+                if (const int exported = ExportLabReport(mode, name, scale); exported != rcOk) return exported;
+                break;
         }
         LogPictureNotices(name);
         if (rm_report.dialog_cancelled()) WritePrintLog(name + "报告单对话框已取消,未输出");
@@ -192,6 +114,90 @@ int Tdmd_main::RunLabReport(std::int32_t style_id, int mode, bool design_when_mi
         WritePrintLog(name + "报告单操作失败,错误信息:" + e.what());
         return rcReportError;
     }
+}
+
+void Tdmd_main::ApplyStyleTransferType() {
+    const std::string& trans_type = job_.OtherTransType;
+    if (trans_type == "40" &&
+        GetUnitOption(aq_main.is_empty() ? std::string() : aq_main.field("报告单元ID").to_text(), "rptdivbygroup",
+                      "RU") != "1") {
+        // Every sensitivity row is shown; no result variables.
+        aq_med.set_filtered(false);
+    } else if (!TrimBlanks(trans_type).empty()) {
+        FillIndexedResultVariables(aq_detail, trans_type);
+    }
+}
+
+int Tdmd_main::ExportLabReport(int mode, const std::string& name, int page_image_scale) {
+    switch (mode) {
+        case omExportJpeg: {
+            const std::string folder = ResolveExportFolder(exports_.ExportPicPath, "exportpdfpath", "exportpic");
+            if (!folder_exists(folder)) common::EnsureDirectory(folder);
+            rm_report.prepare();
+            exports_.JpegScale = 1.0;
+            rm_report.set_export_scale(1.0);
+            NoteWrittenFiles(
+                rm_report.export_to(engine::ExportFilter::Jpeg, platform::file_in_folder(folder, name + ".jpg")));
+            return rcOk;
+        }
+        case omPageImages: {
+            // The pages pass through a folder of the job's own: the export
+            // folder holds the host's JPEG exports, under the very names
+            // these pages get. Leaving this step in any way removes the
+            // pages written there, and nothing else.
+            platform::PrivateTempFolder pages("tarvex-pages-");
+            rm_report.set_initial_zoom(engine::Report::Zoom::PageWidth);
+            rm_report.prepare();
+            exports_.JpegScale = page_image_scale;
+            rm_report.set_export_scale(page_image_scale);
+            for (const std::string& file : rm_report.export_to(
+                     engine::ExportFilter::Jpeg, platform::file_in_folder(pages.path(), name + ".jpg")))
+                pages.own(file);
+            // Only the first pages are handed on.
+            for (int page = 1; page <= kPageImagesTaken; ++page) {
+                const std::string native = platform::file_in_folder(pages.path(), name + FourDigits(page) + ".jpg");
+                if (!std::filesystem::exists(native)) continue;
+                const int number = ds_reportlist.record_count() + 1;
+                ds_reportlist.append();
+                ds_reportlist.set_value("reportid", data::Value::integer(number));
+                ds_reportlist.set_value("report", data::Value::blob(read_bytes(native)));
+                ds_reportlist.post();
+                WritePrintLog(native);
+                pages.remove(native);
+            }
+            return rcOk;
+        }
+        case omExportPdf: {
+            const std::string folder =
+                ResolveExportFolder(exports_.ExportPdfPath, "exportjpgpath", "exportjpgpath");
+            // A folder that exists but takes no files fails as one that
+            // cannot be made, before anything is prepared.
+            if (!PrepareExportFolder(folder)) return rcDirectoryFailed;
+            const std::string file = platform::file_in_folder(folder, name + ".pdf");
+            WritePrintLog("PDF文件名称:" + file);
+            rm_report.prepare();
+            NoteWrittenFiles(rm_report.export_to(engine::ExportFilter::Pdf, file));
+            return rcOk;
+        }
+        default:
+            return rcUnknownMode;
+    }
+}
+
+std::string Tdmd_main::ResolveExportFolder(const std::string& configured, const char* ini_key,
+                                           const char* default_name) {
+    const std::string folder =
+        !configured.empty() ? configured : IniValue("lispic", ini_key, session_.HostDir + default_name, 0);
+    // An export folder that names nothing cannot be written to.
+    if (TrimBlanks(folder).empty()) throw Error("导出目录为空");
+    return folder;
+}
+
+bool Tdmd_main::PrepareExportFolder(const std::string& folder) {
+    if (common::EnsureDirectory(folder) == 0 && platform::folder_is_writable(platform::native_path(folder)))
+        return true;
+    WritePrintLog("创建目录:" + platform::native_path(folder) + " 失败,可能分区不存在或不可写!");
+    return false;
 }
 
 void Tdmd_main::LogPictureNotices(const std::string& name) {
@@ -206,7 +212,7 @@ int Tdmd_main::DesignLabReportStyle(const std::string& style_id_text) {
         for (const char* name : {"db_pat", "db_detail", "db_med", "sign_testman", "sign_checkman",
                                  "sign_releaseman", "sign_rechkman"})
             rm_report.set_dataset_visible(name, true);
-        RptClass = "LIS";
+        job_.RptClass = "LIS";
         const std::string id_text = TrimBlanks(style_id_text);
         // Parsed without exceptions of its own: "abc" must be logged as what
         // it is, not as the name of a library function.
@@ -217,7 +223,7 @@ int Tdmd_main::DesignLabReportStyle(const std::string& style_id_text) {
         const auto parsed = std::from_chars(first, last, id);
         if (first == last || (first != id_text.data() && *first == '-') || parsed.ec != std::errc() || parsed.ptr != last || id < INT32_MIN || id > INT32_MAX)
             throw Error("样式编号不是整数:" + style_id_text);
-        StyleId = static_cast<std::int32_t>(id);
+        job_.StyleId = static_cast<std::int32_t>(id);
         if (!con_main.connected() && ConnectDatabase("", "", "") != 0) return rcNoDatabase;
 
         const std::string zero = "0";
@@ -231,7 +237,7 @@ int Tdmd_main::DesignLabReportStyle(const std::string& style_id_text) {
                                          : aq_main.field(column).to_text();
             OpenQueryWithParam(*query, user);
         }
-        return RunLabReport(StyleId, omDesign, true, "");
+        return RunLabReport(job_.StyleId, omDesign, true, "");
     } catch (const std::exception& e) {
         WritePrintLog(std::string("报告单操作失败,错误信息:") + e.what());
         return rcReportError;

@@ -122,12 +122,40 @@ std::vector<FieldDef> piclist_fields() {
     return f;
 }
 
-ExportFilterSettings filter(std::string name, engine::ExportFilter kind) {
-    ExportFilterSettings s;
-    s.name = std::move(name);
-    s.kind = kind;
-    return s;
+// The report datasets in the order they are bound: templates find each
+// dataset of the module under its name.
+template <auto Member>
+data::Dataset* member_of(Tdmd_main& dm) {
+    return &(dm.*Member);
 }
+struct ReportDataSet {
+    const char* name;
+    data::Dataset* (*dataset)(Tdmd_main&);
+};
+constexpr ReportDataSet kReportDataSets[] = {
+    {"db_pat", member_of<&Tdmd_main::aq_main>},
+    {"db_detail", member_of<&Tdmd_main::aq_detail>},
+    {"db_med", member_of<&Tdmd_main::aq_med>},
+    {"db_pic", member_of<&Tdmd_main::aq_pic>},
+    {"db_result", member_of<&Tdmd_main::aq_result>},
+    {"db_piclist", member_of<&Tdmd_main::ds_piclist>},
+    {"DB_REPORTLIST", member_of<&Tdmd_main::ds_reportlist>},
+    {"db_qr", member_of<&Tdmd_main::ads_qr>},
+    {"db_blood", member_of<&Tdmd_main::AQ_blood>},
+    {"db_match", member_of<&Tdmd_main::aq_match>},
+    {"db_reqinfo", member_of<&Tdmd_main::aq_req>},
+    {"db_appdata", member_of<&Tdmd_main::aq_reqlist>},
+    {"sign_testman", member_of<&Tdmd_main::aq_sign1>},
+    {"sign_checkman", member_of<&Tdmd_main::aq_sign2>},
+    {"sign_rechkman", member_of<&Tdmd_main::aq_sign3>},
+    {"sign_releaseman", member_of<&Tdmd_main::aq_sign4>},
+    {"sign5", member_of<&Tdmd_main::aq_sign5>},
+    {"RDB_CUSTOMDT1", member_of<&Tdmd_main::aq_custom1>},
+    {"RDB_CUSTOMDT2", member_of<&Tdmd_main::aq_custom2>},
+    {"RDB_CUSTOMDT3", member_of<&Tdmd_main::aq_custom3>},
+    {"RDB_CUSTOMDT4", member_of<&Tdmd_main::aq_custom4>},
+    {"RDB_CUSTOMDT5", member_of<&Tdmd_main::aq_custom5>},
+};
 
 // Preview buttons of the report component (bit positions of Report).
 constexpr std::uint32_t kZoom = 1u << 0, kSave = 1u << 2, kFind = 1u << 4, kPageSetup = 1u << 5,
@@ -224,87 +252,38 @@ void Tdmd_main::CreateComponents() {
     AttachResultFieldHandlers();
     AttachDesignerHandlers();
 
-    // Report datasets: templates find the queries under these names.
-    const std::pair<const char*, data::Dataset*> bindings[] = {
-        {"db_pat", &aq_main},          {"db_detail", &aq_detail},
-        {"db_med", &aq_med},           {"db_pic", &aq_pic},
-        {"db_result", &aq_result},     {"db_piclist", &ds_piclist},
-        {"DB_REPORTLIST", &ds_reportlist}, {"db_qr", &ads_qr},
-        {"db_blood", &AQ_blood},       {"db_match", &aq_match},
-        {"db_reqinfo", &aq_req},       {"db_appdata", &aq_reqlist},
-        {"sign_testman", &aq_sign1},   {"sign_checkman", &aq_sign2},
-        {"sign_rechkman", &aq_sign3},  {"sign_releaseman", &aq_sign4},
-        {"sign5", &aq_sign5},          {"RDB_CUSTOMDT1", &aq_custom1},
-        {"RDB_CUSTOMDT2", &aq_custom2}, {"RDB_CUSTOMDT3", &aq_custom3},
-        {"RDB_CUSTOMDT4", &aq_custom4}, {"RDB_CUSTOMDT5", &aq_custom5},
-    };
-    for (const auto& [name, dataset] : bindings) {
-        rm_report.add_dataset(name, dataset);
-        rm_report.set_dataset_visible(name, true);
+    for (const ReportDataSet& d : kReportDataSets) {
+        rm_report.add_dataset(d.name, d.dataset(*this));
+        rm_report.set_dataset_visible(d.name, true);
     }
     rm_report.set_main_dataset("db_pat");
     rm_report.set_initial_zoom(engine::Report::Zoom::Default);
     rm_report.set_preview_buttons(kZoom | kSave | kFind | kPageSetup | kExit | kSaveToXls | kExport);
     rm_report.set_print_dialog(false);
-
-    PDF = filter("PDF", engine::ExportFilter::Pdf);
-    PDF.background_picture = true;
-
-    rmjpgxprt_jpg = filter("rmjpgxprt_jpg", engine::ExportFilter::Jpeg);
-    rmjpgxprt_jpg.scale = 2.0;
-    rmjpgxprt_jpg.device_pixel_format = true;
-
-    rmex_html = filter("rmex_html", engine::ExportFilter::Html);
-    rmex_html.pictures_as_jpeg = true;
-    rmex_html.page_links = {"第一页", "下一页", "上一页", "最后一页"};
-    rmex_html.link_font_name = "MS Sans Serif";
-    rmex_html.link_font_height = -24;
-    rmex_html.link_font_color = 0x00FF0000;  // blue
-
-    rmex_bmp = filter("rmex_bmp", engine::ExportFilter::Bmp);
-    rmex_bmp.show_dialog = true;
-    RMBMPExport1 = filter("RMBMPExport1", engine::ExportFilter::Bmp);
-
-    rmex_xls = filter("rmex_xls", engine::ExportFilter::Xlsx);
-    rmex_xls.open_after_export = true;
-    rmex_xls.precision = 1;
-    rmex_xls.page_per_sheet = true;
-    rmex_xls.export_images = true;
-    rmex_xls.export_frames = true;
-    RMXLSExport1 = rmex_xls;
-    RMXLSExport1.name = "RMXLSExport1";
-
-    RMCSVExport1 = filter("RMCSVExport1", engine::ExportFilter::Csv);
-    RMCSVExport1.show_dialog = true;
-    RMCSVExport1.delimiter = ";";
 }
 
 const std::vector<std::string>& Tdmd_main::ReportDataSetNames() {
-    static const std::vector<std::string> names = {
-        "db_pat",        "db_detail",     "db_med",        "db_pic",          "db_result",
-        "db_piclist",    "DB_REPORTLIST", "db_qr",         "db_blood",        "db_match",
-        "db_reqinfo",    "db_appdata",    "sign_testman",  "sign_checkman",   "sign_rechkman",
-        "sign_releaseman", "sign5",       "RDB_CUSTOMDT1", "RDB_CUSTOMDT2",   "RDB_CUSTOMDT3",
-        "RDB_CUSTOMDT4", "RDB_CUSTOMDT5",
-    };
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> all;
+        for (const ReportDataSet& d : kReportDataSets) all.emplace_back(d.name);
+        return all;
+    }();
     return names;
 }
 
 void Tdmd_main::DataModuleCreate() {
-    PaperWidth = 0.0;
-    PaperHeight = 0.0;
-    MarginLeft = MarginTop = MarginRight = MarginBottom = -99.0;
-    PaperSize = -99;
-    Orientation = 1;
+    // No paper, margins or orientation of the host's: every template keeps
+    // its own, in portrait unless it says otherwise.
+    page_ = PageSettings{};
     con_main.close();
 }
 
 int Tdmd_main::Uninitialize() { return 0; }
 
 int Tdmd_main::HideAllReportDataSets() {
-    // db_qr keeps its visibility and its picture: a merged template and the
-    // laboratory designer show the QR code of the reports their job has just
-    // read. The jobs that draw none of their own start with ClearQrCode.
+    // db_qr keeps its visibility and its picture: a merged template shows the
+    // QR code of the reports its job has just read. The jobs that draw none
+    // of their own start with ClearQrCode.
     for (const std::string& name : ReportDataSetNames())
         if (name != "db_qr") rm_report.set_dataset_visible(name, false);
     rm_report.set_print_dialog(false);

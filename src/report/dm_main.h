@@ -1,18 +1,15 @@
 #pragma once
 // The report data module: the one object that holds the library's state and
 // does its work. It owns the database connection, every query, the report
-// component with its report datasets and export filter settings, and the job
-// state that the exports set and the jobs read. One instance per process
-// (host/lifecycle.h creates it on the first export call).
+// component with its report datasets, and the job state that the exports set
+// and the jobs read. One instance per process (host/lifecycle.h creates it on
+// the first export call).
 //
 // Texts are UTF-8 inside; the system code page applies where a file or the
 // host is reached (config.ini, the print log, the script file, the exports).
 //
-// The implementation is split by job family: dm_main.cpp (components, the
-// module as a whole), dm_connection.cpp (connect, config.ini, password form),
-// dm_query.cpp (query helpers, print log), dm_options.cpp (system and unit
-// options), dm_scripts.cpp (database script updates), dm_settings.cpp
-// (run-time settings, option text).
+// The implementation is split by job family, one dm_*.cpp each: every group
+// of operations below names its file, and README.md has the table.
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -25,33 +22,9 @@
 #include "data/memory_dataset.h"
 #include "data/query.h"
 #include "engine/report.h"
+#include "report/codes.h"
 
 namespace tarvex::report {
-
-//! Settings of one export filter of the report component. Only the settings
-//! the module fixes are kept; the filter itself is the engine's export.
-struct ExportFilterSettings {
-    std::string name;                 //!< component name, e.g. "rmex_html"
-    engine::ExportFilter kind = engine::ExportFilter::Pdf;
-    bool show_dialog = false;
-    bool open_after_export = false;
-    double scale = 1.0;
-    bool background_picture = false;  //!< PDF: the page's background picture too
-    bool progressive = false;         //!< JPEG
-    bool device_pixel_format = false; //!< JPEG
-    bool pictures_as_jpeg = false;    //!< HTML page images
-    bool mht_file = false;            //!< HTML: one MHT file instead of page files
-    std::vector<std::string> page_links;  //!< HTML: first, next, previous, last
-    std::string link_font_name;       //!< HTML page links
-    int link_font_height = 0;
-    std::uint32_t link_font_color = 0;  //!< Windows colour 0x00BBGGRR
-    int precision = 0;                //!< XLS
-    bool page_per_sheet = false;      //!< XLS
-    bool export_images = false;       //!< XLS (as BMP)
-    bool export_frames = false;       //!< XLS
-    bool compressed = false;          //!< XLS
-    std::string delimiter;            //!< CSV
-};
 
 class Tdmd_main {
 public:
@@ -60,35 +33,61 @@ public:
     Tdmd_main(const Tdmd_main&) = delete;
     Tdmd_main& operator=(const Tdmd_main&) = delete;
 
-    // ---- job state -----------------------------------------------------------
-    std::string HostDir;           //!< base folder of config.ini, logs, scripts, exports
-    std::string HostFolder;        //!< the host folder f_lisinit found; relative LOGPATHs start there
-    std::string RptClass;          //!< class text of the current job or style
-    std::string OtherTransType;    //!< transfer type of the loaded style
-    std::string StyleObject;       //!< style object text of the loaded style
-    std::string OperatorName;      //!< LOGINUSRNA; cleared by every connect
-    std::string CompanyName;       //!< heading shown as 单位名称 / 医院名称
-    std::string CompanyNameSaved;  //!< heading as read from the database
-    std::string PrinterName;
-    std::string CallerKindText;    //!< "LIMS", "AUTO" or "EXET"
-    std::string ReleaseDate;
-    std::string StyleRuleName;
-    std::string ExportPicPath;     //!< EXPORTPICPATH; cleared by every connect
-    std::string ExportPdfPath;     //!< EXPORTPDFPATH; cleared by every connect
-    std::string SysParams;         //!< the whole tagged text of the last SetSysParams
-    std::int32_t StyleId = 0;
-    std::int32_t Orientation = 0;  //!< 2 landscape, else portrait
-    std::int32_t CallMode = 0;     //!< 1 workstation, 2 self-service or external
-    double PaperWidth = 0.0;       //!< centimetres (paper size 256 only)
-    double PaperHeight = 0.0;
-    double MarginLeft = 0.0;       //!< millimetres; below 0 keeps the template's
-    double MarginTop = 0.0;
-    double MarginRight = 0.0;
-    double MarginBottom = 0.0;
-    std::int32_t PaperSize = 0;    //!< Windows paper code; below 0 keeps the template's
-    std::int32_t ReportMode = 0;   //!< only stored
+    // ---- job state, by concern --------------------------------------------------
+    // All of it stays from one call to the next until a later call changes it;
+    // the library's own code reaches it only through the operations below
+    // (tests through tests/report/dm_inside.h).
+
+    //! What the host and the connect set for every later job.
+    struct SessionState {
+        std::string HostDir;           //!< base folder of config.ini, logs, scripts, exports
+        std::string HostFolder;        //!< the host folder f_lisinit found; relative LOGPATHs start there
+        std::string RefusedLogPath;    //!< the LOGPATH last refused (logged once)
+        std::string CompanyName;       //!< heading shown as 单位名称 / 医院名称
+        std::string CompanyNameSaved;  //!< heading as read from the database
+        std::string ReleaseDate;
+        std::string SysParams;         //!< the whole tagged text of the last SetSysParams
+        std::string StyleRuleName;     //!< pro_changereportstyle's style rule
+        std::int32_t ReportMode = 0;   //!< only stored
+    };
+    //! The current job and the style it loaded.
+    struct JobState {
+        std::string RptClass;          //!< class text of the current job or style
+        std::string OtherTransType;    //!< transfer type of the loaded style
+        std::string StyleObject;       //!< style object text of the loaded style
+        std::int32_t StyleId = 0;
+    };
+    //! Who made the last print call.
+    struct CallerState {
+        std::int32_t CallMode = 0;     //!< 1 workstation, 2 self-service or external
+        std::string CallerKindText;    //!< "LIMS", "AUTO" or "EXET"; only stored
+        std::string OperatorName;      //!< LOGINUSRNA or the caller's; cleared by every connect
+    };
+    //! Paper, orientation, margins and printer of later lab reports; the
+    //! values here are those of a new module (the template's own kept).
+    struct PageSettings {
+        std::int32_t PaperSize = -99;  //!< Windows paper code; below 0 keeps the template's
+        std::int32_t Orientation = 1;  //!< 2 landscape, else portrait
+        double PaperWidth = 0.0;       //!< centimetres (paper size 256 only)
+        double PaperHeight = 0.0;
+        double MarginLeft = -99.0;     //!< millimetres; below 0 keeps the template's
+        double MarginTop = -99.0;
+        double MarginRight = -99.0;
+        double MarginBottom = -99.0;
+        std::string PrinterName;       //!< the printer the template loaders select
+    };
+    //! Where exports go and the scale of JPEG pages (the one setting of the
+    //! export filters that varies: each lab-report run sets it, the style
+    //! runner's JPEG pages take what the last run left).
+    struct ExportSettings {
+        std::string ExportPicPath;     //!< EXPORTPICPATH; cleared by every connect
+        std::string ExportPdfPath;     //!< EXPORTPDFPATH; cleared by every connect
+        double JpegScale = 2.0;
+    };
 
     // ---- components ------------------------------------------------------------
+    // The module's published components, under the names templates and the
+    // tests find them by.
     data::Connection con_main;
 
     data::Query aq_main, aq_detail, aq_med, aq_pic, aq_result, aq_list, aq_resultflag;
@@ -106,25 +105,27 @@ public:
     //! db_detail, ... RDB_CUSTOMDT5) to the queries above.
     engine::Report rm_report;
 
-    ExportFilterSettings PDF, rmjpgxprt_jpg, rmex_html, rmex_bmp, RMBMPExport1, rmex_xls,
-        RMXLSExport1, RMCSVExport1;
-
     //! Names of the report datasets, in the order they are bound.
     static const std::vector<std::string>& ReportDataSetNames();
 
     // ---- the module as a whole (dm_main.cpp) --------------------------------------
-    void DataModuleCreate();
     int Uninitialize();
     //! Every report dataset but db_qr hidden, print dialog off; 0. db_qr keeps
-    //! its visibility and its picture (a merged template and the laboratory
-    //! designer show the job's own QR code); the jobs that draw no QR of their
-    //! own empty it with ClearQrCode when they start.
+    //! its visibility and its picture: a merged template shows the QR code of
+    //! the reports its job has just read (the laboratory designer, which reads
+    //! none, shows what the last job left). The jobs that draw no QR code of
+    //! their own empty it with ClearQrCode when they start.
     int HideAllReportDataSets();
     //! The expression's value against the report variables as text; empty when
     //! it cannot be evaluated.
     std::string CalcReportExpression(const std::string& expression);
 
     // ---- connection and config.ini (dm_connection.cpp) ----------------------------
+    //! f_lisinit: HostDir (and the base of relative LOGPATHs) := what
+    //! `host_folder` answers, then ConnectDatabase. When `host_folder` throws,
+    //! the print log says why and both stay as they were.
+    int Initialize(const std::function<std::string()>& host_folder, const std::string& connection_string,
+                   const std::string& printer_name, const std::string& ignored = {});
     //! 0 connected, -1 failed (a print-log line says why). A blank string keeps
     //! the connection's string, or builds one from config.ini when it has none.
     int ConnectDatabase(const std::string& connection_string, const std::string& printer_name,
@@ -140,11 +141,6 @@ public:
     static std::string ScramblePassword(const std::string& text, bool decode);
     static std::string ReverseWideString(const std::string& text);
     int LoadCompanyName();
-    //! HostDir + name as the native path the library really uses.
-    std::string HostPath(std::string_view name) const;
-    //! HostPath of a file the host keeps (config.ini, the script file), found
-    //! whatever the letter case of its name, as a Windows host finds it.
-    std::string HostFilePath(std::string_view name) const;
 
     // ---- query helpers and print log (dm_query.cpp) ------------------------------
     //! Probe, then open: record count; 0 when the probe and the reopen fail;
@@ -166,9 +162,12 @@ public:
     //! that cannot be written is dropped. Line breaks in the text are shown
     //! escaped (common::EscapeLineBreaks). Always 0.
     int WritePrintLog(const std::string& text);
-    //! WritePrintLog of an entry the library itself divides into lines
-    //! (common::WriteLogLines). Always 0.
-    int WritePrintLogLines(const std::vector<std::string>& parts);
+    //! The call line of an external caller, appended to the print log of the
+    //! host folder without rotating it (c:\打印日志.log while HostDir is
+    //! blank); a line that cannot be written is dropped. The name is spelt as
+    //! WritePrintLog spells it: names differ by letter case on this file
+    //! system, and the call lines belong in the same file as the jobs' lines.
+    void WriteCallLog(const std::string& text) noexcept;
 
     // ---- options (dm_options.cpp) -------------------------------------------------
     //! "NULLVALUE" when the option has no row.
@@ -207,26 +206,58 @@ public:
     //! failing section leaves nothing of itself behind.
     int UpdateDatabaseScripts(int target);
 
-    // ---- run-time settings and option text (dm_settings.cpp) ------------------------
+    // ---- callers, run-time settings and option text (dm_settings.cpp) ---------------
+    //! Who makes the print call that follows: the calling mode and caller text
+    //! of `kind` (1 "LIMS", 2 "AUTO", 2 "EXET"), and `operator_name` as the
+    //! operator: while none is set (an empty name then changes nothing), or
+    //! always with OperatorRule::Always.
+    enum class OperatorRule { WhenNoneSet, Always };
+    void BeginCall(CallerKind kind, const std::string& operator_name = {},
+                   OperatorRule rule = OperatorRule::WhenNoneSet);
+    //! The printer of one call: PrinterName is `name` while the scope lives,
+    //! and the engine's printer is selected by it (an empty name leaves the
+    //! engine's selection). Afterwards PrinterName is what it was; the engine
+    //! keeps the selection, which later jobs override from their PrinterName.
+    class CallPrinterScope {
+    public:
+        CallPrinterScope(Tdmd_main& dm, const std::string& name);
+        ~CallPrinterScope();
+        CallPrinterScope(const CallPrinterScope&) = delete;
+        CallPrinterScope& operator=(const CallPrinterScope&) = delete;
+
+    private:
+        Tdmd_main& dm_;
+        std::string saved_;
+    };
+    //! The engine's printer selected by `name` (SelectPrinter; a blank name
+    //! changes nothing) while the scope lives, the one selected before
+    //! afterwards: a caller's printer for one print of labels or a list.
+    class PrinterSelectionScope {
+    public:
+        PrinterSelectionScope(Tdmd_main& dm, const std::string& name);
+        ~PrinterSelectionScope();
+        PrinterSelectionScope(const PrinterSelectionScope&) = delete;
+        PrinterSelectionScope& operator=(const PrinterSelectionScope&) = delete;
+
+    private:
+        Tdmd_main& dm_;
+        std::string selected_;
+    };
     int SetSysParams(const std::string& tagged_text);
-    //! The LOGPATH tag: HostDir := the folder it names, with its trailing
-    //! separator, made when missing. A relative value is taken from
-    //! HostFolder (without f_lisinit: from c:\orvanelog\, the log's folder
-    //! then). A folder that cannot be made leaves HostDir as it is, with one
-    //! log line per folder.
-    void SetLogPath(const std::string& value);
-    std::string RefusedLogPath;    //!< the LOGPATH last refused (logged once)
     int ChangeTitle(const std::string& title);
-    //! The option text's pairs as report variables (their names kept in
-    //! ParamTextVariables); 0.
+    //! pro_changereportstyle: "1" or "2" is a report mode (the rule name is
+    //! cleared); any other non-blank text is a style-rule name (report mode
+    //! 3); a blank text becomes the rule name and leaves the report mode.
+    void ChangeReportStyle(const std::string& style);
+    //! f_changerptmode: the report mode, only stored; 0.
+    int ChangeReportMode(std::int32_t mode);
+    //! The option text's pairs as report variables (their names kept for
+    //! ClearParamTextVariables); 0.
     int ApplyParamText(const std::string& text);
     //! Empties the variables the last option text set: the first step of every
     //! job that applies one, so that a caller who gives no value does not print
     //! the previous caller's (a list's 交接人, a report's 报表标题).
     void ClearParamTextVariables();
-    //! Names of the variables set by option texts since the last
-    //! ClearParamTextVariables or connect.
-    std::vector<std::string> ParamTextVariables;
 
     // ---- result flags and field display (dm_resultflags.cpp) --------------------------
     //! The text of a flag code: the report unit's sign (aq_resultflag) when the
@@ -242,8 +273,6 @@ public:
     std::string aq_medDSDesigner37GetText(const data::Value& value);    //!< 药敏名称
     std::string strngfld202GetText(const data::Value& value);           //!< 急诊标志
     std::string strngfld258GetText(const data::Value& value);           //!< 急诊标志
-    //! Attaches the handlers above to the fields of their queries.
-    void AttachResultFieldHandlers();
 
     // ---- page settings (dm_pagesettings.cpp) -----------------------------------------
     //! Stores paper, orientation, margins and printer for later lab reports
@@ -344,9 +373,6 @@ public:
                      const std::string& name);
     //! The designer on a laboratory style over empty data (report "0").
     int DesignLabReportStyle(const std::string& style_id_text);
-    //! A print-log line, naming the report, for each picture of the report
-    //! component's last prepared pages that was left out or read smaller.
-    void LogPictureNotices(const std::string& name);
 
     // ---- style runner, designer save and about (dm_stylerunner.cpp) -------------------
     //! Loads a style and prints, previews, designs or exports it (JPEG and
@@ -367,13 +393,9 @@ public:
     void RM_DESIGN1SaveReport(bool save_as, bool& saved);
     //! The designer's about command: the extended dialog with Shift and Ctrl.
     void RM_DESIGN1ShowAboutForm();
-    //! Connects the two handlers above to the report component's designer
-    //! and installs the windows: preview, designer, message box, and the two
-    //! hooks below.
-    void AttachDesignerHandlers();
     //! The name prompt of a designer save (caption, prompt, initial text; the
     //! entered text, nothing on cancel) and the about dialogs (extended?,
-    //! release date): the window layer's, set by AttachDesignerHandlers.
+    //! release date): the window layer's, installed when the module is built.
     std::function<std::optional<std::string>(const std::string&, const std::string&,
                                              const std::string&)>
         InputQuery;
@@ -461,13 +483,109 @@ public:
     int OpenCustomQuery(data::Query& query, const std::string& sql, const std::string& dataset);
 
 private:
+    friend struct DataModuleInside;  // tests/report/dm_inside.h
+
+    SessionState session_;
+    JobState job_;
+    CallerState caller_;
+    PageSettings page_;
+    ExportSettings exports_;
+
+    // ---- building the module (dm_main.cpp, dm_resultflags.cpp, dm_stylerunner.cpp)
     void CreateComponents();
+    //! The creation handler: page settings as a new module has them, the
+    //! connection closed.
+    void DataModuleCreate();
+    //! Attaches the result handlers to the fields of their queries.
+    void AttachResultFieldHandlers();
+    //! Connects the designer's save and about handlers to the report
+    //! component and installs the windows: preview, designer, message box,
+    //! InputQuery and ShowAboutDialog.
+    void AttachDesignerHandlers();
+
+    // ---- host folder and print log (dm_connection.cpp, dm_query.cpp, dm_settings.cpp)
+    //! HostDir + name as the native path the library really uses.
+    std::string HostPath(std::string_view name) const;
+    //! HostPath of a file the host keeps (config.ini, the script file), found
+    //! whatever the letter case of its name, as a Windows host finds it.
+    std::string HostFilePath(std::string_view name) const;
+    //! WritePrintLog of an entry the library itself divides into lines
+    //! (common::WriteLogLines). Always 0.
+    int WritePrintLogLines(const std::vector<std::string>& parts);
+    //! The LOGPATH tag: HostDir := the folder it names, with its trailing
+    //! separator, made when missing. A relative value is taken from
+    //! HostFolder (without f_lisinit: from c:\orvanelog\, the log's folder
+    //! then). A folder that cannot be made leaves HostDir as it is, with one
+    //! log line per folder.
+    void SetLogPath(const std::string& value);
+
+    // ---- styles and exports of the runners (dm_labrunner.cpp, dm_stylerunner.cpp)
+    //! aq_reportparm on the style's row of Lab_RptStyle: false when there is
+    //! none. Errors pass to the caller.
+    bool LoadStyleRow(std::int32_t style_id);
+    //! The loaded row's class, transfer type and style object as the job's (a
+    //! style saved without an object shows its name).
+    void TakeStyleOfRow();
+    //! The loaded row's template in the report component.
+    void LoadTemplateOfRow();
+    //! The folder an export writes into: `configured` (the export folder the
+    //! host set) or else config.ini's [lispic] `ini_key`, written with HostDir
+    //! + `default_name` when missing. Throws for a blank folder.
+    std::string ResolveExportFolder(const std::string& configured, const char* ini_key,
+                                    const char* default_name);
+    //! `folder` made when missing: false, with a print-log line, when it
+    //! cannot be made or takes no files.
+    bool PrepareExportFolder(const std::string& folder);
+    //! The loaded lab style's transfer type: "40" shows every sensitivity row
+    //! (unless the unit prints by result group), any other non-blank one
+    //! fills the indexed result variables.
+    void ApplyStyleTransferType();
+    //! Writes a lab-report run as `mode` asks (JPEG pages, page images into
+    //! ds_reportlist, PDF): rcOk, rcDirectoryFailed or rcUnknownMode.
+    int ExportLabReport(int mode, const std::string& name, int page_image_scale);
+    //! Writes a style run as `mode` asks (JPEG or HTML pages into HostDir, PDF
+    //! into the PDF folder) and names the files in `files`; false when the
+    //! PDF folder cannot be made.
+    bool ExportStyleReport(int mode, const std::string& title, std::string& files);
+    //! A print-log line, naming the report, for each picture of the report
+    //! component's last prepared pages that was left out or read smaller.
+    void LogPictureNotices(const std::string& name);
+
+    // ---- report pictures (dm_pictures.cpp) --------------------------------------
+    //! The picture rows into the slots of ds_piclist.
+    void FillPictureSlots(data::RowDataset& rows);
+    //! The picture folder made and cleared of the pictures the library wrote
+    //! there (the host folder's orvanepic when `folder` cannot be made or is
+    //! the drive root): true when it was cleared, so that the pictures
+    //! written now are recorded for the next clearing.
+    bool PreparePictureFolder(std::string& folder);
+
+    // ---- parts of the jobs -------------------------------------------------------
+    //! Everything a lab report shows read into the module's queries and
+    //! pictures (dm_labreport.cpp): rcOk, or rcNoDatabase, rcReportNotFound,
+    //! rcNoResults.
+    int ReadLabReport(const std::string& report_no, int output_mode);
+    //! One run per result group of aq_list: the sum of their pages, or the
+    //! code of the first that failed; `any_printed` set when one printed.
+    int RunLabReportGroups(const std::string& report_no, int output_mode, std::int32_t unit_id, int groups,
+                           bool& any_printed);
+    //! A blood-bank form's rows, signatures, QR code and printer (dm_blood.cpp).
+    struct BloodForm;
+    int RunBloodForm(const BloodForm& form, const std::string& number, const std::string& printer_name,
+                     std::int32_t style_id, int mode);
+    //! The label rows of aq_req as numbered variables (dm_labels.cpp): the
+    //! first row's barcode number.
+    std::string PublishLabelRows();
+
     //! The files a lab-report export wrote, in the order written, added to
     //! the list of the report-file request that is running (none: dropped).
     void NoteWrittenFiles(const std::vector<std::string>& files);
     std::vector<std::string>* written_files_ = nullptr;
     bool begin_script_transaction();
 
+    // Names of the variables set by option texts since the last
+    // ClearParamTextVariables or connect.
+    std::vector<std::string> param_text_variables_;
     // Options read during the current job (JobOptionsScope), by kind, keys
     // and code; a system option without a row is kept as nullopt.
     std::map<std::string, std::optional<std::string>> job_options_;

@@ -36,13 +36,14 @@ std::string message_of(const std::exception& e) { return e.what(); }
 
 int Tdmd_main::PrintLabReportOrRunExternal(const std::string& report_no, int mode,
                                            const std::string& source_text) {
-    RptClass = "LIS";
+    job_.RptClass = "LIS";
     try {
         if (!con_main.connected() && ConnectDatabase("", "", "") != 0) return rcNoDatabase;
 
-        const std::string exparm = common::GetTagValue(SysParams, "REPORTINFO_EXPARM");
+        const std::string& params = session_.SysParams;
+        const std::string exparm = common::GetTagValue(params, "REPORTINFO_EXPARM");
         // Two lines of the library's own, whatever breaks the host's texts hold.
-        WritePrintLogLines({"传入参数:" + SysParams, "REPORTINFO_EXPARM:" + exparm});
+        WritePrintLogLines({"传入参数:" + params, "REPORTINFO_EXPARM:" + exparm});
 
         // The header procedure gets the report number and the extra text as
         // bound values, never pasted into the statement.
@@ -86,7 +87,7 @@ int Tdmd_main::PrintMergedReports(const std::string& report_ids, std::int32_t st
         if (ConnectDatabase("", "", "") != 0) return rcNoDatabase;
     }
 
-    OperatorName = operator_name;
+    caller_.OperatorName = operator_name;
     ds_reportlist.close();
     ds_reportlist.create();
     // The merged template shows the QR code of the reports read below, never

@@ -59,45 +59,45 @@ int Tdmd_main::SetPageSettings(std::int32_t paper_size, std::int32_t orientation
         WritePrintLog("页面设置未采用," + problem);
         return -1;
     }
-    PaperSize = paper_size;
-    PaperWidth = width;
-    PaperHeight = height;
-    MarginLeft = margin_left;
-    MarginTop = margin_top;
-    MarginRight = margin_right;
-    MarginBottom = margin_bottom;
+    page_.PaperSize = paper_size;
+    page_.PaperWidth = width;
+    page_.PaperHeight = height;
+    page_.MarginLeft = margin_left;
+    page_.MarginTop = margin_top;
+    page_.MarginRight = margin_right;
+    page_.MarginBottom = margin_bottom;
     if (paper_size != kCustomPaper) {
-        PaperWidth = 0.0;
-        PaperHeight = 0.0;
+        page_.PaperWidth = 0.0;
+        page_.PaperHeight = 0.0;
     }
     SelectPrinter(printer_name);
-    PrinterName = printer_name;
-    Orientation = orientation;
+    page_.PrinterName = printer_name;
+    page_.Orientation = orientation;
     return 0;
 }
 
 void Tdmd_main::ApplyPageSettings() {
-    const std::string problem = page_settings_problem(
-        PaperSize, PaperWidth, PaperHeight, {MarginLeft, MarginTop, MarginRight, MarginBottom});
+    const PageSettings& s = page_;
+    const std::string problem = page_settings_problem(s.PaperSize, s.PaperWidth, s.PaperHeight,
+                                                      {s.MarginLeft, s.MarginTop, s.MarginRight, s.MarginBottom});
     if (!problem.empty()) throw Error("页面设置超出范围," + problem);
     const bool change_paper =
-        PaperSize >= 0 && (PaperSize != kCustomPaper || (PaperWidth != 0.0 && PaperHeight != 0.0));
+        s.PaperSize >= 0 && (s.PaperSize != kCustomPaper || (s.PaperWidth != 0.0 && s.PaperHeight != 0.0));
     const engine::Orientation orientation =
-        Orientation == 2 ? engine::Orientation::Landscape : engine::Orientation::Portrait;
+        s.Orientation == 2 ? engine::Orientation::Landscape : engine::Orientation::Portrait;
     const int pages = rm_report.template_page_count();
     for (int i = 0; i < pages; ++i) {
         if (change_paper)
-            rm_report.change_paper(i, PaperSize, engine_units(PaperWidth, 100),
-                                   engine_units(PaperHeight, 100), 0, orientation);
+            rm_report.change_paper(i, s.PaperSize, engine_units(s.PaperWidth, 100),
+                                   engine_units(s.PaperHeight, 100), 0, orientation);
         // A negative setting keeps the page's own margin.
         const engine::TemplatePage& page = rm_report.templ().pages[static_cast<std::size_t>(i)];
         auto margin = [](double setting, double page_mm) -> double {
             return setting >= 0 ? engine_units(setting, 1000) : page_mm * 1000;
         };
-        rm_report.set_margins(i, margin(MarginLeft, page.margin_left),
-                              margin(MarginTop, page.margin_top),
-                              margin(MarginRight, page.margin_right),
-                              margin(MarginBottom, page.margin_bottom));
+        rm_report.set_margins(i, margin(s.MarginLeft, page.margin_left), margin(s.MarginTop, page.margin_top),
+                              margin(s.MarginRight, page.margin_right),
+                              margin(s.MarginBottom, page.margin_bottom));
     }
 }
 

@@ -71,61 +71,8 @@ void Tdmd_main::LoadReportPictures(data::RowDataset& rows) {
             engine::SetReportVariable(name, std::string());
     }
     picture_variables_.clear();
-
-    ds_piclist.close();
-    ds_piclist.create();
-    ds_piclist.append();
-    const bool has_description = rows.field_index("图片描述") >= 0;
-    std::int64_t k = 1;
-    for (rows.first(); !rows.eof(); rows.next()) {
-        if (!is_picture(rows)) continue;
-        try {
-            std::int64_t n = rows.field("显示顺序").to_int();
-            if (n == 0) n = k;
-            if (n < 0) throw Error("图片" + std::to_string(n) + "名称: no such field");
-            if (n <= kPictureSlots) {
-                const std::string slot = "图片" + std::to_string(n);
-                ds_piclist.set_value(slot + "名称", rows.field("图形名称"));
-                ds_piclist.set_value(slot, rows.field("图片内容"));
-                if (has_description) ds_piclist.set_value(slot + "描述", rows.field("图片描述"));
-            }
-            ++k;
-        } catch (const std::exception& e) {
-            WritePrintLog(std::string("图片生成错误:") + e.what());
-        }
-    }
-    ds_piclist.post();
-
-    // The folder is cleared of the pictures this library wrote there before
-    // (its own and other processes'), and of nothing else: a host may name a
-    // folder that holds other files. Pictures written into a folder that is
-    // cleared are recorded for the next clearing; a refused folder gets them
-    // written without either. When the folder cannot be made, or is the
-    // drive root, the host folder's picture folder takes its place for good.
-    bool recorded = false;
-    try {
-        const std::vector<common::KeptFile> kept = {{con_main.database_file(), "数据库文件"}};
-        const auto clear = [&](const std::string& f) {
-            const std::string refusal = clearing_refusal(f, HostDir, kept);
-            if (!refusal.empty()) {
-                WritePrintLog("图片文件夹不清空:" + refusal);
-                return;
-            }
-            recorded = true;
-            platform::remove_own_files(platform::native_path(f), kPartLifetimeSeconds);
-        };
-        if (!names_drive_root(folder) && common::EnsureDirectory(folder) == 0) {
-            clear(folder);
-        } else {
-            folder = HostDir + "orvanepic";
-            if (common::EnsureDirectory(folder) == 0) {
-                IniValue("lispic", "savepath", folder, 1);
-                clear(folder);
-            }
-        }
-    } catch (const std::exception& e) {
-        WritePrintLog(std::string("创建本地文件夹:") + e.what());
-    }
+    FillPictureSlots(rows);
+    const bool recorded = PreparePictureFolder(folder);
 
     std::string native_folder;
     try {
@@ -139,7 +86,7 @@ void Tdmd_main::LoadReportPictures(data::RowDataset& rows) {
     // nothing; the log says so once.
     int failed = 0;
     std::string failure;
-    k = 1;
+    std::int64_t k = 1;
     for (rows.first(); !rows.eof(); rows.next()) {
         if (!is_picture(rows)) continue;
         try {
@@ -170,6 +117,66 @@ void Tdmd_main::LoadReportPictures(data::RowDataset& rows) {
         }
     }
     if (failed > 0) WritePrintLog("图片文件保存失败(" + std::to_string(failed) + "个):" + failure);
+}
+
+void Tdmd_main::FillPictureSlots(data::RowDataset& rows) {
+    ds_piclist.close();
+    ds_piclist.create();
+    ds_piclist.append();
+    const bool has_description = rows.field_index("图片描述") >= 0;
+    std::int64_t k = 1;
+    for (rows.first(); !rows.eof(); rows.next()) {
+        if (!is_picture(rows)) continue;
+        try {
+            std::int64_t n = rows.field("显示顺序").to_int();
+            if (n == 0) n = k;
+            if (n < 0) throw Error("图片" + std::to_string(n) + "名称: no such field");
+            if (n <= kPictureSlots) {
+                const std::string slot = "图片" + std::to_string(n);
+                ds_piclist.set_value(slot + "名称", rows.field("图形名称"));
+                ds_piclist.set_value(slot, rows.field("图片内容"));
+                if (has_description) ds_piclist.set_value(slot + "描述", rows.field("图片描述"));
+            }
+            ++k;
+        } catch (const std::exception& e) {
+            WritePrintLog(std::string("图片生成错误:") + e.what());
+        }
+    }
+    ds_piclist.post();
+}
+
+bool Tdmd_main::PreparePictureFolder(std::string& folder) {
+    // The folder is cleared of the pictures this library wrote there before
+    // (its own and other processes'), and of nothing else: a host may name a
+    // folder that holds other files. Pictures written into a folder that is
+    // cleared are recorded for the next clearing; a refused folder gets them
+    // written without either. When the folder cannot be made, or is the
+    // drive root, the host folder's picture folder takes its place for good.
+    bool recorded = false;
+    try {
+        const std::vector<common::KeptFile> kept = {{con_main.database_file(), "数据库文件"}};
+        const auto clear = [&](const std::string& f) {
+            const std::string refusal = clearing_refusal(f, session_.HostDir, kept);
+            if (!refusal.empty()) {
+                WritePrintLog("图片文件夹不清空:" + refusal);
+                return;
+            }
+            recorded = true;
+            platform::remove_own_files(platform::native_path(f), kPartLifetimeSeconds);
+        };
+        if (!names_drive_root(folder) && common::EnsureDirectory(folder) == 0) {
+            clear(folder);
+        } else {
+            folder = session_.HostDir + "orvanepic";
+            if (common::EnsureDirectory(folder) == 0) {
+                IniValue("lispic", "savepath", folder, 1);
+                clear(folder);
+            }
+        }
+    } catch (const std::exception& e) {
+        WritePrintLog(std::string("创建本地文件夹:") + e.what());
+    }
+    return recorded;
 }
 
 void Tdmd_main::ClearQrCode() {

@@ -101,8 +101,8 @@ void rollback_quietly(data::Connection& connection) noexcept {
 
 int Tdmd_main::ReadReportHeader(const std::string& report_no, const std::string& plain_label,
                                 bool log_extended) {
-    const std::string exparm = common::GetTagValue(SysParams, "REPORTINFO_EXPARM");
-    const std::string new_sp = common::GetTagValue(SysParams, "NEW_SP");
+    const std::string exparm = common::GetTagValue(session_.SysParams, "REPORTINFO_EXPARM");
+    const std::string new_sp = common::GetTagValue(session_.SysParams, "NEW_SP");
     if (new_sp == "1" && !exparm.empty()) {
         if (log_extended) WritePrintLog("使用扩展存储过程");
         return OpenSql(aq_main, "获取报告信息", "EXEC SP_LIS_GETREPORTINFO_EX :id,:exparm",
@@ -165,7 +165,7 @@ int Tdmd_main::RecordPrint(const std::string& report_no, const std::string& sour
     try {
         aq_temp.set_sql(kInsertRecord);
         aq_temp.set_param("logid", data::Value::integer(id));
-        aq_temp.set_param("operator", data::Value::text(OperatorName));
+        aq_temp.set_param("operator", data::Value::text(caller_.OperatorName));
         aq_temp.set_param("computer", data::Value::text(computer));
         aq_temp.set_param("content", data::Value::text(source_text + "打印"));
         aq_temp.set_param("ip", data::Value::text(ip));

@@ -114,7 +114,7 @@ int Tdmd_main::WritePrintLog(const std::string& text) { return WritePrintLogLine
 
 int Tdmd_main::WritePrintLogLines(const std::vector<std::string>& parts) {
     try {
-        if (is_blank(HostDir)) HostDir = "c:\\orvanelog\\";
+        if (is_blank(session_.HostDir)) session_.HostDir = "c:\\orvanelog\\";
         const std::string file = HostPath("打印日志.LOG");
         common::RotateLogFile(file, 3000);
         common::WriteLogLines(parts, file);
@@ -122,6 +122,14 @@ int Tdmd_main::WritePrintLogLines(const std::vector<std::string>& parts) {
         // A log line that cannot be written is dropped; the job goes on.
     }
     return 0;
+}
+
+void Tdmd_main::WriteCallLog(const std::string& text) noexcept {
+    try {
+        const std::string& host_dir = session_.HostDir;
+        common::WriteLog(text, is_blank(host_dir) ? std::string("c:\\打印日志.log") : host_dir + "打印日志.LOG");
+    } catch (...) {
+    }
 }
 
 }  // namespace tarvex::report

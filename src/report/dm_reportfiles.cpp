@@ -40,6 +40,16 @@ const char* const kEmptyList = "<Reportlist><Reporids>没有您的报告单</Rep
 const char* const kNoReports = "未找到报告单信息";
 const char* const kMissingColumns = "报告单列表缺少字段:";
 
+// The files the exports of one report's run wrote, noted while it lives.
+struct WrittenFiles {
+    std::vector<std::string>*& target;
+    std::vector<std::string> files;
+    explicit WrittenFiles(std::vector<std::string>*& t) : target(t) { target = &files; }
+    ~WrittenFiles() { target = nullptr; }
+    WrittenFiles(const WrittenFiles&) = delete;
+    WrittenFiles& operator=(const WrittenFiles&) = delete;
+};
+
 // A subfolder name from a request must name one folder inside the requested
 // one: no separator, and not "." or "..".
 bool plain_folder_name(const std::string& name) {
@@ -116,12 +126,12 @@ std::string Tdmd_main::ExportReportFiles(const std::string& request) {
     if (subfolder && !plain_folder_name(main_id))
         return "无效的路径:" + platform::native_path(folder + main_id + "\\");
 
-    ExportPicPath = folder;
-    ExportPdfPath = folder;
+    exports_.ExportPicPath = folder;
+    exports_.ExportPdfPath = folder;
     if (subfolder) {
         folder += platform::file_name_part(main_id) + "\\";
-        ExportPicPath = folder;
-        ExportPdfPath = folder;
+        exports_.ExportPicPath = folder;
+        exports_.ExportPdfPath = folder;
         // A folder that cannot be made fails the reports' export below.
         common::EnsureDirectory(folder);
     }
@@ -151,13 +161,6 @@ std::string Tdmd_main::ExportReportFiles(const std::string& request) {
     const std::string answer_folder = platform::native_path(folder);
     std::string entries;
     int count = 0;
-    // The exports of each report's run note the files they write here.
-    struct WrittenFiles {
-        std::vector<std::string>*& target;
-        std::vector<std::string> files;
-        explicit WrittenFiles(std::vector<std::string>*& t) : target(t) { target = &files; }
-        ~WrittenFiles() { target = nullptr; }
-    };
     try {
         for (aq_temp1.first(); !aq_temp1.eof(); aq_temp1.next()) {
             const std::string id = aq_temp1.field("REPORTID").to_text();

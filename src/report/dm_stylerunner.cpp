@@ -81,28 +81,17 @@ int Tdmd_main::RunStyleReport(std::int32_t style_id, int mode, const std::string
                               const std::function<bool()>& open_data) {
     file_list.clear();
     try {
-        StyleId = style_id;
-        aq_reportparm.close();
-        aq_reportparm.set_connection(&con_main);
-        aq_reportparm.set_param("id", data::Value::integer(style_id));
-        aq_reportparm.open();
-
-        if (aq_reportparm.is_empty()) {
-            RptClass = report_class;
+        job_.StyleId = style_id;
+        if (!LoadStyleRow(style_id)) {
+            job_.RptClass = report_class;
             rm_report.new_report();
             rm_report.design();
             return rcNewStyleDesigned;
         }
-
-        RptClass = aq_reportparm.field("rptclass").to_text();
-        OtherTransType = aq_reportparm.field("othertranstype").to_text();
-        StyleObject = aq_reportparm.field("RptStyleObject").to_text();
-        if (StyleObject == kNoObjectMarker) StyleObject = aq_reportparm.field("RptStyleName").to_text();
-
-        rm_report.clear();
-        rm_report.load_from_blob(aq_reportparm.field("RptStyleContent").as_blob());
+        TakeStyleOfRow();
+        LoadTemplateOfRow();
         rm_report.set_document_name(title);
-        SelectPrinter(PrinterName);
+        SelectPrinter(page_.PrinterName);
 
         if (open_data) {
             const bool window = mode == omPrint || mode == omPrintNoRecord || mode == omPreview;
@@ -122,44 +111,14 @@ int Tdmd_main::RunStyleReport(std::int32_t style_id, int mode, const std::string
                 else
                     rm_report.show();
                 break;
-            case omExportJpeg: {
-                rm_report.prepare();
-                rm_report.set_export_scale(rmjpgxprt_jpg.scale);
-                rm_report.export_to(engine::ExportFilter::Jpeg, platform::file_in_folder(HostDir, title + ".jpg"));
-                for (int page = 1; page <= rm_report.page_count(); ++page)
-                    files += platform::file_in_folder(HostDir, title + FourDigits(page) + ".jpg") + ";";
-                break;
-            }
-            case omExportHtml: {
-                rm_report.prepare();
-                rm_report.set_export_scale(rmex_html.scale);
-                const std::string first = platform::file_in_folder(HostDir, title + ".html");
-                rm_report.export_to(engine::ExportFilter::Html, first);
-                files = first + ";";
-                for (int page = 2; page <= rm_report.page_count(); ++page)
-                    files += platform::file_in_folder(HostDir, title + FourDigits(page) + ".htm") + ";";
-                break;
-            }
             case omDesign:
                 rm_report.design();
                 break;
-            case omExportPdf: {
-                rm_report.prepare();
-                std::string folder = ExportPdfPath;
-                if (folder.empty())
-                    folder = IniValue("lispic", "exportpdfpath", HostDir + "exportpdfpath", 0);
-                if (TrimBlanks(folder).empty()) throw Error("导出目录为空");
-                if (common::EnsureDirectory(folder) != 0 ||
-                    !platform::folder_is_writable(platform::native_path(folder))) {
-                    WritePrintLog("创建目录:" + platform::native_path(folder) + " 失败,可能分区不存在或不可写!");
-                    return rcDirectoryFailed;
-                }
-                const std::string file = platform::file_in_folder(folder, title + ".pdf");
-                WritePrintLog("PDF文件名称:" + file);
-                rm_report.export_to(engine::ExportFilter::Pdf, file);
-                files = file;
+            case omExportJpeg:
+            case omExportHtml:
+            case omExportPdf:
+                if (!ExportStyleReport(mode, title, files)) return rcDirectoryFailed;
                 break;
-            }
             default:
                 // Nothing is output; the template stays loaded.
                 break;
@@ -174,25 +133,78 @@ int Tdmd_main::RunStyleReport(std::int32_t style_id, int mode, const std::string
     }
 }
 
+bool Tdmd_main::ExportStyleReport(int mode, const std::string& title, std::string& files) {
+    const std::string& host_dir = session_.HostDir;
+    rm_report.prepare();
+    switch (mode) {
+        case omExportJpeg:
+            rm_report.set_export_scale(exports_.JpegScale);
+            rm_report.export_to(engine::ExportFilter::Jpeg, platform::file_in_folder(host_dir, title + ".jpg"));
+            for (int page = 1; page <= rm_report.page_count(); ++page)
+                files += platform::file_in_folder(host_dir, title + FourDigits(page) + ".jpg") + ";";
+            return true;
+        case omExportHtml: {
+            // HTML pages keep the scale of the page.
+            rm_report.set_export_scale(1.0);
+            const std::string first = platform::file_in_folder(host_dir, title + ".html");
+            rm_report.export_to(engine::ExportFilter::Html, first);
+            files = first + ";";
+            for (int page = 2; page <= rm_report.page_count(); ++page)
+                files += platform::file_in_folder(host_dir, title + FourDigits(page) + ".htm") + ";";
+            return true;
+        }
+        default: {
+            const std::string folder = ResolveExportFolder(exports_.ExportPdfPath, "exportpdfpath", "exportpdfpath");
+            if (!PrepareExportFolder(folder)) return false;
+            const std::string file = platform::file_in_folder(folder, title + ".pdf");
+            WritePrintLog("PDF文件名称:" + file);
+            rm_report.export_to(engine::ExportFilter::Pdf, file);
+            files = file;
+            return true;
+        }
+    }
+}
+
+bool Tdmd_main::LoadStyleRow(std::int32_t style_id) {
+    aq_reportparm.close();
+    aq_reportparm.set_connection(&con_main);
+    aq_reportparm.set_param("id", data::Value::integer(style_id));
+    aq_reportparm.open();
+    return !aq_reportparm.is_empty();
+}
+
+void Tdmd_main::TakeStyleOfRow() {
+    job_.RptClass = aq_reportparm.field("rptclass").to_text();
+    job_.OtherTransType = aq_reportparm.field("othertranstype").to_text();
+    job_.StyleObject = aq_reportparm.field("RptStyleObject").to_text();
+    if (job_.StyleObject == kNoObjectMarker) job_.StyleObject = aq_reportparm.field("RptStyleName").to_text();
+}
+
+void Tdmd_main::LoadTemplateOfRow() {
+    rm_report.clear();
+    rm_report.load_from_blob(aq_reportparm.field("RptStyleContent").as_blob());
+}
+
 int Tdmd_main::OpenStyleDesigner(std::int32_t style_id, std::string& file_list) {
     return RunStyleReport(style_id, omDesign, "", "", file_list);
 }
 
 void Tdmd_main::RM_DESIGN1SaveReport(bool save_as, bool& saved) {
     (void)saved;  // left set: the designer treats every save as done
-    rm_report.save_to_file(platform::file_in_folder(HostDir, "temp.rmf"));
+    JobState& job = job_;
+    rm_report.save_to_file(platform::file_in_folder(session_.HostDir, "temp.rmf"));
 
     std::string name;
-    if (save_as || (StyleId < kFirstUserStyle && !platform::modifier_keys().all())) {
+    if (save_as || (job.StyleId < kFirstUserStyle && !platform::modifier_keys().all())) {
         aq_report.close();
         aq_report.set_connection(&con_main);
         aq_report.open();
         std::int64_t highest = 0;
         for (aq_report.first(); !aq_report.eof(); aq_report.next())
             highest = aq_report.field("RptStyleID").to_int();
-        StyleId = highest < kFirstUserStyle ? kFirstUserStyle + 1 : static_cast<std::int32_t>(highest + 1);
+        job.StyleId = highest < kFirstUserStyle ? kFirstUserStyle + 1 : static_cast<std::int32_t>(highest + 1);
 
-        std::string initial = RptClass + "_report" + std::to_string(StyleId);
+        std::string initial = job.RptClass + "_report" + std::to_string(job.StyleId);
         for (;;) {
             std::optional<std::string> entered;
             if (InputQuery) entered = InputQuery("另存报表名称", "请输入新报表名称", initial);
@@ -207,30 +219,26 @@ void Tdmd_main::RM_DESIGN1SaveReport(bool save_as, bool& saved) {
             common::ShowMessage("当前报告单名称已存在,请重新输入报告单名称!");
             initial = *entered + "_1";
         }
-        rm_report.save_to_file(platform::file_in_folder(HostDir, name));
+        rm_report.save_to_file(platform::file_in_folder(session_.HostDir, name));
     }
 
     const data::DateTime now = GetServerTime();
-    if (StyleId <= 0) return;
+    if (job.StyleId <= 0) return;
 
-    aq_reportparm.close();
-    aq_reportparm.set_connection(&con_main);
-    aq_reportparm.set_param("id", data::Value::integer(StyleId));
-    aq_reportparm.open();
-    const bool exists = !aq_reportparm.is_empty();
+    const bool exists = LoadStyleRow(job.StyleId);
     std::string stored_object;
     if (exists) {
         name = aq_reportparm.field("RptStyleName").to_text();
         stored_object = aq_reportparm.field("RptStyleObject").to_text();
     }
-    if (TrimBlanks(name).empty()) name = RptClass + "_report" + std::to_string(StyleId);
-    if (StyleObject.empty()) StyleObject = kNoObjectMarker;
-    const std::string object = stored_object.empty() ? StyleObject : stored_object;
+    if (TrimBlanks(name).empty()) name = job.RptClass + "_report" + std::to_string(job.StyleId);
+    if (job.StyleObject.empty()) job.StyleObject = kNoObjectMarker;
+    const std::string object = stored_object.empty() ? job.StyleObject : stored_object;
 
     std::vector<data::Param> params = {
-        {"id", data::Value::integer(StyleId)},
-        {"cls", data::Value::text(RptClass)},
-        {"trans", data::Value::text(OtherTransType)},
+        {"id", data::Value::integer(job.StyleId)},
+        {"cls", data::Value::text(job.RptClass)},
+        {"trans", data::Value::text(job.OtherTransType)},
         {"name", data::Value::text(name)},
         {"obj", data::Value::text(object)},
         {"dt", data::Value::date_time(now)},
@@ -250,7 +258,7 @@ void Tdmd_main::RM_DESIGN1SaveReport(bool save_as, bool& saved) {
 
 void Tdmd_main::RM_DESIGN1ShowAboutForm() {
     const platform::ModifierKeys keys = platform::modifier_keys();
-    if (ShowAboutDialog) ShowAboutDialog(keys.shift && keys.ctrl, ReleaseDate);
+    if (ShowAboutDialog) ShowAboutDialog(keys.shift && keys.ctrl, session_.ReleaseDate);
 }
 
 }  // namespace tarvex::report

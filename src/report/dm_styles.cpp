@@ -57,8 +57,8 @@ std::int32_t Tdmd_main::SelectReportStyle(std::int32_t unit_id, data::Query& res
 
     // The procedure decides first when the unit asks for it.
     if (GetUnitOption(unit, "RPTSTYLEUSESP", "RU") == "1") {
-        const std::string rule_arg =
-            TrimBlanks(StyleRuleName).empty() ? std::to_string(CallMode) : StyleRuleName;
+        const std::string& rule = session_.StyleRuleName;
+        const std::string rule_arg = TrimBlanks(rule).empty() ? std::to_string(caller_.CallMode) : rule;
         const std::string report_no =
             result_rows.eof() ? std::string() : result_rows.field("报告单号").to_text();
         if (OpenSql(aq_ru, "获取项目打印样式", "EXEC SP_GETRPTSTYLEBYITEM :rpt,:rule,:grp",
@@ -78,16 +78,16 @@ std::int32_t Tdmd_main::SelectReportStyle(std::int32_t unit_id, data::Query& res
     const std::string a1 = or_default(GetUnitOption(unit, "AUTOPRINT_RPTSTYLEID", "RU"), s1);
     const std::string a2 = or_default(GetUnitOption(unit, "AUTOPRINT_RPTSTYLE2ID", "RU"), s2);
 
-    if (CallMode == 2 && GetSysOption("LIS", "AUTOPRINTUSELISRPT") != "1") {
+    if (caller_.CallMode == 2 && GetSysOption("LIS", "AUTOPRINTUSELISRPT") != "1") {
         primary = a1;
         second = a2;
     }
     // A rule name of blanks still counts here (only the procedure trims it).
-    if (!StyleRuleName.empty() && CallMode > 1) {
+    if (!session_.StyleRuleName.empty() && caller_.CallMode > 1) {
         primary = a1;
         second = a2;
         std::int32_t id1 = 0, id2 = 0, count = 0;
-        GetStyleRule(StyleRuleName, unit_id, id1, id2, count);
+        GetStyleRule(session_.StyleRuleName, unit_id, id1, id2, count);
         if (id1 != 0) primary = std::to_string(id1);
         if (id2 != 0) second = std::to_string(id2);
         if (count != 0) threshold = std::to_string(count);

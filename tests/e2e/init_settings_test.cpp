@@ -2,6 +2,10 @@
 // string or with config.ini in its folder, then the settings exports and
 // func_calc, with texts in the code page.
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -125,6 +129,33 @@ TEST_F(ExportsTest, SettingsMayBeTheFirstCall) {
     EXPECT_EQ(calc_text("医院名称"), "青禾市中心医院");
     EXPECT_EQ(changetitle(""), 0);
     EXPECT_EQ(log_texts(log_path()), std::vector<std::string>{"报告抬头更换为:青禾市中心医院"});
+}
+
+// A host program whose own path cannot be read (here: no /proc in its view of
+// the file system): f_lisinit keeps the host folder in use, connects, and the
+// print log there says why.
+TEST_F(ExportsTest, AHostFolderThatCannotBeFoundKeepsTheOneInUse) {
+    ASSERT_EQ(lisinit(cp(connection()).c_str(), "", ""), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        constexpr int kNoNamespace = 77;
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("none", "/proc", "tmpfs", 0, nullptr) != 0)
+            ::_exit(kNoNamespace);
+        ::unsetenv("TARVEX_HOST_DIR");
+        const bool connected = lisinit(cp(connection()).c_str(), "", "") == 0;
+        const bool titled = changetitle(cp("体检中心").c_str()) == 0;
+        ::_exit(connected && titled ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "a mount namespace of its own needs root";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(log_texts(log_path()),
+              (std::vector<std::string>{"获取宿主程序目录错误the host program's path cannot be read (/proc/self/exe)",
+                                        "报告抬头更换为:体检中心"}));
+    EXPECT_FALSE(std::filesystem::exists(dir / "root/打印日志.LOG"));
 }
 
 TEST_F(ExportsTest, ALogPathNamesAFolderWithOrWithoutItsSeparator) {

@@ -153,6 +153,22 @@ TEST_F(MergedExports, KovexInpAnswersMinusOneAndWritesItsTextOnlyAfterAFailure) 
     EXPECT_EQ(inp("2612010001", 10, 1, "", "", 0, nullptr), -1);
 }
 
+// A text result of one export stays valid across calls of another: what
+// f_kovexreport_inp hands on is its own text, not f_reportmutil's.
+TEST_F(MergedExports, EachMergedExportKeepsItsOwnText) {
+    auto mutil = TARVEX_EXPORT_FN(*lib, f_reportmutil);
+    auto inp = TARVEX_EXPORT_FN(*lib, f_kovexreport_inp);
+    const char* merged = nullptr;
+    ASSERT_EQ(mutil("2612010001", 10, 1802, "", "", 0, &merged), 0);
+    const std::string file = utf8(merged);
+    ASSERT_FALSE(file.empty());
+    const char* text = nullptr;
+    EXPECT_EQ(inp("2612010001", 10, 1, "", "", 0, &text), -1);  // the print fails: an empty text
+    ASSERT_NE(text, nullptr);
+    EXPECT_STREQ(text, "");
+    EXPECT_EQ(utf8(merged), file);
+}
+
 // The host's own JPEG pages of a report carry the names the merged job gives
 // its page images of the same report; they are the host's, and stay.
 TEST_F(MergedExports, HostsJpegExportsSurviveMergedPrints) {

@@ -16,22 +16,14 @@
 #include "gui/gui.h"
 #include "gui/test_seam.h"
 #include "report_fixture.h"
+#include "support/widgets.h"
 #include "support/window_deadline.h"
 
 using namespace tarvex;
 
 namespace {
 
-GtkWidget* find_widget(GtkWidget* w, const std::string& name) {
-    if (name == gtk_widget_get_name(w)) return w;
-    if (!GTK_IS_CONTAINER(w)) return nullptr;
-    GtkWidget* found = nullptr;
-    GList* children = gtk_container_get_children(GTK_CONTAINER(w));
-    for (GList* c = children; c && !found; c = c->next) found = find_widget(GTK_WIDGET(c->data), name);
-    g_list_free(children);
-    return found;
-}
-
+using test::find_widget;
 // What a user does to a property's editor in the panel; false when the
 // editor is not of the kind the row expects.
 using Edit = std::function<bool(GtkWidget*)>;

@@ -6,24 +6,16 @@
 
 #include "gui/gui.h"
 #include "gui/test_seam.h"
+#include "support/widgets.h"
 #include "support/window_deadline.h"
 
 using namespace tarvex::gui;
 
 namespace {
 
+using tarvex::test::find_widget;
 using HookGuard = tarvex::test::WindowHook;
 using tarvex::test::serve_until;
-
-GtkWidget* find_widget(GtkWidget* w, const char* name) {
-    if (std::string(gtk_widget_get_name(w)) == name) return w;
-    if (!GTK_IS_CONTAINER(w)) return nullptr;
-    GtkWidget* found = nullptr;
-    GList* children = gtk_container_get_children(GTK_CONTAINER(w));
-    for (GList* c = children; c && !found; c = c->next) found = find_widget(GTK_WIDGET(c->data), name);
-    g_list_free(children);
-    return found;
-}
 
 }  // namespace
 

@@ -17,6 +17,7 @@
 #include "gui/test_seam.h"
 #include "report_fixture.h"
 #include "support/command.h"
+#include "support/widgets.h"
 #include "support/window_deadline.h"
 
 using namespace tarvex;
@@ -24,17 +25,8 @@ using engine::ControlKind;
 
 namespace {
 
+using test::find_widget;
 using HookGuard = test::WindowHook;
-
-GtkWidget* named(GtkWidget* w, const std::string& name) {
-    if (name == gtk_widget_get_name(w)) return w;
-    if (!GTK_IS_CONTAINER(w)) return nullptr;
-    GtkWidget* found = nullptr;
-    GList* children = gtk_container_get_children(GTK_CONTAINER(w));
-    for (GList* c = children; c && !found; c = c->next) found = named(GTK_WIDGET(c->data), name);
-    g_list_free(children);
-    return found;
-}
 
 GtkListBox* list_in(GtkWidget* scrolled) {
     GtkWidget* child = gtk_bin_get_child(GTK_BIN(scrolled));
@@ -100,20 +92,20 @@ TEST_F(ReportDialog, TypedValuesReachThePrintedPage) {
         if (win.kind != "report_dialog") return gui::close_window(win.window);
         GtkWidget* w = GTK_WIDGET(win.window);
         title = gtk_window_get_title(win.window);
-        ok_caption = gtk_button_get_label(GTK_BUTTON(named(w, "OKButton")));
-        GtkWidget* combo = named(w, "科室");
+        ok_caption = gtk_button_get_label(GTK_BUTTON(find_widget(w, "OKButton")));
+        GtkWidget* combo = find_widget(w, "科室");
         departments = gtk_tree_model_iter_n_children(gtk_combo_box_get_model(GTK_COMBO_BOX(combo)), nullptr);
-        gtk_entry_set_text(GTK_ENTRY(named(w, "备注")), "ABC-123");
-        gtk_text_buffer_set_text(gtk_text_view_get_buffer(GTK_TEXT_VIEW(named(w, "说明"))), "复查", -1);
-        gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(named(w, "加急")), TRUE);
-        gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(named(w, "性别.1")), TRUE);
+        gtk_entry_set_text(GTK_ENTRY(find_widget(w, "备注")), "ABC-123");
+        gtk_text_buffer_set_text(gtk_text_view_get_buffer(GTK_TEXT_VIEW(find_widget(w, "说明"))), "复查", -1);
+        gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(find_widget(w, "加急")), TRUE);
+        gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(find_widget(w, "性别.1")), TRUE);
         gtk_combo_box_set_active(GTK_COMBO_BOX(combo), 1);
-        GtkListBox* list = list_in(named(w, "项目"));
+        GtkListBox* list = list_in(find_widget(w, "项目"));
         gtk_list_box_select_row(list, gtk_list_box_get_row_at_index(list, 1));
         // A date that is none keeps the dialog open with a message.
-        gtk_entry_set_text(GTK_ENTRY(named(w, "开始日期")), "2026-13-01");
+        gtk_entry_set_text(GTK_ENTRY(find_widget(w, "开始日期")), "2026-13-01");
         EXPECT_TRUE(gui::click_button(win.window, "OKButton"));
-        gtk_entry_set_text(GTK_ENTRY(named(w, "开始日期")), "2026-12-24");
+        gtk_entry_set_text(GTK_ENTRY(find_widget(w, "开始日期")), "2026-12-24");
         EXPECT_TRUE(gui::click_button(win.window, "OKButton"));
     });
     report_.print();
@@ -176,10 +168,10 @@ TEST_F(ReportDialog, DesignerEditsTheDialogSavedLoadedAndPrinted) {
     report_.templ().pages.at(0).bands.push_back(band);
 
     const auto set = [](GtkWidget* w, const char* name, const char* text) {
-        gtk_entry_set_text(GTK_ENTRY(named(w, name)), text);
+        gtk_entry_set_text(GTK_ENTRY(find_widget(w, name)), text);
     };
     const auto add = [](GtkWidget* w, int kind_index) {
-        gtk_combo_box_set_active(GTK_COMBO_BOX(named(w, "new_kind")), kind_index);
+        gtk_combo_box_set_active(GTK_COMBO_BOX(find_widget(w, "new_kind")), kind_index);
         EXPECT_TRUE(gui::click_button(GTK_WINDOW(w), "add_control"));
     };
     std::vector<std::string> kinds;
@@ -202,7 +194,7 @@ TEST_F(ReportDialog, DesignerEditsTheDialogSavedLoadedAndPrinted) {
             add(w, 5);  // combo
             set(w, "control_name", "科室");
             set(w, "control_value", "外科");
-            gtk_text_buffer_set_text(gtk_text_view_get_buffer(GTK_TEXT_VIEW(named(w, "control_items"))),
+            gtk_text_buffer_set_text(gtk_text_view_get_buffer(GTK_TEXT_VIEW(find_widget(w, "control_items"))),
                                      "内科\n外科", -1);
             EXPECT_TRUE(gui::click_button(win.window, "apply_control"));
             add(w, 0);  // a label, removed again

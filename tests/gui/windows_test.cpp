@@ -21,6 +21,7 @@
 #include "gui/test_seam.h"
 #include "platform/error.h"
 #include "report_fixture.h"
+#include "support/widgets.h"
 #include "support/window_deadline.h"
 
 using namespace tarvex;
@@ -31,6 +32,7 @@ using engine::TextObject;
 
 namespace {
 
+using test::find_widget;
 using HookGuard = test::WindowHook;
 
 // Saves under `name` in `folder` through the file chooser, as a user does.
@@ -52,16 +54,6 @@ void save_through_chooser(GtkWindow* window, const std::filesystem::path& folder
     if (!ready) return gtk_dialog_response(GTK_DIALOG(window), GTK_RESPONSE_CANCEL);
     gtk_file_chooser_set_current_name(chooser, name.c_str());
     gtk_dialog_response(GTK_DIALOG(window), GTK_RESPONSE_ACCEPT);
-}
-
-GtkWidget* find_widget(GtkWidget* w, const std::string& name) {
-    if (name == gtk_widget_get_name(w)) return w;
-    if (!GTK_IS_CONTAINER(w)) return nullptr;
-    GtkWidget* found = nullptr;
-    GList* children = gtk_container_get_children(GTK_CONTAINER(w));
-    for (GList* c = children; c && !found; c = c->next) found = find_widget(GTK_WIDGET(c->data), name);
-    g_list_free(children);
-    return found;
 }
 
 TemplateObject text_object(const std::string& name, double x, double y, double w, double h,

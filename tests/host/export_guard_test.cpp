@@ -7,10 +7,14 @@
 #include <stdexcept>
 #include <string>
 
+#include "../support/temp_dir.h"
+#include "host/lifecycle.h"
 #include "platform/codepage.h"
 #include "platform/error.h"
+#include "report/dm_main.h"
 
 using tarvex::host::guarded;
+using tarvex::host::guarded_export;
 using tarvex::host::guarded_text;
 using tarvex::host::ResultBuffer;
 
@@ -83,6 +87,37 @@ TEST_F(ExportGuard, LongTextIsKeptWhole) {
     for (int i = 0; i < 2000; ++i) text += "行" + std::to_string(i);
     const char* p = guarded_text(buffer, "", [&] { return text; });
     EXPECT_EQ(tarvex::platform::to_utf8(p), text);
+}
+
+// One guard per export: a failure anywhere inside it is one print-log line
+// naming the export. An export asked for on a thread that is inside one (a
+// host calling from a window of a running export) is refused at once with its
+// failure value, instead of waiting for itself or running inside the other.
+TEST_F(ExportGuard, AFailureIsOneLogLineAndANestedCallIsRefused) {
+    tarvex::test::TempDir dir;
+    ASSERT_EQ(tarvex::host::EnsureDataModule().SetSysParams("<LOGPATH>" + dir.path() + "</LOGPATH>"), 0);
+    using tarvex::report::Tdmd_main;
+
+    EXPECT_EQ(guarded_export("f_outer", -1, [](Tdmd_main&) -> int { throw tarvex::Error("no database"); }), -1);
+    bool inner_ran = false;
+    EXPECT_EQ(guarded_export("f_outer", -1,
+                             [&](Tdmd_main&) {
+                                 return guarded_export("f_inner", -7, [&](Tdmd_main&) {
+                                     inner_ran = true;
+                                     return 0;
+                                 });
+                             }),
+              -7);
+    EXPECT_FALSE(inner_ran);
+    // The lock is free again for the next call.
+    EXPECT_EQ(guarded_export("f_outer", -1, [](Tdmd_main&) { return 5; }), 5);
+
+    const std::string log = tarvex::platform::to_utf8(tarvex::test::read_file(dir / "打印日志.LOG"));
+    EXPECT_NE(log.find("  f_outer调用失败:no database\r\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("  f_inner调用失败:an export was called while an export of the same thread is still running"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(log.find("f_outer", log.find("f_inner")), std::string::npos) << log;
 }
 
 TEST_F(ExportGuard, TextArgumentsComeInTheCodePage) {

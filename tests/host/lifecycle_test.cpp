@@ -10,6 +10,7 @@
 #include "host/lifecycle.h"
 #include "platform/codepage.h"
 #include "report/dm_main.h"
+#include "../report/dm_inside.h"
 
 namespace tarvex::host {
 namespace {
@@ -69,7 +70,7 @@ TEST(EnsureDataModule, OneInstanceCreatedOnFirstUse) {
     report::Tdmd_main& first = EnsureDataModule();
     EXPECT_EQ(&EnsureDataModule(), &first);
     EXPECT_EQ(ExistingDataModule(), &first);
-    EXPECT_EQ(first.PaperSize, -99);
+    EXPECT_EQ(inside(first).page.PaperSize, -99);
     EXPECT_FALSE(first.con_main.connected());
 }
 
@@ -86,11 +87,11 @@ TEST(ChangeReportStyle, Table) {
     };
     report::Tdmd_main dm;
     for (const Case& c : cases) {
-        dm.ReportMode = c.mode_before;
-        dm.StyleRuleName = "old";
-        ChangeReportStyle(dm, c.text);
-        EXPECT_EQ(dm.ReportMode, c.mode_after) << c.text;
-        EXPECT_EQ(dm.StyleRuleName, c.rule_after) << c.text;
+        inside(dm).session.ReportMode = c.mode_before;
+        inside(dm).session.StyleRuleName = "old";
+        dm.ChangeReportStyle(c.text);
+        EXPECT_EQ(inside(dm).session.ReportMode, c.mode_after) << c.text;
+        EXPECT_EQ(inside(dm).session.StyleRuleName, c.rule_after) << c.text;
     }
 }
 

@@ -26,7 +26,7 @@ protected:
         test::LabDb::SetUp();
         fs::create_directories(dir / "root");
         use_private_root();
-        dm->ExportPdfPath = dir / "pdf";
+        inside(*dm).exports.ExportPdfPath = dir / "pdf";
     }
 
     void store_style(int id, const engine::Template& t) {

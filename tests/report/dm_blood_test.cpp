@@ -60,8 +60,8 @@ protected:
 
 TEST_F(BloodForms, IssueFormReadsItsBagsSignaturesAndQrCodeAndExports) {
     ASSERT_EQ(issue(), rcOk) << print_log();
-    EXPECT_EQ(dm->RptClass, "BLD");
-    EXPECT_EQ(dm->StyleId, 20);  // from BLD_RPTSTYLEID
+    EXPECT_EQ(inside(*dm).job.RptClass, "BLD");
+    EXPECT_EQ(inside(*dm).job.StyleId, 20);  // from BLD_RPTSTYLEID
     EXPECT_EQ(dm->AQ_blood.record_count(), 2);
     EXPECT_EQ(dm->aq_match.record_count(), 2);  // both queries hold the same rows
     EXPECT_EQ(dm->aq_match.field("血袋号").to_text(), "0226120100123");
@@ -91,8 +91,8 @@ TEST_F(BloodForms, IssueFormReadsItsBagsSignaturesAndQrCodeAndExports) {
 TEST_F(BloodForms, CrossmatchFormKeepsTheIssueFormsReleaserAndFifthSignature) {
     ASSERT_EQ(issue(), rcOk);
     ASSERT_EQ(match(), rcOk) << print_log();
-    EXPECT_EQ(dm->RptClass, "BLDMATCH");
-    EXPECT_EQ(dm->StyleId, 21);  // from BLD_MATCHRPTID
+    EXPECT_EQ(inside(*dm).job.RptClass, "BLDMATCH");
+    EXPECT_EQ(inside(*dm).job.StyleId, 21);  // from BLD_MATCHRPTID
     EXPECT_EQ(dm->aq_match.record_count(), 2);
     EXPECT_EQ(dm->AQ_blood.field("血袋号").to_text(), "0226120100123");
     dm->AQ_blood.next();
@@ -143,9 +143,9 @@ TEST_F(BloodForms, NumbersWithoutRowsKeepThePreviousSignatures) {
 TEST_F(BloodForms, NumbersThatNameOtherFoldersStayInTheExportFolder) {
     // A report-file request whose MAINID begins like the form's title leaves
     // such a folder behind; a number must not lead through it and back out.
-    dm->HostDir = dir / "host/";
+    inside(*dm).session.HostDir = dir / "host/";
     for (const char* folder : {"host/出库单[x]", "exportpdfpath/出库单[x]"}) fs::create_directories(dir / folder);
-    dm->ExportPdfPath = dir / "exportpdfpath";
+    inside(*dm).exports.ExportPdfPath = dir / "exportpdfpath";
     struct Case { int mode; std::string folder; std::string file; } cases[] = {
         {omExportPdf, dir / "exportpdfpath", "出库单[x]_.._.._NAME].pdf"},
         {omExportJpeg, dir / "host", "出库单[x]_.._.._NAME]0001.jpg"},
@@ -199,21 +199,21 @@ TEST_F(BloodForms, StyleFromTheOptions) {
             else
                 exec("delete from secoption where SYSNO = 'BLD' and optioncode = '" + code + "'");
             designs = 0;
-            dm->StyleId = -1;
+            inside(*dm).job.StyleId = -1;
             EXPECT_EQ(cross ? match() : issue(), k.result) << print_log();
-            EXPECT_EQ(dm->StyleId, k.site_style ? std::stoi(site) : k.style);
+            EXPECT_EQ(inside(*dm).job.StyleId, k.site_style ? std::stoi(site) : k.style);
             EXPECT_EQ(designs, k.designs);
             if (k.designs > 0) {
-                EXPECT_EQ(dm->RptClass, cross ? "BLDMATCH" : "BLD");  // a new template of the form's class
+                EXPECT_EQ(inside(*dm).job.RptClass, cross ? "BLDMATCH" : "BLD");  // a new template of the form's class
             }
         }
     }
     // A style id given by the caller does not read the (now missing) option.
     designs = 0;
     EXPECT_EQ(issue("FX2612010001", 20), rcOk) << print_log();
-    EXPECT_EQ(dm->StyleId, 20);
+    EXPECT_EQ(inside(*dm).job.StyleId, 20);
     EXPECT_EQ(match("PX2612010001", 21), rcOk) << print_log();
-    EXPECT_EQ(dm->StyleId, 21);
+    EXPECT_EQ(inside(*dm).job.StyleId, 21);
     EXPECT_EQ(designs, 0);
 }
 
@@ -267,19 +267,19 @@ TEST_F(BloodForms, ClosedConnectionIsReopenedOrAnswersNoDatabase) {
     EXPECT_EQ(issue(), rcNoDatabase);
     EXPECT_EQ(match(), rcNoDatabase);
     EXPECT_NE(print_log().find("数据库连接失败!错误信息 "), std::string::npos);
-    EXPECT_EQ(dm->RptClass, "BLDMATCH");  // set before the reconnect
+    EXPECT_EQ(inside(*dm).job.RptClass, "BLDMATCH");  // set before the reconnect
 }
 
 TEST_F(BloodForms, PrinterArgumentStaysSetForTheJobsThatFollow) {
-    dm->PrinterName = "前一台";
+    inside(*dm).page.PrinterName = "前一台";
     const std::string engine_printer = dm->rm_report.printer_name();
     ASSERT_EQ(issue("FX2612010001", 0, "  "), rcOk);
-    EXPECT_EQ(dm->PrinterName, "前一台");
+    EXPECT_EQ(inside(*dm).page.PrinterName, "前一台");
     EXPECT_EQ(dm->rm_report.printer_name(), engine_printer);
     ASSERT_EQ(match("PX2612010001", 0, "输血科打印机"), rcOk);
-    EXPECT_EQ(dm->PrinterName, "输血科打印机");
+    EXPECT_EQ(inside(*dm).page.PrinterName, "输血科打印机");
     ASSERT_EQ(issue(), rcOk);
-    EXPECT_EQ(dm->PrinterName, "输血科打印机");
+    EXPECT_EQ(inside(*dm).page.PrinterName, "输血科打印机");
 }
 
 TEST_F(BloodForms, StyleRunnerAnswersArePassedOn) {
@@ -287,7 +287,7 @@ TEST_F(BloodForms, StyleRunnerAnswersArePassedOn) {
     EXPECT_EQ(issue("FX2612010001", 31), rcStyleRunError);  // a style without a readable template
     EXPECT_NE(print_log().find("操作错误:"), std::string::npos);
     test::write_file(dir / "blocker", "a file");
-    dm->ExportPdfPath = dir / "blocker/pdf";
+    inside(*dm).exports.ExportPdfPath = dir / "blocker/pdf";
     EXPECT_EQ(match(), rcDirectoryFailed);
     EXPECT_NE(print_log().find("创建目录:" + dir / "blocker/pdf" + " 失败,可能分区不存在或不可写!"), std::string::npos);
     // Modes without output answer as the runner does.

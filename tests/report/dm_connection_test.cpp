@@ -107,7 +107,7 @@ TEST_F(ConnectionTest, IniValueReadsWritesAndTakesTheSentinelForMissing) {
 }
 
 TEST_F(ConnectionTest, IniValueInAFolderThatDoesNotExistAnswersTheValue) {
-    dm->HostDir = host_dir + "/missing/";
+    inside(*dm).session.HostDir = host_dir + "/missing/";
     EXPECT_EQ(dm->IniValue("lisdb", "servername", ".", 0), ".");
     EXPECT_EQ(dm->IniValue("lisdb", "servername", "x", 1), "x");
     EXPECT_FALSE(std::filesystem::exists(host_dir + "/missing"));
@@ -150,10 +150,10 @@ TEST_F(ConnectionTest, TheDefaultPasswordIsASetting) {
 
 TEST_F(ConnectionTest, ConnectFromTheFileScramblesThePlainPassword) {
     write_ini("password=secret");
-    dm->OperatorName = "op";
-    dm->ExportPicPath = "p";
-    dm->ExportPdfPath = "q";
-    dm->ReportMode = 7;
+    inside(*dm).caller.OperatorName = "op";
+    inside(*dm).exports.ExportPicPath = "p";
+    inside(*dm).exports.ExportPdfPath = "q";
+    inside(*dm).session.ReportMode = 7;
     engine::SetReportVariable("旧变量", std::string("x"));
     ASSERT_EQ(dm->ConnectDatabase("", "", "ignored"), 0) << log_lines_text();
     EXPECT_EQ(ini_value("lisdb", "password"), Tdmd_main::ScramblePassword("secret", false));
@@ -162,13 +162,13 @@ TEST_F(ConnectionTest, ConnectFromTheFileScramblesThePlainPassword) {
               "Initial Catalog=lis;Data Source=" + db_path);
     EXPECT_TRUE(dm->con_main.connected());
     // Every connect clears these; a successful one reloads the heading.
-    EXPECT_EQ(dm->OperatorName, "");
-    EXPECT_EQ(dm->ExportPicPath, "");
-    EXPECT_EQ(dm->ExportPdfPath, "");
-    EXPECT_EQ(dm->ReleaseDate, "2017-04-26");
-    EXPECT_EQ(dm->ReportMode, 0);
-    EXPECT_EQ(dm->CompanyName, "青禾市中心医院");
-    EXPECT_EQ(dm->CompanyNameSaved, "青禾市中心医院");
+    EXPECT_EQ(inside(*dm).caller.OperatorName, "");
+    EXPECT_EQ(inside(*dm).exports.ExportPicPath, "");
+    EXPECT_EQ(inside(*dm).exports.ExportPdfPath, "");
+    EXPECT_EQ(inside(*dm).session.ReleaseDate, "2017-04-26");
+    EXPECT_EQ(inside(*dm).session.ReportMode, 0);
+    EXPECT_EQ(inside(*dm).session.CompanyName, "青禾市中心医院");
+    EXPECT_EQ(inside(*dm).session.CompanyNameSaved, "青禾市中心医院");
     auto& vars = engine::ReportVariables::instance();
     EXPECT_FALSE(vars.get("旧变量").has_value());
     EXPECT_EQ(vars.get("单位名称"), engine::VariableValue(std::string("青禾市中心医院")));
@@ -176,7 +176,7 @@ TEST_F(ConnectionTest, ConnectFromTheFileScramblesThePlainPassword) {
 
     // The scrambled form reads back: a second module connects from it.
     Tdmd_main again;
-    again.HostDir = host_dir + "/";
+    inside(again).session.HostDir = host_dir + "/";
     ASSERT_EQ(again.ConnectDatabase("", ""), 0);
     EXPECT_NE(again.con_main.connection_string().find(";Password=secret;"), std::string::npos);
     EXPECT_EQ(ini_value("lisdb", "password"), Tdmd_main::ScramblePassword("secret", false));
@@ -204,7 +204,7 @@ TEST_F(ConnectionTest, StoredPasswordForms) {
                                      : "password=" + std::string(c.stored);
         write_ini(line);
         Tdmd_main fresh;
-        fresh.HostDir = host_dir + "/";
+        inside(fresh).session.HostDir = host_dir + "/";
         ASSERT_EQ(fresh.ConnectDatabase("", ""), 0) << c.stored;
         EXPECT_NE(fresh.con_main.connection_string().find(";Password=" + std::string(c.used) + ";"),
                   std::string::npos)
@@ -221,7 +221,7 @@ TEST_F(ConnectionTest, AConfigFileCopiedFromWindowsIsFoundWhateverItsCase) {
         write_ini("password=secret");
         std::filesystem::rename(ini(), host_dir + "/" + name);
         Tdmd_main fresh;
-        fresh.HostDir = host_dir + "/";
+        inside(fresh).session.HostDir = host_dir + "/";
         ASSERT_EQ(fresh.ConnectDatabase("", ""), 0) << log_lines_text();
         EXPECT_NE(fresh.con_main.connection_string().find("Data Source=" + db_path), std::string::npos);
         // The password is scrambled in that file, and no file of defaults
@@ -241,7 +241,7 @@ TEST_F(ConnectionTest, AHostFolderThatTakesNoFiles) {
         LockedFolder locked(folder, {{"config.ini", settings}});
         if (!locked.why_not().empty()) GTEST_SKIP() << locked.why_not();
         Tdmd_main fresh;
-        fresh.HostDir = folder + "/";
+        inside(fresh).session.HostDir = folder + "/";
         ASSERT_EQ(fresh.ConnectDatabase("", ""), 0);
         EXPECT_EQ(platform::ini_read_string(folder + "/config.ini", "lisdb", "password", ""),
                   Tdmd_main::ScramblePassword("secret", false));
@@ -251,7 +251,7 @@ TEST_F(ConnectionTest, AHostFolderThatTakesNoFiles) {
     LockedFolder locked(folder + "2", {{"打印日志.LOG", ""}}, {{"config.ini", settings}});
     if (!locked.why_not().empty()) GTEST_SKIP() << locked.why_not();
     Tdmd_main fresh;
-    fresh.HostDir = folder + "2/";
+    inside(fresh).session.HostDir = folder + "2/";
     ASSERT_EQ(fresh.ConnectDatabase("", ""), 0);
     EXPECT_EQ(platform::ini_read_string(folder + "2/config.ini", "lisdb", "password", ""), "secret");
     const auto lines = log_texts(folder + "2/打印日志.LOG");
@@ -290,13 +290,13 @@ TEST_F(ConnectionTest, ABlankStringReusesTheLastOneWithoutReadingTheFile) {
 TEST_F(ConnectionTest, AFailedConnectKeepsItsStringForTheNextReconnect) {
     const std::string moved = dir / "elsewhere";
     std::filesystem::rename(dir / "db", moved);
-    dm->PrinterName = "kept";
+    inside(*dm).page.PrinterName = "kept";
     EXPECT_EQ(dm->ConnectDatabase(connection_string(), "new printer"), -1);
-    EXPECT_EQ(dm->PrinterName, "kept");
+    EXPECT_EQ(inside(*dm).page.PrinterName, "kept");
     EXPECT_EQ(dm->con_main.connection_string(), connection_string());
     std::filesystem::rename(moved, dir / "db");
     EXPECT_EQ(dm->ConnectDatabase("", ""), 0);
-    EXPECT_EQ(dm->PrinterName, "");
+    EXPECT_EQ(inside(*dm).page.PrinterName, "");
     EXPECT_FALSE(std::filesystem::exists(ini()));
 }
 
@@ -312,21 +312,21 @@ TEST_F(ConnectionTest, AMissingHeadingTableFailsTheConnectAfterTheVariablesWereC
 }
 
 TEST_F(ConnectionTest, AnEmptyHostFolderBecomesTheDriveRoot) {
-    dm->HostDir.clear();
+    inside(*dm).session.HostDir.clear();
     write_file(root_dir + "/config.ini",
                "[lisdb]\r\nservername=" + db_path + "\r\npassword=\r\nProvider=SQLite\r\n");
     ASSERT_EQ(dm->ConnectDatabase("", ""), 0);
-    EXPECT_EQ(dm->HostDir, "\\");
+    EXPECT_EQ(inside(*dm).session.HostDir, "\\");
     EXPECT_EQ(platform::ini_read_string(root_dir + "/config.ini", "lisdb", "userid", ""), "sa");
 }
 
 TEST_F(ConnectionTest, TheHostFolderGetsItsSeparatorOnEveryConnect) {
-    dm->HostDir = host_dir;
+    inside(*dm).session.HostDir = host_dir;
     connect();
-    EXPECT_EQ(dm->HostDir, host_dir + "/");
-    dm->HostDir = "D:\\log";
+    EXPECT_EQ(inside(*dm).session.HostDir, host_dir + "/");
+    inside(*dm).session.HostDir = "D:\\log";
     dm->ConnectDatabase(connection_string(), "");
-    EXPECT_EQ(dm->HostDir, "D:\\log\\");
+    EXPECT_EQ(inside(*dm).session.HostDir, "D:\\log\\");
 }
 
 }  // namespace
@@ -335,6 +335,22 @@ TEST_F(ConnectionTest, TheHostFolderGetsItsSeparatorOnEveryConnect) {
 namespace tarvex::test {
 namespace {
 
+// f_lisinit's host folder is the base of everything after it; a folder that
+// cannot be found leaves the one in use, and its log says why.
+TEST_F(ConnectionTest, InitializeTakesTheHostFolderOrKeepsTheOneInUse) {
+    const std::string other = host_dir + "/other";
+    std::filesystem::create_directories(other);
+    EXPECT_EQ(dm->Initialize([&] { return other; }, connection_string(), ""), 0);
+    EXPECT_EQ(inside(*dm).session.HostFolder, other);
+    EXPECT_EQ(inside(*dm).session.HostDir, other + "/");
+
+    EXPECT_EQ(dm->Initialize([]() -> std::string { throw Error("no program path"); }, connection_string(), ""), 0);
+    EXPECT_EQ(inside(*dm).session.HostFolder, other);
+    EXPECT_EQ(inside(*dm).session.HostDir, other + "/");
+    EXPECT_EQ(log_texts(other + "/打印日志.LOG"), std::vector<std::string>{"获取宿主程序目录错误no program path"});
+    EXPECT_TRUE(dm->con_main.connected());
+}
+
 class ConnectionFolderTest : public DataModuleTest {};
 
 TEST_F(ConnectionFolderTest, TheCurrentFolderAsHostFolder) {
@@ -342,21 +358,21 @@ TEST_F(ConnectionFolderTest, TheCurrentFolderAsHostFolder) {
     // looked for in the current folder.
     const auto previous = std::filesystem::current_path();
     std::filesystem::current_path(host_dir);
-    dm->HostDir = ".";
+    inside(*dm).session.HostDir = ".";
     write_file(host_dir + "/config.ini", "[lisdb]\r\nservername=" + db_path + "\r\npassword=\r\nProvider=SQLite\r\n");
     const int result = dm->ConnectDatabase("", "");
     std::filesystem::current_path(previous);
     EXPECT_EQ(result, 0);
-    EXPECT_EQ(dm->HostDir, ".\\");
+    EXPECT_EQ(inside(*dm).session.HostDir, ".\\");
     EXPECT_EQ(platform::ini_read_string(host_dir + "/config.ini", "lisdb", "database", ""), "kovex6");
 }
 
 TEST_F(ConnectionFolderTest, ASuccessfulConnectTakesThePrinterName) {
     ASSERT_EQ(dm->ConnectDatabase(connection_string(), "检验科打印机"), 0);
-    EXPECT_EQ(dm->PrinterName, "检验科打印机");
+    EXPECT_EQ(inside(*dm).page.PrinterName, "检验科打印机");
     // A reconnect inside a job passes no printer: the name empties.
     ASSERT_EQ(dm->ConnectDatabase("", ""), 0);
-    EXPECT_EQ(dm->PrinterName, "");
+    EXPECT_EQ(inside(*dm).page.PrinterName, "");
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "data/connection.h"
 #include "data/query.h"
 #include "platform/codepage.h"
+#include "dm_inside.h"
 #include "report/dm_main.h"
 
 namespace tarvex::test {
@@ -51,7 +52,7 @@ protected:
         ::setenv("TARVEX_ROOT", root_dir.c_str(), 1);
         ::setenv("TARVEX_CODEPAGE", "936", 1);
         dm = std::make_unique<report::Tdmd_main>();
-        dm->HostDir = host_dir + "/";
+        inside(*dm).session.HostDir = host_dir + "/";
     }
 
     std::string connection_string() const { return "Provider=SQLite;Data Source=" + db_path; }

@@ -60,8 +60,8 @@ protected:
         // Nothing answers here: a print fails at once instead of waiting.
         ::setenv("CUPS_SERVER", (dir / "no-cups.sock").c_str(), 1);
         engine::ReportVariables::instance().clear();
-        dm->ExportPdfPath = dir / "pdf";
-        dm->ExportPicPath = dir / "jpg";
+        inside(*dm).exports.ExportPdfPath = dir / "pdf";
+        inside(*dm).exports.ExportPicPath = dir / "jpg";
 
         // The program a laboratory would name, and a file that is none.
         write_argument_recorder(root + "/tools/record.sh");
@@ -124,7 +124,7 @@ TEST_F(MergedJobs, MarkedUnitRecordsThePrintAndStartsTheCommand) {
     EXPECT_EQ(record_rows("2612010001"), before + 1);
     EXPECT_EQ(scalar("select LOG_Content from lab_reportlog where ReportID = 2612010001 order by Rpt_LogID desc"),
               "HIS打印");
-    EXPECT_EQ(dm->RptClass, "LIS");
+    EXPECT_EQ(inside(*dm).job.RptClass, "LIS");
     EXPECT_EQ(dm->rm_report.page_count(), 0);  // nothing rendered
 }
 
@@ -212,7 +212,7 @@ TEST_F(MergedJobs, OtherReportsTakeTheOrdinaryJob) {
 }
 
 TEST_F(MergedJobs, SystemParametersAreLoggedAndChooseTheHeaderProcedure) {
-    dm->SysParams = "<NEW_SP>1</NEW_SP>";
+    inside(*dm).session.SysParams = "<NEW_SP>1</NEW_SP>";
     mark_external("C:\\tools\\record.sh x");
     EXPECT_EQ(dm->PrintLabReportOrRunExternal("2612010001", omPrint, "HIS"), rcOk);
     // The line is two lines of the log; no extra argument: the plain procedure.
@@ -222,7 +222,7 @@ TEST_F(MergedJobs, SystemParametersAreLoggedAndChooseTheHeaderProcedure) {
     started_arguments();
     fs::remove(args_file());
 
-    dm->SysParams = "<NEW_SP>1</NEW_SP><REPORTINFO_EXPARM>ward'7</REPORTINFO_EXPARM>";
+    inside(*dm).session.SysParams = "<NEW_SP>1</NEW_SP><REPORTINFO_EXPARM>ward'7</REPORTINFO_EXPARM>";
     EXPECT_EQ(dm->PrintLabReportOrRunExternal("2612010001", omPrint, "HIS"), rcOk);
     EXPECT_TRUE(log_has("REPORTINFO_EXPARM:ward'7\r\n"));
     EXPECT_TRUE(log_has("使用扩展存储过程"));
@@ -231,7 +231,7 @@ TEST_F(MergedJobs, SystemParametersAreLoggedAndChooseTheHeaderProcedure) {
 
     // The host's line breaks are shown, not written: the entry stays the
     // library's two lines.
-    dm->SysParams = "<NEW_SP>1</NEW_SP>\r\n<REPORTINFO_EXPARM>a\nb</REPORTINFO_EXPARM>";
+    inside(*dm).session.SysParams = "<NEW_SP>1</NEW_SP>\r\n<REPORTINFO_EXPARM>a\nb</REPORTINFO_EXPARM>";
     EXPECT_EQ(dm->PrintLabReportOrRunExternal("2612010001", omPrint, "HIS"), rcOk);
     EXPECT_TRUE(log_has("  传入参数:<NEW_SP>1</NEW_SP>\\r\\n<REPORTINFO_EXPARM>a\\nb</REPORTINFO_EXPARM>\r\n"
                         "REPORTINFO_EXPARM:a\\nb\r\n"))
@@ -302,7 +302,7 @@ TEST_F(MergedJobs, MergedPdfHoldsThePagesOfEveryReportInListOrder) {
     EXPECT_LT(first, second);
 
     EXPECT_TRUE(merged_log().find("  打印返回值:0\r\n") != std::string::npos) << merged_log();
-    EXPECT_EQ(dm->OperatorName, "王检验");
+    EXPECT_EQ(inside(*dm).caller.OperatorName, "王检验");
     EXPECT_TRUE(dm->rm_report.dataset_visible("DB_REPORTLIST"));
     EXPECT_FALSE(dm->rm_report.dataset_visible("db_pat"));
 }
@@ -411,13 +411,13 @@ TEST_F(MergedJobs, MissingMultiPageStyleOpensTheDesigner) {
     engine::set_window_hooks(hooks);
     EXPECT_EQ(merged("2612010001", omExportPdf, 4444), rcNewStyleDesigned);
     EXPECT_EQ(designs, 1);
-    EXPECT_EQ(dm->RptClass, "LIS");
+    EXPECT_EQ(inside(*dm).job.RptClass, "LIS");
     EXPECT_TRUE(merged_log().find("  打印返回值:4\r\n") != std::string::npos);
 }
 
 TEST_F(MergedJobs, ExportFolderThatCannotBeMade) {
     std::ofstream(dir / "file") << "x";
-    dm->ExportPdfPath = dir / "file/pdf";
+    inside(*dm).exports.ExportPdfPath = dir / "file/pdf";
     EXPECT_EQ(merged("2612010001", omExportPdf), rcDirectoryFailed);
     EXPECT_TRUE(merged_log().find("  打印返回值:-13\r\n") != std::string::npos);
 }

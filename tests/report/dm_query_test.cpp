@@ -131,17 +131,17 @@ TEST_F(QueryHelperTest, OpenQueryWithParamFailureLine) {
 class PrintLogTest : public DataModuleTest {};
 
 TEST_F(PrintLogTest, WithoutAHostFolderTheLogGoesToTheDefaultFolder) {
-    dm->HostDir = "  ";
+    inside(*dm).session.HostDir = "  ";
     std::filesystem::create_directories(root_dir + "/orvanelog");
     EXPECT_EQ(dm->WritePrintLog("第一行"), 0);
-    EXPECT_EQ(dm->HostDir, "c:\\orvanelog\\");
+    EXPECT_EQ(inside(*dm).session.HostDir, "c:\\orvanelog\\");
     EXPECT_EQ(log_texts(root_dir + "/orvanelog/打印日志.LOG"), std::vector<std::string>{"第一行"});
 }
 
 TEST_F(PrintLogTest, ALineThatCannotBeWrittenIsDropped) {
-    dm->HostDir.clear();
+    inside(*dm).session.HostDir.clear();
     EXPECT_EQ(dm->WritePrintLog("lost"), 0);
-    EXPECT_EQ(dm->HostDir, "c:\\orvanelog\\");
+    EXPECT_EQ(inside(*dm).session.HostDir, "c:\\orvanelog\\");
     EXPECT_FALSE(std::filesystem::exists(root_dir + "/orvanelog"));
 }
 

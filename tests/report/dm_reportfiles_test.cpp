@@ -376,8 +376,8 @@ TEST_F(ReportFiles, PdfFilesOfAPatientInItsSubfolder) {
     const std::string f = answer_file(answer);
     ASSERT_TRUE(well_formed(f)) << answer;
     const std::string folder = out + "/P0001/";
-    EXPECT_EQ(dm->ExportPdfPath, out + "\\P0001\\");
-    EXPECT_EQ(dm->ExportPicPath, out + "\\P0001\\");
+    EXPECT_EQ(inside(*dm).exports.ExportPdfPath, out + "\\P0001\\");
+    EXPECT_EQ(inside(*dm).exports.ExportPicPath, out + "\\P0001\\");
     const int count = std::stoi(xpath(f, "string(/RESULT/FILECOUNT)"));
     EXPECT_EQ(xpath(f, "count(/RESULT/FILES/FILE)"), std::to_string(count));
     // Report 2612010005 prints by result group: one file per group.
@@ -477,7 +477,7 @@ TEST_F(ReportFiles, OnlyTheFilesTheRequestWroteAreListed) {
 }
 
 TEST_F(ReportFiles, FolderThatDoesNotExistOrASubfolderThatWouldLeaveIt) {
-    dm->ExportPdfPath = "kept";
+    inside(*dm).exports.ExportPdfPath = "kept";
     EXPECT_EQ(dm->ExportReportFiles("<FILEPATH>" + out + "/none</FILEPATH><MAINID>P0001</MAINID>"),
               "无效的路径:" + out + "/none/");
     for (const std::string main_id : {"..", "../P0001", "a/b", "a\\..\\..\\b", "."}) {
@@ -485,7 +485,7 @@ TEST_F(ReportFiles, FolderThatDoesNotExistOrASubfolderThatWouldLeaveIt) {
                   "无效的路径:" + platform::native_path(out + "\\" + main_id + "\\"))
             << main_id;
     }
-    EXPECT_EQ(dm->ExportPdfPath, "kept");
+    EXPECT_EQ(inside(*dm).exports.ExportPdfPath, "kept");
     EXPECT_TRUE(fs::is_empty(out));
     EXPECT_FALSE(fs::exists(dir / "P0001"));
 }
@@ -511,7 +511,7 @@ TEST_F(ReportFiles, EmptySubfolderNameGivesTheDoubledSeparator) {
         dm->ExportReportFiles(request("<CREATESUBDIR>TRUE</CREATESUBDIR><MAINID></MAINID><FILETYPE>PDF</FILETYPE>"));
     // No MAINID: the procedure names no patient.
     EXPECT_EQ(answer, "未找到报告单信息");
-    EXPECT_EQ(dm->ExportPdfPath, out + "\\\\");
+    EXPECT_EQ(inside(*dm).exports.ExportPdfPath, out + "\\\\");
 }
 
 TEST_F(ReportFiles, ProcedureWithoutRowsOrFailing) {

@@ -75,32 +75,32 @@ TEST_F(SettingsTest, CalcReportExpression) {
 }
 
 TEST_F(SettingsTest, SetSysParamsStoresOnlyTheTagsThatHoldAValue) {
-    dm->OperatorName = "张三";
-    dm->ExportPdfPath = "old";
+    inside(*dm).caller.OperatorName = "张三";
+    inside(*dm).exports.ExportPdfPath = "old";
     const std::string text =
         "<EXPORTPICPATH>D:\\out\\</EXPORTPICPATH><LOGINUSRNA>NULL</LOGINUSRNA><NEW_SP>1</NEW_SP>";
     EXPECT_EQ(dm->SetSysParams(text), 0);
-    EXPECT_EQ(dm->SysParams, text);
-    EXPECT_EQ(dm->ExportPicPath, "D:\\out\\");
-    EXPECT_EQ(dm->ExportPdfPath, "old");
-    EXPECT_EQ(dm->OperatorName, "张三");
+    EXPECT_EQ(inside(*dm).session.SysParams, text);
+    EXPECT_EQ(inside(*dm).exports.ExportPicPath, "D:\\out\\");
+    EXPECT_EQ(inside(*dm).exports.ExportPdfPath, "old");
+    EXPECT_EQ(inside(*dm).caller.OperatorName, "张三");
 
     dm->SetSysParams("<LOGINUSRNA> 李四 </LOGINUSRNA><EXPORTPDFPATH>/srv/pdf</EXPORTPDFPATH>");
-    EXPECT_EQ(dm->OperatorName, "李四");
-    EXPECT_EQ(dm->ExportPdfPath, "/srv/pdf");
-    EXPECT_EQ(dm->ExportPicPath, "D:\\out\\");
+    EXPECT_EQ(inside(*dm).caller.OperatorName, "李四");
+    EXPECT_EQ(inside(*dm).exports.ExportPdfPath, "/srv/pdf");
+    EXPECT_EQ(inside(*dm).exports.ExportPicPath, "D:\\out\\");
 
     dm->SetSysParams("no tags at all");
-    EXPECT_EQ(dm->SysParams, "no tags at all");
-    EXPECT_EQ(dm->OperatorName, "李四");
+    EXPECT_EQ(inside(*dm).session.SysParams, "no tags at all");
+    EXPECT_EQ(inside(*dm).caller.OperatorName, "李四");
 }
 
 TEST_F(SettingsTest, LogPathHoldsUntilTheNextConnect) {
     dm->SetSysParams("<LOGPATH>" + host_dir + "/logs</LOGPATH>");
-    EXPECT_EQ(dm->HostDir, host_dir + "/logs/");
+    EXPECT_EQ(inside(*dm).session.HostDir, host_dir + "/logs/");
     std::filesystem::create_directories(host_dir + "/logs");
     connect();
-    EXPECT_EQ(dm->HostDir, host_dir + "/logs/");
+    EXPECT_EQ(inside(*dm).session.HostDir, host_dir + "/logs/");
     dm->WritePrintLog("here");
     EXPECT_EQ(log_texts(host_dir + "/logs/打印日志.LOG"), std::vector<std::string>{"here"});
 }
@@ -108,18 +108,18 @@ TEST_F(SettingsTest, LogPathHoldsUntilTheNextConnect) {
 TEST_F(SettingsTest, ALogPathThatDoesNotExistIsMadeOrRefusedOnce) {
     // A missing folder is made, Windows form included; the lines land there.
     dm->SetSysParams("<LOGPATH>D:\\lis\\logs</LOGPATH>");
-    EXPECT_EQ(dm->HostDir, "D:\\lis\\logs\\");
+    EXPECT_EQ(inside(*dm).session.HostDir, "D:\\lis\\logs\\");
     EXPECT_TRUE(std::filesystem::is_directory(root_dir + "/lis/logs"));
     dm->WritePrintLog("here");
     EXPECT_EQ(log_texts(root_dir + "/lis/logs/打印日志.LOG"), std::vector<std::string>{"here"});
 
     // One that cannot be made (under a file) leaves the host folder, which
     // says so once however often the host sends it.
-    dm->HostDir = host_dir + "/";
+    inside(*dm).session.HostDir = host_dir + "/";
     write_file(host_dir + "/blocker", "a file");
     const std::string refused = host_dir + "/blocker/logs";
     for (int i = 0; i < 3; ++i) dm->SetSysParams("<LOGPATH>" + refused + "</LOGPATH>");
-    EXPECT_EQ(dm->HostDir, host_dir + "/");
+    EXPECT_EQ(inside(*dm).session.HostDir, host_dir + "/");
     dm->WritePrintLog("still here");
     EXPECT_EQ(log_lines(), (std::vector<std::string>{"日志目录:" + refused + " 不存在且无法创建,日志仍写在:" +
                                                        host_dir + "/",
@@ -144,10 +144,10 @@ TEST_F(SettingsTest, ALogPathIsAFolderAndARelativeOneStartsAtTheHostFolder) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
-        dm->HostFolder = c.host_folder;
-        dm->HostDir = host_dir + "/";
+        inside(*dm).session.HostFolder = c.host_folder;
+        inside(*dm).session.HostDir = host_dir + "/";
         dm->SetSysParams("<LOGPATH>" + c.value + "</LOGPATH>");
-        EXPECT_EQ(dm->HostDir, c.host_dir);
+        EXPECT_EQ(inside(*dm).session.HostDir, c.host_dir);
         dm->WritePrintLog("in " + c.value);
         EXPECT_EQ(log_texts(c.made + "/打印日志.LOG"), std::vector<std::string>{"in " + c.value});
     }
@@ -159,11 +159,11 @@ TEST_F(SettingsTest, ALogPathIsAFolderAndARelativeOneStartsAtTheHostFolder) {
 TEST_F(SettingsTest, ChangeTitleAndBack) {
     connect();
     EXPECT_EQ(dm->ChangeTitle("体检中心"), 0);
-    EXPECT_EQ(dm->CompanyName, "体检中心");
+    EXPECT_EQ(inside(*dm).session.CompanyName, "体检中心");
     EXPECT_EQ(var("单位名称"), "体检中心");
     EXPECT_EQ(var("医院名称"), "体检中心");
     EXPECT_EQ(dm->ChangeTitle("  "), 0);
-    EXPECT_EQ(dm->CompanyName, "青禾市中心医院");
+    EXPECT_EQ(inside(*dm).session.CompanyName, "青禾市中心医院");
     EXPECT_EQ(var("医院名称"), "青禾市中心医院");
     EXPECT_EQ(log_lines(), (std::vector<std::string>{"报告抬头更换为:体检中心", "报告抬头更换为:青禾市中心医院"}));
 }
@@ -194,7 +194,7 @@ TEST_F(SettingsTest, ApplyParamText) {
     };
     for (const Case& c : cases) {
         ReportVariables::instance().clear();
-        dm->CompanyName = "青禾";
+        inside(*dm).session.CompanyName = "青禾";
         EXPECT_EQ(dm->ApplyParamText(c.text), 0);
         for (const auto& [name, value] : c.expected) EXPECT_EQ(var(name), value) << c.text << " " << name;
         // Only the pairs expected and the heading were set.

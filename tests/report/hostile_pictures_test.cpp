@@ -38,7 +38,7 @@ protected:
         test::LabDb::SetUp();
         use_private_root();
         engine::ReportVariables::instance().clear();
-        dm->ExportPdfPath = dir / "pdf";
+        inside(*dm).exports.ExportPdfPath = dir / "pdf";
     }
     void TearDown() override { engine::ReportVariables::instance().clear(); }
 

@@ -14,6 +14,7 @@
 #include "engine/objects/picture.h"
 #include "engine/template.h"
 #include "platform/codepage.h"
+#include "dm_inside.h"
 #include "report/dm_main.h"
 
 namespace tarvex::test {
@@ -43,7 +44,7 @@ protected:
         std::filesystem::copy_file(sample_db_path(), db_path);
         connection_string = "Provider=SQLite;Data Source=" + db_path;
         dm = std::make_unique<report::Tdmd_main>();
-        dm->HostDir = dir.path() + "/";
+        inside(*dm).session.HostDir = dir.path() + "/";
         dm->con_main.set_connection_string(connection_string);
         dm->con_main.open();
     }

@@ -82,8 +82,8 @@ protected:
         engine::ReportVariables::instance().clear();
         // Every lab style of the copy gets a small template of its own.
         for (int id : {1, 2, 3, 4, 5, 6, 7, 8, 9}) store_style(id, results_template());
-        dm->ExportPdfPath = dir / "pdf";
-        dm->ExportPicPath = dir / "jpg";
+        inside(*dm).exports.ExportPdfPath = dir / "pdf";
+        inside(*dm).exports.ExportPicPath = dir / "jpg";
     }
     void TearDown() override { engine::ReportVariables::instance().clear(); }
 
@@ -112,7 +112,7 @@ protected:
 // ---- answers of the job -------------------------------------------------------
 
 TEST_F(LabReport, PdfExportAnswersThePageCount) {
-    dm->OperatorName = "王医生";
+    inside(*dm).caller.OperatorName = "王医生";
     const int pages = run("2612010001", omExportPdf);
     EXPECT_EQ(std::get<std::string>(*engine::ReportVariables::instance().get("操作员姓名")), "王医生");
     EXPECT_EQ(dm->rm_report.document_name(), "报告单 2612010001");
@@ -120,8 +120,8 @@ TEST_F(LabReport, PdfExportAnswersThePageCount) {
     EXPECT_TRUE(fs::exists(dir / "pdf/2612010001.pdf"));
     EXPECT_TRUE(log_has("报告ID:2612010001 样式ID:3"));
     EXPECT_TRUE(log_has("PDF文件名称:" + dir / "pdf" + "/2612010001.pdf"));
-    EXPECT_EQ(dm->RptClass, "LIS");
-    EXPECT_EQ(dm->StyleObject, "style3");  // the marker gives way to the style's name
+    EXPECT_EQ(inside(*dm).job.RptClass, "LIS");
+    EXPECT_EQ(inside(*dm).job.StyleObject, "style3");  // the marker gives way to the style's name
     // Filters are the job's own: none is left behind.
     EXPECT_FALSE(dm->aq_med.filtered());
     EXPECT_EQ(dm->aq_med.filter(), "");
@@ -258,7 +258,7 @@ TEST_F(LabReport, MissingStyleAnswersStyleNotFound) {
     EXPECT_EQ(run("2612010002", omExportPdf, 555), rcStyleNotFound);
     EXPECT_TRUE(log_has("报告单格式:555"));
     EXPECT_TRUE(log_has("未找到打印格式,编号:555"));
-    EXPECT_EQ(dm->StyleId, 555);
+    EXPECT_EQ(inside(*dm).job.StyleId, 555);
 }
 
 TEST_F(LabReport, UnreadableTemplateIsAReportError) {
@@ -269,7 +269,7 @@ TEST_F(LabReport, UnreadableTemplateIsAReportError) {
 
 TEST_F(LabReport, PdfFolderThatCannotBeMade) {
     test::write_file(dir / "blocker", "a file");
-    dm->ExportPdfPath = dir / "blocker/pdf";
+    inside(*dm).exports.ExportPdfPath = dir / "blocker/pdf";
     EXPECT_EQ(run("2612010002", omExportPdf), rcDirectoryFailed);
     EXPECT_TRUE(log_has("创建目录:" + dir / "blocker/pdf" + " 失败,可能分区不存在或不可写!"));
 }
@@ -280,7 +280,7 @@ TEST_F(LabReport, ExistingPdfFolderThatCannotBeWritten) {
     EXPECT_EQ(run("2612010002", omExportPdf), rcDirectoryFailed);
     EXPECT_TRUE(log_has("创建目录:" + dir / "pdf" + " 失败,可能分区不存在或不可写!"));
     // JPEG pages find out when they are written: a report error.
-    dm->ExportPicPath = dir / "pdf";
+    inside(*dm).exports.ExportPicPath = dir / "pdf";
     EXPECT_EQ(run("2612010002", omExportJpeg), rcReportError);
     EXPECT_TRUE(log_has("2612010002报告单操作失败,错误信息:"));
 }
@@ -289,8 +289,8 @@ TEST_F(LabReport, FullDiskLeavesNoExportFileBehind) {
     test::SmallFileSystem disk(dir / "disk", 256 * 1024);
     if (!disk.why_not().empty()) GTEST_SKIP() << disk.why_not();
     store_style(1, pages_template(2));
-    dm->ExportPdfPath = disk.folder();
-    dm->ExportPicPath = disk.folder();
+    inside(*dm).exports.ExportPdfPath = disk.folder();
+    inside(*dm).exports.ExportPicPath = disk.folder();
     const struct Case {
         int mode;
         std::vector<std::string> files;
@@ -323,13 +323,13 @@ TEST_F(LabReport, FullDiskLeavesNoExportFileBehind) {
 }
 
 TEST_F(LabReport, EmptyConfiguredExportFolderIsAReportError) {
-    dm->ExportPdfPath.clear();
+    inside(*dm).exports.ExportPdfPath.clear();
     test::write_file(dir / "config.ini", "[lispic]\r\nexportjpgpath=\r\n");
     EXPECT_EQ(run("2612010002", omExportPdf), rcReportError);
 }
 
 TEST_F(LabReport, DefaultPdfFolderIsWrittenToConfigIni) {
-    dm->ExportPdfPath.clear();
+    inside(*dm).exports.ExportPdfPath.clear();
     EXPECT_GE(run("2612010002", omExportPdf), 1);
     EXPECT_TRUE(fs::exists(dir / "exportjpgpath/2612010002.pdf"));
     EXPECT_NE(test::read_file(dir / "config.ini").find("exportjpgpath="), std::string::npos);
@@ -351,7 +351,7 @@ TEST_F(LabReport, ModesTheRunnerDoesNotServe) {
 
 TEST_F(LabReport, JpegPagesNamedAfterTheReport) {
     store_style(1, pages_template(2));
-    dm->ExportPicPath = dir / "jpg";
+    inside(*dm).exports.ExportPicPath = dir / "jpg";
     EXPECT_EQ(run("2612010002", omExportJpeg, 1), 2);
     EXPECT_TRUE(fs::exists(dir / "jpg/26120100020001.jpg"));
     EXPECT_TRUE(fs::exists(dir / "jpg/26120100020002.jpg"));
@@ -502,8 +502,8 @@ TEST_F(LabReport, DesignerEntryNamesAStyleIdThatIsNoWholeNumber) {
 
 TEST_F(LabReport, DesignerEntryOnAMissingStyle) {
     EXPECT_EQ(dm->DesignLabReportStyle("777"), rcStyleNotFound);
-    EXPECT_EQ(dm->StyleId, 777);
-    EXPECT_EQ(dm->RptClass, "LIS");
+    EXPECT_EQ(inside(*dm).job.StyleId, 777);
+    EXPECT_EQ(inside(*dm).job.RptClass, "LIS");
     EXPECT_EQ(dm->rm_report.document_name(), "新建报告单格式");
 }
 

@@ -52,7 +52,7 @@ protected:
         use_private_root();
         ::unsetenv("CUPS_SERVER");
         engine::ReportVariables::instance().clear();
-        dm->CompanyName = "青禾市中心医院";
+        inside(*dm).session.CompanyName = "青禾市中心医院";
         engine::WindowHooks hooks;
         auto record = [this](const char* window) {
             return [this, window](engine::Report& r) {
@@ -155,9 +155,9 @@ TEST_F(LabelJobs, ThreeLabelsFillTheirSlotsAndEmptyTheOthers) {
     // The barcode-font text keeps its start and stop characters as characters.
     EXPECT_EQ(variable("字体条码1").substr(0, 2), "\xC3\x8D");  // U+00CD: Start C
 
-    EXPECT_EQ(dm->RptClass, "BARCOMM");
-    EXPECT_EQ(dm->StyleId, 30);
-    EXPECT_EQ(dm->StyleObject, "标本条码标签(50x30)");  // the marker takes the style's name
+    EXPECT_EQ(inside(*dm).job.RptClass, "BARCOMM");
+    EXPECT_EQ(inside(*dm).job.StyleId, 30);
+    EXPECT_EQ(inside(*dm).job.StyleObject, "标本条码标签(50x30)");  // the marker takes the style's name
     EXPECT_EQ(dm->rm_report.document_name(), "条码 100026120101");
     EXPECT_TRUE(dm->rm_report.dataset_visible("db_reqinfo"));
     EXPECT_TRUE(dm->rm_report.dataset_visible("db_qr"));
@@ -220,8 +220,8 @@ TEST_F(LabelJobs, MissingStyleOpensTheDesignerOnANewLabel) {
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].window, "designer");
     EXPECT_EQ(shown[0].document, "Untitled");
-    EXPECT_EQ(dm->RptClass, "BARCOMM");
-    EXPECT_EQ(dm->StyleId, 4444);
+    EXPECT_EQ(inside(*dm).job.RptClass, "BARCOMM");
+    EXPECT_EQ(inside(*dm).job.StyleId, 4444);
     EXPECT_TRUE(dm->aq_req.active());  // the rows stay open on this path
 }
 
@@ -320,7 +320,7 @@ TEST_F(LabelJobs, TheLabelsBarsAndQrCodeReadBack) {
 
 TEST_F(LabelJobs, SpecimenListOfTwoRequestsAsPdf) {
     std::string message;
-    dm->ExportPdfPath = dir / "pdf";
+    inside(*dm).exports.ExportPdfPath = dir / "pdf";
     EXPECT_EQ(dm->PrintSpecimenList("Q2612010001,Q2612010002", 31, omExportPdf, "交接人:李护士", "", message), rcOk);
     EXPECT_EQ(message, dir / "pdf/标本清单.pdf");
     const std::string text = run_command("pdftotext -layout '" + dir / "pdf/标本清单.pdf" + "' -");
@@ -328,7 +328,7 @@ TEST_F(LabelJobs, SpecimenListOfTwoRequestsAsPdf) {
     EXPECT_NE(text.find("交接人:李护士"), std::string::npos) << text;
     for (const char* barcode : {"100026120101", "100026120102", "100026120103", "100026120201"})
         EXPECT_NE(text.find(barcode), std::string::npos) << barcode;
-    EXPECT_EQ(dm->RptClass, "CUSTOMREQRPT");
+    EXPECT_EQ(inside(*dm).job.RptClass, "CUSTOMREQRPT");
 }
 
 TEST_F(LabelJobs, SpecimenListWithBlankIdsAsksForRequestMinusOne) {
@@ -377,7 +377,7 @@ TEST_F(LabelJobs, SpecimenListIgnoresTheRunnersAnswer) {
     EXPECT_EQ(dm->PrintSpecimenList("Q2612010001", 4444, omExportPdf, "", "", message), rcOk);
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].window, "designer");
-    EXPECT_EQ(dm->RptClass, "CUSTOMREQRPT");
+    EXPECT_EQ(inside(*dm).job.RptClass, "CUSTOMREQRPT");
     store_style(31, data::Blob{'x'});
     EXPECT_EQ(dm->PrintSpecimenList("Q2612010001", 31, omExportPdf, "", "", message), rcOk);
     EXPECT_NE(print_log().find("操作错误:"), std::string::npos);
@@ -395,7 +395,7 @@ const char* const kReports =
 
 TEST_F(LabelJobs, CustomReportAsPdf) {
     std::string message;
-    dm->ExportPdfPath = dir / "pdf";
+    inside(*dm).exports.ExportPdfPath = dir / "pdf";
     EXPECT_EQ(dm->PrintCustomReport(32, omExportPdf, kUnits, kReports, "", "", "", "报表标题:报告打印统计", message),
               rcOk);
     EXPECT_EQ(message, dir / "pdf/自定义报表.pdf");
@@ -403,7 +403,7 @@ TEST_F(LabelJobs, CustomReportAsPdf) {
     EXPECT_NE(text.find("报告打印统计"), std::string::npos) << text;
     EXPECT_NE(text.find("微生物培养"), std::string::npos) << text;
     EXPECT_NE(text.find("2612010007"), std::string::npos) << text;
-    EXPECT_EQ(dm->RptClass, "CUSTOMRPT");
+    EXPECT_EQ(inside(*dm).job.RptClass, "CUSTOMRPT");
 }
 
 TEST_F(LabelJobs, CustomReportNeedsItsFirstStatement) {
@@ -426,7 +426,7 @@ TEST_F(LabelJobs, CustomReportShowsOnlyTheStatementsGiven) {
 TEST_F(LabelJobs, CustomReportStatementThatFailsIsLoggedAndNothingIsOutput) {
     std::string message;
     const std::string bad = "select nothing from nowhere";
-    dm->ExportPdfPath = dir / "pdf";
+    inside(*dm).exports.ExportPdfPath = dir / "pdf";
     EXPECT_EQ(dm->PrintCustomReport(32, omExportPdf, kUnits, kReports, bad, kReports, "", "", message), rcOk);
     EXPECT_FALSE(fs::exists(dir / "pdf/自定义报表.pdf"));
     EXPECT_FALSE(dm->aq_custom4.active());  // the statements after it do not run
@@ -435,7 +435,7 @@ TEST_F(LabelJobs, CustomReportStatementThatFailsIsLoggedAndNothingIsOutput) {
     EXPECT_EQ(lines[0].rfind("查询语句:" + bad + " 错误: 打开数据集错误,错误原因:", 0), 0u) << lines[0];
 
     // A log line that cannot be written is dropped; the answer stays.
-    dm->HostDir = dir / "no/such/folder/";
+    inside(*dm).session.HostDir = dir / "no/such/folder/";
     EXPECT_EQ(dm->PrintCustomReport(32, omExportPdf, bad, "", "", "", "", "", message), rcOk);
 }
 
@@ -480,7 +480,7 @@ TEST_F(LabelJobs, JobsWithoutAQrOfTheirOwnShowNoEarlierPatientsCode) {
     add_qr_picture(30, "l_qr");
     exec("update lis_procedure set body = replace(body, 'l.qrtext AS 二维码', 'l.qrtext AS 备注') "
          "where name = 'SP_LIS_GETREQINFO'");
-    dm->ExportPdfPath = dir / "pdf";
+    inside(*dm).exports.ExportPdfPath = dir / "pdf";
     const std::string own_code = "https://lis.qinghe-hospital.example/r/2612010001?k=7f3a9c\n";
     const auto lab_report = [&] {
         ASSERT_GT(dm->PrintLabReport("2612010001", omExportPdf, 0, ""), 0);

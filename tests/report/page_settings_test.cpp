@@ -13,6 +13,7 @@
 #include "platform/error.h"
 
 #include "engine/template.h"
+#include "dm_inside.h"
 #include "report/dm_main.h"
 
 namespace tarvex::report {
@@ -124,9 +125,9 @@ TEST(PageSettingsTable, WhatEachSettingMakesOfTheTemplatesPages) {
 
 TEST_F(PageSettings, EmptyPrinterNameKeepsTheEnginesPrinter) {
     const std::string before = dm.rm_report.printer_name();
-    dm.PrinterName = "old";
+    inside(dm).page.PrinterName = "old";
     dm.SetPageSettings(9, 1, 0, 0, 1, 1, 1, 1, "");
-    EXPECT_EQ(dm.PrinterName, "");
+    EXPECT_EQ(inside(dm).page.PrinterName, "");
     EXPECT_EQ(dm.rm_report.printer_name(), before);
 }
 
@@ -134,17 +135,17 @@ TEST_F(PageSettings, EmptyPrinterNameKeepsTheEnginesPrinter) {
 // the name, and the log says that neither it nor a default exists.
 TEST_F(PageSettings, UnknownPrinterWithoutAnyPrinterIsLogged) {
     test::TempDir host;
-    dm.HostDir = host.path() + "/";
+    inside(dm).session.HostDir = host.path() + "/";
     const test::ScopedEnv no_server("CUPS_SERVER", host / "no-cups.sock");
     EXPECT_EQ(dm.SetPageSettings(9, 1, 0, 0, 1, 1, 1, 1, "WARD3-LASER"), 0);
-    EXPECT_EQ(dm.PrinterName, "WARD3-LASER");
+    EXPECT_EQ(inside(dm).page.PrinterName, "WARD3-LASER");
     const std::string log = platform::to_utf8(test::read_file(host / "打印日志.LOG"));
     EXPECT_NE(log.find("打印机[WARD3-LASER]不存在,也没有默认打印机"), std::string::npos) << log;
 }
 
 TEST_F(PageSettings, NumbersNoPageCanHaveAreRefusedWithALogLine) {
     test::TempDir host;
-    dm.HostDir = host.path() + "/";
+    inside(dm).session.HostDir = host.path() + "/";
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const struct {
         std::int32_t paper;
@@ -177,7 +178,7 @@ TEST_F(PageSettings, NumbersNoPageCanHaveAreRefusedWithALogLine) {
     }
 
     // Settings that bypassed the check never reach the engine's conversions.
-    dm.MarginRight = 3e6;
+    inside(dm).page.MarginRight = 3e6;
     EXPECT_ERROR(dm.ApplyPageSettings(), test::MessageHas("右边距超出范围"));
 }
 

@@ -298,7 +298,7 @@ TEST_F(Pictures, UnusableFolderFallsBackToTheHostFolderForGood) {
     dm->LoadReportPictures(rows);
     EXPECT_TRUE(fs::exists(dir / "orvanepic/1_p.jpg"));
     EXPECT_EQ(var("图片_1"), dir / "orvanepic/1_p.jpg");  // one kind of separator
-    EXPECT_EQ(platform::ini_read_string(dir / "config.ini", "lispic", "savepath", ""), dm->HostDir + "orvanepic");
+    EXPECT_EQ(platform::ini_read_string(dir / "config.ini", "lispic", "savepath", ""), inside(*dm).session.HostDir + "orvanepic");
 }
 
 // The drive root holds everything else mapped there: a setting that names it
@@ -316,7 +316,7 @@ TEST_F(Pictures, SettingsNamingTheDriveRootFallBackAndHomeOrHostFoldersAreNotCle
         {"c:\\orvanepic\\..", fallback + "/1_p.jpg", false},
         {"C:\\", fallback + "/1_p.jpg", false},
         {dir / "rootlink", fallback + "/1_p.jpg", false},
-        {dm->HostDir, dir / "1_p.jpg", true},
+        {inside(*dm).session.HostDir, dir / "1_p.jpg", true},
         {dir / "home/sub/..", dir / "home/sub/../1_p.jpg", true},
     };
     for (const auto& [setting, picture, refused] : cases) {
@@ -329,7 +329,7 @@ TEST_F(Pictures, SettingsNamingTheDriveRootFallBackAndHomeOrHostFoldersAreNotCle
         EXPECT_EQ(test::read_file(picture), std::string(64, '\5'));
         EXPECT_EQ(var("图片_1"), picture);
         EXPECT_EQ(platform::ini_read_string(dir / "config.ini", "lispic", "savepath", ""),
-                  refused ? setting : dm->HostDir + "orvanepic");
+                  refused ? setting : inside(*dm).session.HostDir + "orvanepic");
         if (refused) fs::remove(picture);
     }
     EXPECT_FALSE(fs::exists(root + "/1_p.jpg"));
@@ -360,7 +360,7 @@ TEST_F(Pictures, DatabaseFoldersAndLinksAreNotCleared) {
     dm->con_main.close();
     dm->con_main.set_connection_string("Provider=SQLite;Data Source=" + dir / "data/lis.db");
     dm->con_main.open();
-    dm->HostDir = dir / "host/";
+    inside(*dm).session.HostDir = dir / "host/";
     fs::create_directory_symlink(dir / "other", dir / "otherlink");
     const auto host_log = [&] { return platform::to_utf8(test::read_file(dir / "host/打印日志.LOG")); };
     const std::string kept[] = {dir / "data/lis.db", dir / "data/backup/lis.db.1", dir / "other/notes.txt",

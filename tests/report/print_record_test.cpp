@@ -30,7 +30,7 @@ protected:
 };
 
 TEST_F(PrintRecord, RecordsCountersAndRowInOneGo) {
-    dm->OperatorName = "王 医生";
+    inside(*dm).caller.OperatorName = "王 医生";
     ASSERT_EQ(counters(), "0/0");
     const std::string seq_before = sequence();
     ASSERT_EQ(seq_before, "3/0");
@@ -50,7 +50,7 @@ TEST_F(PrintRecord, RecordsCountersAndRowInOneGo) {
 }
 
 TEST_F(PrintRecord, QuotesInSourceAndOperatorAreRecordedAsTheyAre) {
-    dm->OperatorName = "O'Neil";
+    inside(*dm).caller.OperatorName = "O'Neil";
     EXPECT_EQ(dm->RecordPrint(kReport, "his'; drop table lab_report; --"), rcOk);
     EXPECT_EQ(counters(), "1/1");
     EXPECT_EQ(scalar("select LOG_User || '|' || LOG_Content from lab_reportlog where ReportID = " + kReport),
@@ -235,7 +235,7 @@ TEST_F(PrintRecord, ClosedConnectionIsReopened) {
 }
 
 TEST_F(PrintRecord, HeaderIsReadAgainThroughTheExtendedProcedureWhenAskedFor) {
-    dm->SysParams = "<NEW_SP>1</NEW_SP><REPORTINFO_EXPARM>X'1</REPORTINFO_EXPARM>";
+    inside(*dm).session.SysParams = "<NEW_SP>1</NEW_SP><REPORTINFO_EXPARM>X'1</REPORTINFO_EXPARM>";
     EXPECT_EQ(dm->RecordPrint(kReport, "AUTOPRINT"), rcOk);
     EXPECT_EQ(dm->aq_main.field("扩展参数").to_text(), "X'1");
     EXPECT_EQ(dm->aq_main.field("打印次数").to_int(), 1);
@@ -284,9 +284,9 @@ TEST_F(PrintRecord, ConcurrentPrintsFromSeveralProcesses) {
             int failures = 0;
             {
                 Tdmd_main worker;
-                worker.HostDir = dir.path() + "/";
+                inside(worker).session.HostDir = dir.path() + "/";
                 worker.con_main.set_connection_string(connection_string);
-                worker.OperatorName = "proc" + std::to_string(p);
+                inside(worker).caller.OperatorName = "proc" + std::to_string(p);
                 for (int i = 0; i < kPrintsEach; ++i)
                     if (worker.RecordPrint(kReport, "并发") != rcOk) ++failures;
             }

@@ -104,11 +104,11 @@ TEST_F(StyleRunner, JpegPagesNameEveryFileInTheList) {
     store_style(20, pages_template(3));
     std::string files;
     EXPECT_EQ(dm->RunStyleReport(20, omExportJpeg, "BLD", "发血单", files), rcOk);
-    const std::string h = dm->HostDir;
+    const std::string h = inside(*dm).session.HostDir;
     EXPECT_EQ(files, h + "发血单0001.jpg;" + h + "发血单0002.jpg;" + h + "发血单0003.jpg;");
     for (int p = 1; p <= 3; ++p) EXPECT_TRUE(fs::exists(h + "发血单000" + std::to_string(p) + ".jpg"));
-    EXPECT_EQ(dm->RptClass, "BLD");
-    EXPECT_EQ(dm->StyleObject, "发血单");
+    EXPECT_EQ(inside(*dm).job.RptClass, "BLD");
+    EXPECT_EQ(inside(*dm).job.StyleObject, "发血单");
 }
 
 // A module that no job has changed yet: its JPEG pages are at twice the
@@ -129,7 +129,7 @@ TEST_F(StyleRunner, AFreshModuleExportsJpegPagesAtTwiceTheEnginesSize) {
     plain.set_export_scale(1.0);
     plain.export_to(engine::ExportFilter::Jpeg, dir / "plain.jpg");
     const engine::ImageSize once = size_of(dir / "plain0001.jpg");
-    const engine::ImageSize twice = size_of(dm->HostDir + "发血单0001.jpg");
+    const engine::ImageSize twice = size_of(inside(*dm).session.HostDir + "发血单0001.jpg");
     ASSERT_GT(once.width, 0);
     EXPECT_NEAR(twice.width, 2 * once.width, 1);
     EXPECT_NEAR(twice.height, 2 * once.height, 1);
@@ -167,7 +167,7 @@ TEST_F(StyleRunner, HtmlPagesNameThePageFilesOnly) {
     store_style(20, pages_template(3));
     std::string files;
     EXPECT_EQ(dm->RunStyleReport(20, omExportHtml, "BLD", "T", files), rcOk);
-    const std::string h = dm->HostDir;
+    const std::string h = inside(*dm).session.HostDir;
     EXPECT_EQ(files, h + "T.html;" + h + "T0002.htm;" + h + "T0003.htm;");
     EXPECT_TRUE(fs::exists(h + "T0003.htm"));
 
@@ -180,13 +180,13 @@ TEST_F(StyleRunner, PdfIntoTheDefaultFolderWrittenToConfigIni) {
     store_style(20, pages_template(2));
     std::string files;
     EXPECT_EQ(dm->RunStyleReport(20, omExportPdf, "BLD", "单", files), rcOk);
-    EXPECT_EQ(files, dm->HostDir + "exportpdfpath/单.pdf");
+    EXPECT_EQ(files, inside(*dm).session.HostDir + "exportpdfpath/单.pdf");
     EXPECT_TRUE(fs::exists(dir / "exportpdfpath/单.pdf"));
     EXPECT_NE(test::read_file(dir / "config.ini").find("exportpdfpath="), std::string::npos);
-    EXPECT_NE(print_log().find("PDF文件名称:" + dm->HostDir + "exportpdfpath/单.pdf"), std::string::npos);
+    EXPECT_NE(print_log().find("PDF文件名称:" + inside(*dm).session.HostDir + "exportpdfpath/单.pdf"), std::string::npos);
 
     test::write_file(dir / "blocker", "a file");
-    dm->ExportPdfPath = dir / "blocker/pdf";
+    inside(*dm).exports.ExportPdfPath = dir / "blocker/pdf";
     EXPECT_EQ(dm->RunStyleReport(20, omExportPdf, "BLD", "单", files), rcDirectoryFailed);
     EXPECT_EQ(files, "");
 }
@@ -195,14 +195,14 @@ TEST_F(StyleRunner, FileListsAndLogLinesCarryTheNativePathsWritten) {
     // A host folder in Windows form, as a LOGPATH from a Windows host gives.
     const std::string lis = dir / "root/lis";
     fs::create_directories(lis);
-    dm->HostDir = "C:\\lis\\";
+    inside(*dm).session.HostDir = "C:\\lis\\";
     store_style(20, pages_template(2));
     std::string files;
     ASSERT_EQ(dm->RunStyleReport(20, omExportJpeg, "BLD", "发血单", files), rcOk);
     EXPECT_EQ(files, lis + "/发血单0001.jpg;" + lis + "/发血单0002.jpg;");
     ASSERT_EQ(dm->RunStyleReport(20, omExportHtml, "BLD", "T", files), rcOk);
     EXPECT_EQ(files, lis + "/T.html;" + lis + "/T0002.htm;");
-    dm->ExportPdfPath = "C:\\lis\\pdf";
+    inside(*dm).exports.ExportPdfPath = "C:\\lis\\pdf";
     ASSERT_EQ(dm->RunStyleReport(20, omExportPdf, "BLD", "单", files), rcOk);
     EXPECT_EQ(files, lis + "/pdf/单.pdf");
     for (const std::string file : {"发血单0002.jpg", "T0002.htm", "pdf/单.pdf"}) EXPECT_TRUE(fs::exists(lis + "/" + file));
@@ -213,7 +213,7 @@ TEST_F(StyleRunner, FileListsAndLogLinesCarryTheNativePathsWritten) {
 
 TEST_F(StyleRunner, ExistingPdfFolderThatCannotBeWritten) {
     store_style(20, pages_template(1));
-    dm->ExportPdfPath = dir / "pdf";
+    inside(*dm).exports.ExportPdfPath = dir / "pdf";
     test::LockedFolder locked(dir / "pdf", {});
     if (!locked.why_not().empty()) GTEST_SKIP() << locked.why_not();
     std::string files = "before";
@@ -254,8 +254,8 @@ TEST_F(StyleRunner, MissingStyleOpensTheDesignerOnANewTemplate) {
     std::string files;
     EXPECT_EQ(dm->RunStyleReport(4444, omExportPdf, "BARCOMM", "x", files), rcNewStyleDesigned);
     EXPECT_EQ(designs, 1);
-    EXPECT_EQ(dm->RptClass, "BARCOMM");
-    EXPECT_EQ(dm->StyleId, 4444);
+    EXPECT_EQ(inside(*dm).job.RptClass, "BARCOMM");
+    EXPECT_EQ(inside(*dm).job.StyleId, 4444);
     EXPECT_FALSE(fs::exists(dir / "exportpdfpath"));  // nothing exported
 }
 
@@ -270,11 +270,11 @@ TEST_F(StyleRunner, NewTemplateUnderAUserIdIsAppendedWithItsDefaultName) {
 TEST_F(StyleRunner, NewTemplateUnderASystemIdAsksForANameAndTakesTheNextId) {
     answers = {"我的发血单"};
     designer_saves({false});
-    dm->RptClass = "BLD";
+    inside(*dm).job.RptClass = "BLD";
     EXPECT_EQ(design(0), rcNewStyleDesigned);
     ASSERT_EQ(prompts.size(), 1u);
     EXPECT_EQ(prompts[0], "另存报表名称|请输入新报表名称|_report1001");  // the class of a new template is empty
-    EXPECT_EQ(dm->StyleId, 1001);
+    EXPECT_EQ(inside(*dm).job.StyleId, 1001);
     EXPECT_EQ(row(1001), "|我的发血单|orvanemix custum report|RMF");
     EXPECT_TRUE(fs::exists(dir / "我的发血单.rmf"));
 }
@@ -284,11 +284,11 @@ TEST_F(StyleRunner, NewIdsFollowTheHighestId) {
     designer_saves({true});
     store_style(1500, pages_template(1));
     EXPECT_EQ(design(1500), rcOk);
-    EXPECT_EQ(dm->StyleId, 1501);
+    EXPECT_EQ(inside(*dm).job.StyleId, 1501);
     exec("delete from Lab_RptStyle where RptStyleID >= 1000");
     store_style(999, pages_template(1));
     EXPECT_EQ(design(999), rcOk);
-    EXPECT_EQ(dm->StyleId, 1001);
+    EXPECT_EQ(inside(*dm).job.StyleId, 1001);
     EXPECT_EQ(scalar("select RptStyleName from Lab_RptStyle where RptStyleID = 1001"), "b");
 }
 
@@ -336,13 +336,13 @@ TEST_F(StyleRunner, CancelledPromptWritesNothingButKeepsTheNewId) {
     // The cancelled save moved the style to 1001; the next save appends it
     // there under its default name without asking.
     EXPECT_EQ(prompts.size(), 1u);
-    EXPECT_EQ(dm->StyleId, 1001);
+    EXPECT_EQ(inside(*dm).job.StyleId, 1001);
     EXPECT_EQ(row(1001), "BLD|BLD_report1001|发血单|RMF");
 }
 
 TEST_F(StyleRunner, AboutCommandChoosesTheDialogByKeys) {
     std::vector<std::string> shown;
-    dm->ReleaseDate = "2017-04-26";
+    inside(*dm).session.ReleaseDate = "2017-04-26";
     dm->ShowAboutDialog = [&](bool extended, const std::string& date) {
         shown.push_back(std::string(extended ? "advc" : "box") + " " + date);
     };

@@ -75,31 +75,31 @@ TEST_F(StyleSelection, GroupRunsCountTheirOwnRowsAndKeepTheirFilter) {
 TEST_F(StyleSelection, SelfServiceAndStyleRules) {
     open_report("2612010001");  // unit 1: style 3, self-service 4
     EXPECT_EQ(select(), 3);
-    dm->CallMode = 2;
+    inside(*dm).caller.CallMode = 2;
     EXPECT_EQ(select(), 4);
     exec("update secoption set optionvalue = '1' where optioncode = 'AUTOPRINTUSELISRPT'");
     EXPECT_EQ(select(), 3);
     // A rule replaces the self-service pair whatever the system option says.
-    dm->StyleRuleName = "HIS_A4";
+    inside(*dm).session.StyleRuleName = "HIS_A4";
     EXPECT_EQ(select(), 9);
-    dm->StyleRuleName = "NO_SUCH_RULE";
+    inside(*dm).session.StyleRuleName = "NO_SUCH_RULE";
     EXPECT_EQ(select(), 4);
     // A workstation does not read rules.
-    dm->CallMode = 1;
-    dm->StyleRuleName = "HIS_A4";
+    inside(*dm).caller.CallMode = 1;
+    inside(*dm).session.StyleRuleName = "HIS_A4";
     EXPECT_EQ(select(), 3);
 }
 
 TEST_F(StyleSelection, RuleThresholdReplacesTheUnitsOne) {
     open_report("2612010002");
-    dm->CallMode = 2;
-    dm->StyleRuleName = "WECHAT";  // no primary of its own, second 2, above 30 rows
+    inside(*dm).caller.CallMode = 2;
+    inside(*dm).session.StyleRuleName = "WECHAT";  // no primary of its own, second 2, above 30 rows
     option("2", "RPT2ITEMCOUNT", "100");
     EXPECT_EQ(select(), 2);
     exec("update lab_rptstylerule set use2linecount = 0 where rptstylerulename = 'WECHAT'");
     EXPECT_EQ(select(), 1);
     // Rule names are bound, not pasted: a quote is just part of the name.
-    dm->StyleRuleName = "x' or '1'='1";
+    inside(*dm).session.StyleRuleName = "x' or '1'='1";
     EXPECT_EQ(select(), 1);
 }
 
@@ -115,7 +115,7 @@ TEST_F(StyleSelection, ProcedureDecidesFirstWhenTheUnitAsksForIt) {
     open_report("2612010002");
     option("2", "RPTSTYLEUSESP", "1");
     EXPECT_EQ(select(), 2);  // no row from the procedure: the options decide
-    dm->StyleRuleName = "HIS_A4";  // passed to the procedure even for a workstation
+    inside(*dm).session.StyleRuleName = "HIS_A4";  // passed to the procedure even for a workstation
     EXPECT_EQ(select(), 9);
 }
 

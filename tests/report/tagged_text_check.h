@@ -16,6 +16,7 @@
 #include "common/public.h"
 #include "engine/report.h"
 #include "platform/error.h"
+#include "dm_inside.h"
 #include "report/dm_main.h"
 
 namespace tarvex::test {
@@ -29,20 +30,20 @@ inline std::string_view trim_blanks(std::string_view s) {
 //! f_setsysparm: the four tags set their job state when they hold a value and
 //! leave it alone otherwise; the whole text is kept.
 inline std::string check_sysparm(report::Tdmd_main& dm, const std::string& text) {
-    const std::string host_dir = dm.HostDir;
-    dm.ExportPicPath = "pic-before";
-    dm.ExportPdfPath = "pdf-before";
-    dm.OperatorName = "operator-before";
-    dm.HostDir = "host-before";
+    const std::string host_dir = inside(dm).session.HostDir;
+    inside(dm).exports.ExportPicPath = "pic-before";
+    inside(dm).exports.ExportPdfPath = "pdf-before";
+    inside(dm).caller.OperatorName = "operator-before";
+    inside(dm).session.HostDir = "host-before";
     const int answer = dm.SetSysParams(text);
     std::string problem;
     const std::pair<const char*, std::pair<std::string*, const char*>> tags[] = {
-        {"EXPORTPICPATH", {&dm.ExportPicPath, "pic-before"}},
-        {"EXPORTPDFPATH", {&dm.ExportPdfPath, "pdf-before"}},
-        {"LOGINUSRNA", {&dm.OperatorName, "operator-before"}},
+        {"EXPORTPICPATH", {&inside(dm).exports.ExportPicPath, "pic-before"}},
+        {"EXPORTPDFPATH", {&inside(dm).exports.ExportPdfPath, "pdf-before"}},
+        {"LOGINUSRNA", {&inside(dm).caller.OperatorName, "operator-before"}},
     };
     if (answer != 0) problem = "f_setsysparm answered " + std::to_string(answer);
-    if (dm.SysParams != text) problem = "the text was not kept whole";
+    if (inside(dm).session.SysParams != text) problem = "the text was not kept whole";
     for (const auto& [tag, field] : tags) {
         const std::string value = common::GetTagValue(text, tag);
         if (*field.first != (value.empty() ? std::string(field.second) : value))
@@ -51,15 +52,15 @@ inline std::string check_sysparm(report::Tdmd_main& dm, const std::string& text)
     // LOGPATH names a folder: HostDir becomes it with its separator (or
     // stays, when it cannot be made).
     if (const std::string value = common::GetTagValue(text, "LOGPATH"); !value.empty()) {
-        const std::string& dir = dm.HostDir;
+        const std::string& dir = inside(dm).session.HostDir;
         const bool kept = dir == "host-before";
         const bool folder = !dir.empty() && (dir.back() == '/' || dir.back() == '\\') &&
                             dir.find(value) != std::string::npos;
         if (!kept && !folder) problem = "LOGPATH was set to something else than its folder";
-    } else if (dm.HostDir != "host-before") {
+    } else if (inside(dm).session.HostDir != "host-before") {
         problem = "HostDir changed without a LOGPATH";
     }
-    dm.HostDir = host_dir;  // its log stays in the test's folder
+    inside(dm).session.HostDir = host_dir;  // its log stays in the test's folder
     return problem;
 }
 
@@ -101,7 +102,7 @@ inline std::string check_report_file_request(report::Tdmd_main& dm, const std::f
                                              const std::string& out_windows, const std::filesystem::path& out,
                                              const std::string& text) {
     namespace fs = std::filesystem;
-    const fs::path host = fs::path(dm.HostDir).lexically_normal();
+    const fs::path host = fs::path(inside(dm).session.HostDir).lexically_normal();
     const auto snapshot = [&] {
         std::set<std::string> paths;
         std::error_code ec;

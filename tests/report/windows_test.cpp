@@ -78,7 +78,7 @@ TEST_F(LabWindows, DesignerSavesASystemStyleAsANewOneThroughThePrompt) {
     EXPECT_EQ(dm->DesignLabReportStyle("3"), 0);  // the page count of a report not prepared
     EXPECT_EQ(kinds, (std::vector<std::string>{"designer", "prompt"}));
     EXPECT_EQ(offered, "请输入新报表名称");
-    EXPECT_EQ(dm->StyleId, 1001);
+    EXPECT_EQ(inside(*dm).job.StyleId, 1001);
     EXPECT_EQ(scalar("select Rptclass || '|' || othertranstype || '|' || RptStyleName || '|' || rptcontentkind "
                      "from Lab_RptStyle where RptStyleID = 1001"),
               "LIS|10|LIS_report1001|RMF");
@@ -86,7 +86,7 @@ TEST_F(LabWindows, DesignerSavesASystemStyleAsANewOneThroughThePrompt) {
 }
 
 TEST_F(LabWindows, DesignerOnAMissingStyleAndItsAboutDialog) {
-    dm->ReleaseDate = "2017-04-26";
+    inside(*dm).session.ReleaseDate = "2017-04-26";
     std::vector<std::string> kinds;
     std::string title, about;
     GtkWindow* designer = nullptr;

@@ -1,10 +1,8 @@
 #include "engine/objects/crosstab_data.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdlib>
 #include <numeric>
-#include <system_error>
 
 #include "engine/objects/money_words.h"
 #include "engine/template_expr.h"
@@ -21,8 +19,7 @@ constexpr i128 pow10(int n) {
 }
 
 constexpr i128 kOne = pow10(ExactDecimal::kPlaces);
-// 10^20 with 18 places stays well inside the 128 bits (1.7e38), so two
-// values in range add without overflowing before the check.
+// 10^20 with 18 places stays inside the 128 bits (1.7e38).
 constexpr i128 kLimit = pow10(20) * kOne;
 
 // n / d rounded half away from zero (d > 0).
@@ -40,12 +37,6 @@ std::string digits_of(i128 v) {
     return s;
 }
 
-std::string trimmed(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-    return std::string(s);
-}
-
 }  // namespace
 
 ExactDecimal ExactDecimal::whole(std::int64_t n) {
@@ -55,45 +46,11 @@ ExactDecimal ExactDecimal::whole(std::int64_t n) {
 }
 
 std::optional<ExactDecimal> ExactDecimal::parse(std::string_view text) {
-    const std::string s = trimmed(text);
-    size_t i = 0;
-    bool negative = false;
-    if (i < s.size() && (s[i] == '-' || s[i] == '+')) negative = s[i++] == '-';
-    std::string digits;  // significant digits; the point after `point` of them
-    long long point = 0;
-    bool seen_point = false, any = false;
-    for (; i < s.size(); ++i) {
-        const char c = s[i];
-        if (c >= '0' && c <= '9') {
-            any = true;
-            if (digits.empty() && c == '0') {
-                if (seen_point) --point;
-                continue;
-            }
-            digits.push_back(c);
-            if (!seen_point) ++point;
-        } else if (c == '.' && !seen_point) {
-            seen_point = true;
-        } else {
-            break;
-        }
-    }
-    if (!any) return std::nullopt;
-    if (i < s.size()) {
-        if (s[i] != 'e' && s[i] != 'E') return std::nullopt;
-        ++i;
-        if (i < s.size() && s[i] == '+') ++i;
-        long long exponent = 0;
-        auto [end, ec] = std::from_chars(s.data() + i, s.data() + s.size(), exponent);
-        if (ec != std::errc() || end != s.data() + s.size() || i == s.size()) return std::nullopt;
-        if (exponent > 100) {
-            if (!digits.empty()) return std::nullopt;
-        } else if (exponent < -100) {
-            digits.clear();
-        } else {
-            point += exponent;
-        }
-    }
+    const auto number = decimal_digits(text);
+    if (!number) return std::nullopt;
+    const std::string& digits = number->digits;
+    const long long point = number->point;
+    const bool negative = number->negative;
     ExactDecimal d;
     if (digits.empty()) return d;
     if (point > 21) return std::nullopt;
@@ -120,9 +77,9 @@ std::optional<ExactDecimal> ExactDecimal::of(const data::Value& value) {
 }
 
 bool ExactDecimal::add(const ExactDecimal& other) {
-    const i128 sum = scaled_ + other.scaled_;
-    if (sum > kLimit || sum < -kLimit) return false;
-    scaled_ = sum;
+    // Checked before adding: two values at the limit itself would overflow.
+    if (other.scaled_ > 0 ? scaled_ > kLimit - other.scaled_ : scaled_ < -kLimit - other.scaled_) return false;
+    scaled_ += other.scaled_;
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include "engine/objects/field_io.h"
 #include "engine/objects/money_words.h"
 #include "engine/objects/properties.h"
+#include "engine/objects/text_look_properties.h"
 #include "engine/objects/text.h"
 
 namespace tarvex::engine {
@@ -95,17 +96,7 @@ std::vector<ObjectProperty> money_properties() {
                                    [](auto& m) -> auto& { return m.yuan_as_circle; }));
     p.push_back(choice_property<M>("whole", "整数结尾", kWholeWords, {"整", "正"},
                                    [](auto& m) -> auto& { return m.whole_as_zheng; }));
-    add_font_properties<M>(p, "font", [](auto& m) -> auto& { return m.font; });
-    auto fill = colour_property<M>("fill", "背景颜色", true, [](auto& m) -> auto& { return m.fill; });
-    fill.host_name = "fillcolor";
-    p.push_back(std::move(fill));
-    add_frame_properties<M>(p, "frame", [](auto& m) -> auto& { return m.frame; });
-    p.push_back(choice_property<M>("halign", "水平对齐", kHAlignWords, {"左", "居中", "右", "两端"},
-                                   [](auto& m) -> auto& { return m.halign; }));
-    p.push_back(choice_property<M>("valign", "垂直对齐", kVAlignWords, {"上", "居中", "下"},
-                                   [](auto& m) -> auto& { return m.valign; }));
-    p.push_back(bool_property<M>("word_wrap", "自动换行", [](auto& m) -> auto& { return m.word_wrap; }));
-    p.push_back(bool_property<M>("stretch", "随内容伸展", [](auto& m) -> auto& { return m.stretch; }));
+    add_text_look_properties<M>(p);
     return p;
 }
 
@@ -113,8 +104,7 @@ std::vector<ObjectProperty> money_properties() {
 
 bool MoneyObject::operator==(const MoneyObject& o) const {
     return value == o.value && prefix == o.prefix && yuan_as_circle == o.yuan_as_circle &&
-           whole_as_zheng == o.whole_as_zheng && font == o.font && halign == o.halign && valign == o.valign &&
-           word_wrap == o.word_wrap && stretch == o.stretch && fill == o.fill && same_frame(frame, o.frame);
+           whole_as_zheng == o.whole_as_zheng && same_look(o);
 }
 
 const ObjectKind& MoneyObject::kind() const { return money_kind(); }
@@ -124,13 +114,7 @@ void MoneyObject::read(const FieldReader& in) {
     in.text("prefix", prefix);
     in.word("yuan", kYuanWords, yuan_as_circle, "unit character");
     in.word("whole", kWholeWords, whole_as_zheng, "whole-amount character");
-    font = in.font("font", font);
-    in.word("halign", kHAlignWords, halign, "alignment");
-    in.word("valign", kVAlignWords, valign, "alignment");
-    in.flag("word_wrap", word_wrap);
-    in.flag("stretch", stretch);
-    in.color("fill", fill);
-    frame = in.frame("frame");
+    read_look(in);
 }
 
 void MoneyObject::write(FieldWriter& out) const {
@@ -138,13 +122,7 @@ void MoneyObject::write(FieldWriter& out) const {
     out.text("prefix", prefix);
     out.word("yuan", word_of(kYuanWords, yuan_as_circle));
     out.word("whole", word_of(kWholeWords, whole_as_zheng));
-    out.font("font", font);
-    out.word("halign", word_of(kHAlignWords, halign));
-    out.word("valign", word_of(kVAlignWords, valign));
-    out.flag("word_wrap", word_wrap);
-    out.flag("stretch", stretch);
-    out.color("fill", fill);
-    out.frame("frame", frame);
+    write_look(out);
 }
 
 void MoneyObject::expressions(std::vector<ExpressionUse>& out) const {
@@ -164,12 +142,7 @@ std::unique_ptr<ObjectPrint> MoneyObject::print(const TemplateObject&, DrawConte
                 context.note("大写金额的值 \"" + shown_value(v->to_text()) + "\" 不是数字,未打印");
         }
     }
-    item.font = font;
-    item.halign = halign;
-    item.valign = valign;
-    item.word_wrap = word_wrap;
-    item.fill = fill;
-    item.frame = frame;
+    apply_look(item);
     return text_item_print(std::move(item), stretch, context.measurer());
 }
 

@@ -4,11 +4,11 @@
 // (money_words.h), set like a text object.
 #include <string>
 
-#include "engine/objects/object_kind.h"
+#include "engine/objects/text.h"
 
 namespace tarvex::engine {
 
-class MoneyObject final : public ObjectBodyOf<MoneyObject> {
+class MoneyObject final : public ObjectBodyOf<MoneyObject>, public TextLook {
 public:
     static constexpr std::string_view kKind = "money";
 
@@ -18,13 +18,6 @@ public:
     std::string prefix;           //!< written first ("人民币")
     bool yuan_as_circle = false;  //!< 圆 instead of 元
     bool whole_as_zheng = false;  //!< 正 instead of 整
-    Font font;
-    HAlign halign = HAlign::Left;
-    VAlign valign = VAlign::Top;
-    bool word_wrap = true;
-    bool stretch = false;  //!< grows to its text, as a text object
-    Color fill = kNoColor;
-    Frame frame;
 
     bool operator==(const MoneyObject& o) const;
 

@@ -13,51 +13,15 @@ constexpr std::array<const char*, 4> kPlaces = {"", "拾", "佰", "仟"};
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
-// Digits of a decimal text as an exact amount in 分, rounded half away from
-// zero on the third decimal. False for anything that is no plain number.
+// A decimal text as an exact amount in 分, rounded half away from zero on
+// the third decimal. False for anything that is no plain number.
 bool parse_fen(std::string_view s, bool& negative, std::uint64_t& fen) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-    negative = false;
-    if (!s.empty() && (s.front() == '-' || s.front() == '+')) {
-        negative = s.front() == '-';
-        s.remove_prefix(1);
-    }
-    std::string digits;  // every significant digit, the point at `point`
-    long long point = 0;
-    bool seen_point = false, any = false;
-    size_t i = 0;
-    for (; i < s.size(); ++i) {
-        char c = s[i];
-        if (is_digit(c)) {
-            any = true;
-            if (digits.empty() && c == '0') {
-                if (seen_point) --point;  // leading zeros after the point shift it
-                continue;
-            }
-            digits.push_back(c);
-            if (!seen_point) ++point;
-        } else if (c == '.' && !seen_point) {
-            seen_point = true;
-        } else {
-            break;
-        }
-    }
-    if (!any) return false;
-    if (i < s.size()) {
-        if (s[i] != 'e' && s[i] != 'E') return false;
-        ++i;
-        long long exponent = 0;
-        auto [end, ec] = std::from_chars(s.data() + i + (i < s.size() && s[i] == '+'), s.data() + s.size(), exponent);
-        if (ec != std::errc() || end != s.data() + s.size() || i == s.size()) return false;
-        if (exponent > 100 || exponent < -100) {
-            if (exponent > 0 && !digits.empty()) return false;  // far beyond any amount
-            digits.clear();
-        }
-        point += exponent;
-    }
-    // The value is 0.digits x 10^point. Whole 分: the first point + 2 digits.
-    const long long keep = point + 2;
+    const auto number = decimal_digits(s);
+    if (!number) return false;
+    negative = number->negative;
+    const std::string& digits = number->digits;
+    // Whole 分: the first point + 2 digits.
+    const long long keep = number->point + 2;
     if (digits.empty() || keep < 0) {
         fen = 0;
         return true;
@@ -111,6 +75,52 @@ std::string integer_words(std::uint64_t n) {
 }
 
 }  // namespace
+
+std::optional<DecimalDigits> decimal_digits(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+    DecimalDigits out;
+    if (!s.empty() && (s.front() == '-' || s.front() == '+')) {
+        out.negative = s.front() == '-';
+        s.remove_prefix(1);
+    }
+    std::string& digits = out.digits;
+    long long& point = out.point;
+    bool seen_point = false, any = false;
+    size_t i = 0;
+    for (; i < s.size(); ++i) {
+        char c = s[i];
+        if (is_digit(c)) {
+            any = true;
+            if (digits.empty() && c == '0') {
+                if (seen_point) --point;  // leading zeros after the point shift it
+                continue;
+            }
+            digits.push_back(c);
+            if (!seen_point) ++point;
+        } else if (c == '.' && !seen_point) {
+            seen_point = true;
+        } else {
+            break;
+        }
+    }
+    if (!any) return std::nullopt;
+    if (i < s.size()) {
+        if (s[i] != 'e' && s[i] != 'E') return std::nullopt;
+        ++i;
+        long long exponent = 0;
+        auto [end, ec] = std::from_chars(s.data() + i + (i < s.size() && s[i] == '+'), s.data() + s.size(), exponent);
+        if (ec != std::errc() || end != s.data() + s.size() || i == s.size()) return std::nullopt;
+        if (exponent > 100) {
+            if (!digits.empty()) return std::nullopt;  // far beyond any amount
+        } else if (exponent < -100) {
+            digits.clear();
+        } else {
+            point += exponent;
+        }
+    }
+    return out;
+}
 
 std::optional<std::string> money_words(std::string_view decimal_text, const MoneyWordsOptions& options) {
     bool negative = false;

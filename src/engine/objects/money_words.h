@@ -21,6 +21,18 @@ struct MoneyWordsOptions {
 //! than 16 digits before the point.
 std::optional<std::string> money_words(std::string_view decimal_text, const MoneyWordsOptions& options = {});
 
+//! A plain decimal text ("12.30", "-0.5", "1.5E-5", blanks and tabs around
+//! it) as its significant digits: the value is 0.digits x 10^point. Zero
+//! (and an exponent below -100) has no digits. nullopt for anything else and
+//! for digits with an exponent above 100. The amounts here and the
+//! crosstab's exact decimals read numbers alike through it.
+struct DecimalDigits {
+    bool negative = false;
+    std::string digits;
+    long long point = 0;
+};
+std::optional<DecimalDigits> decimal_digits(std::string_view text);
+
 //! The shortest decimal text that reads back as `value` (1.005 stays "1.005"),
 //! so a number from a field rounds as it is shown, not as its binary form.
 std::string shortest_decimal_text(double value);

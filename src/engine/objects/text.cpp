@@ -7,6 +7,7 @@
 #include "engine/code128.h"
 #include "engine/objects/field_io.h"
 #include "engine/objects/properties.h"
+#include "engine/objects/text_look_properties.h"
 #include "engine/text_measure.h"
 #include "platform/error.h"
 
@@ -131,15 +132,12 @@ std::pair<TextItem, std::optional<TextItem>> divide_text_item(TextItem item, dou
     return {std::move(item), std::move(rest)};
 }
 
-bool TextObject::operator==(const TextObject& o) const {
-    return text == o.text && font == o.font && halign == o.halign && valign == o.valign && word_wrap == o.word_wrap &&
-           stretch == o.stretch && fill == o.fill && same_frame(frame, o.frame) && conditions == o.conditions;
+bool TextLook::same_look(const TextLook& o) const {
+    return font == o.font && halign == o.halign && valign == o.valign && word_wrap == o.word_wrap &&
+           stretch == o.stretch && fill == o.fill && same_frame(frame, o.frame);
 }
 
-const ObjectKind& TextObject::kind() const { return text_kind(); }
-
-void TextObject::read(const FieldReader& in) {
-    in.text("text", text);
+void TextLook::read_look(const FieldReader& in) {
     font = in.font("font", font);
     in.word("halign", kHAlignWords, halign, "alignment");
     in.word("valign", kVAlignWords, valign, "alignment");
@@ -147,6 +145,36 @@ void TextObject::read(const FieldReader& in) {
     in.flag("stretch", stretch);
     in.color("fill", fill);
     frame = in.frame("frame");
+}
+
+void TextLook::write_look(FieldWriter& out) const {
+    out.font("font", font);
+    out.word("halign", word_of(kHAlignWords, halign));
+    out.word("valign", word_of(kVAlignWords, valign));
+    out.flag("word_wrap", word_wrap);
+    out.flag("stretch", stretch);
+    out.color("fill", fill);
+    out.frame("frame", frame);
+}
+
+void TextLook::apply_look(TextItem& item) const {
+    item.font = font;
+    item.halign = halign;
+    item.valign = valign;
+    item.word_wrap = word_wrap;
+    item.fill = fill;
+    item.frame = frame;
+}
+
+bool TextObject::operator==(const TextObject& o) const {
+    return text == o.text && same_look(o) && conditions == o.conditions;
+}
+
+const ObjectKind& TextObject::kind() const { return text_kind(); }
+
+void TextObject::read(const FieldReader& in) {
+    in.text("text", text);
+    read_look(in);
     conditions.clear();
     auto list = in.array("conditions");
     if (!list) return;
@@ -175,13 +203,7 @@ void TextObject::read(const FieldReader& in) {
 
 void TextObject::write(FieldWriter& out) const {
     out.text("text", text);
-    out.font("font", font);
-    out.word("halign", word_of(kHAlignWords, halign));
-    out.word("valign", word_of(kVAlignWords, valign));
-    out.flag("word_wrap", word_wrap);
-    out.flag("stretch", stretch);
-    out.color("fill", fill);
-    out.frame("frame", frame);
+    write_look(out);
     nlohmann::json list = nlohmann::json::array();
     for (const auto& c : conditions) {
         // A condition still without an expression (as the designer adds
@@ -204,8 +226,7 @@ void TextObject::expressions(std::vector<ExpressionUse>& out) const {
 std::unique_ptr<ObjectPrint> TextObject::print(const TemplateObject&, DrawContext& context) const {
     TextItem item;
     item.text = context.text(text);
-    item.font = font;
-    item.fill = fill;
+    apply_look(item);
     // The first condition that holds on this row sets the look.
     for (size_t i = 0; i < conditions.size(); ++i) {
         const TextCondition& c = conditions[i];
@@ -222,10 +243,6 @@ std::unique_ptr<ObjectPrint> TextObject::print(const TemplateObject&, DrawContex
         if (c.bold) item.font.bold = *c.bold;
         break;
     }
-    item.halign = halign;
-    item.valign = valign;
-    item.word_wrap = word_wrap;
-    item.frame = frame;
     std::optional<std::vector<int>> bars;
     if (barcode_font(font) && !item.text.empty()) {
         try {
@@ -340,18 +357,11 @@ std::vector<ObjectProperty> text_properties() {
     using T = TextObject;
     std::vector<ObjectProperty> p = common_object_properties();
     p.push_back(text_property<T>("text", "文本/表达式", [](auto& t) -> auto& { return t.text; }, PropertyType::Template));
-    add_font_properties<T>(p, "font", [](auto& t) -> auto& { return t.font; });
-    p.back().host_name = "font.color";
-    auto fill = colour_property<T>("fill", "背景颜色", true, [](auto& t) -> auto& { return t.fill; });
-    fill.host_name = "fillcolor";
-    p.push_back(std::move(fill));
-    add_frame_properties<T>(p, "frame", [](auto& t) -> auto& { return t.frame; });
-    p.push_back(choice_property<T>("halign", "水平对齐", kHAlignWords, {"左", "居中", "右", "两端"},
-                                   [](auto& t) -> auto& { return t.halign; }));
-    p.push_back(choice_property<T>("valign", "垂直对齐", kVAlignWords, {"上", "居中", "下"},
-                                   [](auto& t) -> auto& { return t.valign; }));
-    p.push_back(bool_property<T>("word_wrap", "自动换行", [](auto& t) -> auto& { return t.word_wrap; }));
-    p.push_back(bool_property<T>("stretch", "随内容伸展", [](auto& t) -> auto& { return t.stretch; }));
+    const size_t font_at = p.size();
+    add_text_look_properties<T>(p);
+    // Hosts set a text object's colour; the kinds set like one keep theirs.
+    for (size_t i = font_at; i < p.size(); ++i)
+        if (p[i].name == "font.color") p[i].host_name = "font.color";
     p.push_back(member_property<T, std::vector<TextCondition>>("conditions", "条件格式 (首个成立的条件生效)",
                                                                PropertyType::Conditions,
                                                                [](auto& t) -> auto& { return t.conditions; }));

@@ -12,12 +12,9 @@
 
 namespace tarvex::engine {
 
-class TextObject final : public ObjectBodyOf<TextObject> {
-public:
-    static constexpr std::string_view kKind = "text";
-
-    //! Literal text with expressions in square brackets: "姓名:[db_pat."姓名"]".
-    std::string text;
+//! The look of a text object, shared by the kinds set like one (money): the
+//! same keys, read, written and drawn the same way.
+struct TextLook {
     Font font;
     HAlign halign = HAlign::Left;
     VAlign valign = VAlign::Top;
@@ -26,6 +23,20 @@ public:
     bool stretch = false;
     Color fill = kNoColor;
     Frame frame;
+
+    bool same_look(const TextLook& o) const;
+    void read_look(const FieldReader& in);
+    void write_look(FieldWriter& out) const;
+    //! Sets the item's font, alignment, wrapping, fill and frame.
+    void apply_look(TextItem& item) const;
+};
+
+class TextObject final : public ObjectBodyOf<TextObject>, public TextLook {
+public:
+    static constexpr std::string_view kKind = "text";
+
+    //! Literal text with expressions in square brackets: "姓名:[db_pat."姓名"]".
+    std::string text;
     //! In order, the first whose expression holds sets colour, fill and bold
     //! for that print of the object.
     std::vector<TextCondition> conditions;

@@ -26,23 +26,8 @@ using test::PdfWord;
 
 constexpr Color kGreen = 0x00A000, kRed = 0x0000C0, kBlue = 0xC00000, kPink = 0xE0C0FF;
 
-struct Printed {
-    test::TempDir dir;
-    std::vector<PdfWord> words;
-    std::unique_ptr<PageImage> pdf_pixels, jpeg_pixels;
+struct Printed : test::PageReadBack {
     std::vector<std::string> notes;
-
-    std::vector<const PageImage*> images() const { return {pdf_pixels.get(), jpeg_pixels.get()}; }
-    const PdfWord* word(const std::string& text) const {
-        for (const PdfWord& w : words)
-            if (w.text == text) return &w;
-        return nullptr;
-    }
-    std::string all_words() const {
-        std::string s;
-        for (const PdfWord& w : words) s += w.text + " ";
-        return s;
-    }
 };
 
 // The chart in the report title of an A4 page, db_detail holding `rows`.
@@ -58,12 +43,7 @@ std::unique_ptr<Printed> print_chart(const TemplateObject& chart, tarvex::test::
     report.add_dataset("db_detail", &rows);
     report.on_note = [&](const std::string& note) { p->notes.push_back(note); };
     EXPECT_EQ(report.prepare(), 1);
-    const std::string pdf = p->dir.file("chart.pdf");
-    export_pdf(report.prepared(), pdf, {"", true});
-    p->words = test::pdf_words(pdf);
-    p->pdf_pixels = std::make_unique<PageImage>(test::pdf_page_png(pdf, 1, 144, p->dir.file("chart-pdf")), 2.0);
-    p->jpeg_pixels = std::make_unique<PageImage>(export_jpeg(report.prepared(), p->dir.file("chart.jpg"), 1.5).at(0),
-                                                 1.5 * 96 / 72);
+    p->read(report.prepared());
     return p;
 }
 
@@ -114,12 +94,7 @@ tarvex::test::VectorDataset results() {
                                 row("备注", Value()), row("血小板", Value::text(" 8 "))});
 }
 
-// The value axis as a reader sees it, from two of its tick labels.
-struct Axis {
-    double at0 = 0, at1 = 0, v0 = 0, v1 = 1;
-    double position(double v) const { return at0 + (v - v0) / (v1 - v0) * (at1 - at0); }
-    double per_unit() const { return std::fabs(at1 - at0) / (v1 - v0); }
-};
+using Axis = test::TickAxis;
 
 struct Bar {
     std::string label;

@@ -47,24 +47,9 @@ const Points kBefore = {{"白细胞", 10}, {"红细胞", 7}, {"PLT", 4}};  // no
 
 // One chart on a page, exported to PDF and to JPEG (both at two pixels per
 // point), read back.
-struct Drawn {
-    test::TempDir dir;
+struct Drawn : test::PageReadBack {
     Rect box;
     ChartGeometry geometry;
-    std::vector<PdfWord> words;
-    std::unique_ptr<PageImage> pdf_pixels, jpeg_pixels;
-
-    std::vector<const PageImage*> images() const { return {pdf_pixels.get(), jpeg_pixels.get()}; }
-    const PdfWord* word(const std::string& text) const {
-        for (const PdfWord& w : words)
-            if (w.text == text) return &w;
-        return nullptr;
-    }
-    std::string all_words() const {
-        std::string s;
-        for (const PdfWord& w : words) s += w.text + " ";
-        return s;
-    }
 };
 
 std::unique_ptr<Drawn> draw(const Chart& chart, const ChartData& data, Rect box = {40, 40, 420, 280}) {
@@ -74,12 +59,7 @@ std::unique_ptr<Drawn> draw(const Chart& chart, const ChartData& data, Rect box 
     d->geometry = layout_chart(chart, data, box, default_text_measurer(), page.items);
     PreparedReport report;
     report.pages.push_back(page);
-    const std::string pdf = d->dir.file("chart.pdf");
-    export_pdf(report, pdf, {"", true});
-    d->words = test::pdf_words(pdf);
-    d->pdf_pixels = std::make_unique<PageImage>(test::pdf_page_png(pdf, 1, 144, d->dir.file("chart-pdf")), 2.0);
-    d->jpeg_pixels =
-        std::make_unique<PageImage>(export_jpeg(report, d->dir.file("chart.jpg"), 1.5).at(0), 1.5 * 96 / 72);
+    d->read(report);
     return d;
 }
 
@@ -105,13 +85,8 @@ int darkest(const PageImage& image, double x, double y) {
     return least;
 }
 
-// The value axis as a reader sees it: where two tick labels are, by their
-// words, and so where any value lies.
-struct Axis {
-    double at0 = 0, at1 = 0, v0 = 0, v1 = 1;
-    double position(double v) const { return at0 + (v - v0) / (v1 - v0) * (at1 - at0); }
-    double per_unit() const { return std::fabs(at1 - at0) / (v1 - v0); }
-};
+using Axis = test::TickAxis;
+
 Axis upright_axis(const Drawn& d, const std::string& low, double low_value, const std::string& high,
                   double high_value) {
     const PdfWord *a = d.word(low), *b = d.word(high);

@@ -24,6 +24,7 @@ namespace tarvex::engine {
 namespace {
 
 using data::Value;
+using test::find_word;
 using test::PdfWord;
 
 Value day(int d) { return Value::date_time({2026, 12, d, 0, 0, 0, 0}); }
@@ -105,12 +106,6 @@ std::unique_ptr<Printed> print(const TemplateObject& object, data::Dataset& rows
     export_pdf(p->report, pdf, {"", true});
     p->words = test::pdf_words(pdf);
     return p;
-}
-
-const PdfWord* find_word(const std::vector<PdfWord>& words, const std::string& text) {
-    for (const auto& w : words)
-        if (w.text == text) return &w;
-    return nullptr;
 }
 
 // The table as a reader sees it: for each row header (a word left of the

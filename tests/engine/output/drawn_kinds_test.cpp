@@ -21,16 +21,11 @@ namespace {
 using test::box_mm;
 using test::page_of;
 using test::PageImage;
+using test::find_word;
 using test::PdfWord;
 using test::print_template;
 using test::TempDir;
 using test::words_of;
-
-const PdfWord* find_word(const std::vector<PdfWord>& words, const std::string& text) {
-    for (const PdfWord& w : words)
-        if (w.text == text) return &w;
-    return nullptr;
-}
 
 bool inside(const PdfWord& w, const Rect& box, double slack = 1) {
     return w.x1 >= box.x - slack && w.x2 <= box.x + box.w + slack && w.y1 >= box.y - slack &&

@@ -17,6 +17,7 @@ namespace {
 
 using data::Value;
 using test::PageImage;
+using test::find_word;
 using test::PdfWord;
 using test::quote;
 using test::run;
@@ -55,12 +56,6 @@ Printed print(const std::string& json, Rows& db, const test::TempDir& dir) {
     return out;
 }
 
-const PdfWord* word(const std::vector<PdfWord>& words, const std::string& text) {
-    for (const PdfWord& w : words)
-        if (w.text == text) return &w;
-    return nullptr;
-}
-
 std::string all_text(const std::vector<PdfWord>& words) {
     std::string s;
     for (const PdfWord& w : words) s += std::to_string(w.page) + ":" + w.text + " ";
@@ -93,7 +88,7 @@ TEST(AmountObject, PrintsTheWordsOfAFieldAndNotesAValueThatIsNoNumber) {
         "壹元零壹分", "人民币壹圆零壹分"};
     EXPECT_EQ(texts, expected) << all_text(p.words);
     // Each amount in its own band: the null and the text print nothing.
-    const PdfWord *first = word(p.words, expected[0]), *last = word(p.words, expected[4]);
+    const PdfWord *first = find_word(p.words, expected[0]), *last = find_word(p.words, expected[4]);
     ASSERT_TRUE(first && last);
     EXPECT_NEAR(last->y1 - first->y1, 4 * 14 * 72 / 25.4, 1.0);
 
@@ -144,14 +139,14 @@ TEST(RichTextObject, SpansOfTheTemplateAndOfFieldsComeOutInPdfAndPixels) {
     const auto& w = p.words;
     for (const char* expected : {"Bold", "Italic", "WBC", "RED", "<b>x</b>&", "Plain", "FieldBlue", "CO", "Rtf",
                                  "RtfBold", "GREEN", "12", "白", "Open", "5<0.5"})
-        EXPECT_NE(word(w, expected), nullptr) << expected << " not in " << all_text(w);
+        EXPECT_NE(find_word(w, expected), nullptr) << expected << " not in " << all_text(w);
 
     const std::string fonts = run("pdffonts " + quote(p.pdf)).output;
     for (const char* face : {"LiberationSans-Bold", "LiberationSans-Italic", "LiberationSans "})
         EXPECT_NE(fonts.find(face), std::string::npos) << face << "\n" << fonts;
 
     // <p align="center">: the first paragraph is centred in the 100 mm box.
-    const PdfWord *bold = word(w, "Bold"), *italic = word(w, "Italic"), *wbc = word(w, "WBC");
+    const PdfWord *bold = find_word(w, "Bold"), *italic = find_word(w, "Italic"), *wbc = find_word(w, "WBC");
     ASSERT_TRUE(bold && italic && wbc);
     EXPECT_NEAR((bold->x1 + italic->x2) / 2, 50 * 72 / 25.4, 3);
     EXPECT_LT(wbc->x1, 5);
@@ -168,7 +163,7 @@ TEST(RichTextObject, SpansOfTheTemplateAndOfFieldsComeOutInPdfAndPixels) {
     ASSERT_EQ(nines.size(), 1u);
     ASSERT_EQ(twelves.size(), 1u);
     ASSERT_EQ(twos.size(), 1u);
-    const PdfWord *co = word(w, "CO");
+    const PdfWord *co = find_word(w, "CO");
     ASSERT_NE(co, nullptr);
     for (const auto& [base, raised] : {std::pair{tens[0], nines[0]}, std::pair{tens[1], twelves[0]}}) {
         EXPECT_LT(baseline(*raised), baseline(*base) - 2) << raised->text;
@@ -188,7 +183,7 @@ TEST(RichTextObject, SpansOfTheTemplateAndOfFieldsComeOutInPdfAndPixels) {
     const std::map<std::string, Color> colours = {
         {"RED", 0x0000FF}, {"FieldBlue", 0xFF0000}, {"GREEN", 0x00A000}, {"Bold", 0x000000}};
     for (const auto& [text, colour] : colours) {
-        const PdfWord* x = word(w, text);
+        const PdfWord* x = find_word(w, text);
         ASSERT_NE(x, nullptr) << text;
         EXPECT_GT(count(*x, colour), 60) << text;
         for (const auto& [other, other_colour] : colours) {
@@ -199,7 +194,7 @@ TEST(RichTextObject, SpansOfTheTemplateAndOfFieldsComeOutInPdfAndPixels) {
 
     // The markup that does not parse prints as its text without the tag and
     // is noted; the others are not.
-    EXPECT_EQ(word(w, "<b>Open"), nullptr);
+    EXPECT_EQ(find_word(w, "<b>Open"), nullptr);
     ASSERT_EQ(p.notes.size(), 1u) << ::testing::PrintToString(p.notes);
     EXPECT_NE(p.notes[0].find("r_broken"), std::string::npos) << p.notes[0];
 }

@@ -15,6 +15,7 @@
 
 #include "engine/image_cache.h"
 #include "engine/qr.h"
+#include "engine/render.h"
 
 namespace tarvex::engine::test {
 
@@ -195,6 +196,26 @@ std::vector<PdfWord> pdf_words(const std::string& pdf) {
         words.push_back(std::move(w));
     }
     return words;
+}
+
+const PdfWord* find_word(const std::vector<PdfWord>& words, const std::string& text) {
+    for (const PdfWord& w : words)
+        if (w.text == text) return &w;
+    return nullptr;
+}
+
+std::string joined_words(const std::vector<PdfWord>& words) {
+    std::string s;
+    for (const PdfWord& w : words) s += w.text + " ";
+    return s;
+}
+
+void PageReadBack::read(const PreparedReport& report) {
+    const std::string pdf = dir.file("page.pdf");
+    export_pdf(report, pdf, {"", true});
+    words = pdf_words(pdf);
+    pdf_pixels = std::make_unique<PageImage>(pdf_page_png(pdf, 1, 144, dir.file("page-pdf")), 2.0);
+    jpeg_pixels = std::make_unique<PageImage>(export_jpeg(report, dir.file("page.jpg"), 1.5).at(0), 1.5 * 96 / 72);
 }
 
 PageImage::PageImage(const std::string& path, double pixels_per_point)

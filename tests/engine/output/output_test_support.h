@@ -1,7 +1,9 @@
 #pragma once
 // Helpers of the output tests: private temp folders, running the real tools
 // that read our files, and a small lab-report page.
+#include <cmath>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -54,6 +56,10 @@ struct PdfWord {
 };
 //! Every word of a PDF file with its box (entities such as &lt; decoded).
 std::vector<PdfWord> pdf_words(const std::string& pdf);
+//! The first word that reads `text`, or null.
+const PdfWord* find_word(const std::vector<PdfWord>& words, const std::string& text);
+//! The words one after another, each followed by a space: what a failure shows.
+std::string joined_words(const std::vector<PdfWord>& words);
 
 //! A decoded page image (PNG, JPEG or BMP) read at page positions.
 class PageImage {
@@ -80,6 +86,29 @@ private:
 
 //! Page `page` (from 1) of a PDF file drawn by poppler as a PNG at `dpi`.
 std::string pdf_page_png(const std::string& pdf, int page, int dpi, const std::string& out_base);
+
+//! The first page of a prepared report as its outputs hold it: exported to
+//! PDF (fixed date) and read back as words and as pixels poppler draws at
+//! two pixels a point, and exported to JPEG at scale 1.5 (two pixels a point)
+//! and decoded.
+struct PageReadBack {
+    TempDir dir;
+    std::vector<PdfWord> words;
+    std::unique_ptr<PageImage> pdf_pixels, jpeg_pixels;
+
+    void read(const PreparedReport& report);
+    std::vector<const PageImage*> images() const { return {pdf_pixels.get(), jpeg_pixels.get()}; }
+    const PdfWord* word(const std::string& text) const { return find_word(words, text); }
+    std::string all_words() const { return joined_words(words); }
+};
+
+//! A value axis as a reader sees it: where two of its tick labels lie, and so
+//! where any value lies.
+struct TickAxis {
+    double at0 = 0, at1 = 0, v0 = 0, v1 = 1;
+    double position(double v) const { return at0 + (v - v0) / (v1 - v0) * (at1 - at0); }
+    double per_unit() const { return std::fabs(at1 - at0) / (v1 - v0); }
+};
 
 //! One A4 page of a lab report: title, header fields, `rows` result rows with
 //! Chinese item names and flags, a QR code and two signature pictures.
