@@ -80,8 +80,11 @@ private:
         sets_.clear();
         sets_width_ = box.w;
         const double room = box.w - static_cast<double>(grid_->header_columns) * grid_->header_width;
-        const auto per_set = static_cast<std::size_t>(std::max(1.0, std::floor((room + kEps) / grid_->column_width)));
         const std::size_t columns = grid_->column_labels.size();
+        // A column width far below the box's can fit more columns than any
+        // size_t holds; more than the table has make no difference.
+        const double fitting = std::floor((room + kEps) / grid_->column_width);
+        const auto per_set = static_cast<std::size_t>(std::clamp(fitting, 1.0, static_cast<double>(std::max<std::size_t>(columns, 1))));
         for (std::size_t c = 0; c < columns || (c == 0 && columns == 0); c += per_set)
             sets_.emplace_back(c, std::min(columns, c + per_set));
         return sets_;

@@ -14,6 +14,7 @@ void run_corpus(const char* name, std::string (*check)(const std::uint8_t*, std:
 }
 
 TEST(FuzzCorpus, TemplateStreams) { run_corpus("template_stream", tarvex::test::check_template_stream); }
+TEST(FuzzCorpus, TemplateRenders) { run_corpus("template_render", tarvex::test::check_template_render); }
 TEST(FuzzCorpus, Expressions) { run_corpus("template_expr", tarvex::test::check_expression); }
 TEST(FuzzCorpus, RtfTexts) { run_corpus("rtf_reader", tarvex::test::check_rtf_reader); }
 

@@ -6,10 +6,13 @@
 #include <vector>
 
 #include "engine/layout.h"
+#include "engine/dialog.h"
 #include "engine/objects/rtf_reader.h"
+#include "engine/render.h"
 #include "engine/report.h"
 #include "engine/template_expr.h"
 #include "engine/template_stream.h"
+#include "engine/text_measure.h"
 #include "fixed_measurer.h"
 #include "platform/error.h"
 #include "vector_dataset.h"
@@ -59,6 +62,47 @@ std::string check_template_stream(const std::uint8_t* data, std::size_t size) {
         return std::string("a loaded template did not load again: ") + e.what();
     }
     return {};
+}
+
+std::string check_template_render(const std::uint8_t* data, std::size_t size) {
+    engine::Template t;
+    try {
+        t = engine::template_from_stream(data, size);
+    } catch (const Error&) {
+        return {};
+    }
+    auto pat = VectorDataset::texts({"姓名", "金额", "急诊标志", "备注", "参考范围"},
+                                    {{"张三", "12345.67", "1", "{\\rtf1 \\b x\\b0\\par y}", "3.5-9.5"}});
+    VectorDataset detail({"名称", "项目类别", "数值结果", "结果单位"},
+                         {{data::Value::text("WBC"), data::Value::text("血常规"), data::Value::floating(5.92),
+                           data::Value::text("10<sup>9</sup>/L")},
+                          {data::Value::text("RBC"), data::Value::text("血常规"), data::Value::text("阴性"),
+                           data::Value::null()},
+                          {data::Value::text("ALT"), data::Value::text("生化"), data::Value::integer(-40),
+                           data::Value::text("U/L")}});
+    auto& variables = engine::ReportVariables::instance();
+    variables.set("医院名称", std::string("检验科"));
+    variables.set("n", std::int64_t{7});
+    for (const engine::Dialog& dialog : t.dialogs)
+        for (const auto& [name, value] : engine::dialog_defaults(dialog, "2026-12-13")) variables.set(name, value);
+    std::string fault;
+    try {
+        engine::LayoutInput in;
+        in.templ = &t;
+        in.datasets = {{"db_pat", &pat}, {"db_detail", &detail}};
+        in.main_dataset = "db_pat";
+        std::vector<std::string> notes;
+        in.notes = &notes;
+        engine::PreparedReport r = engine::layout_report(in, engine::default_text_measurer());
+        if (r.pages.size() > 100000) fault = "a template laid out to more than 100000 pages";
+        // The first pages show what each kind draws; drawing them all would
+        // spend the input's time on repeats.
+        if (r.pages.size() > 3) r.pages.resize(3);
+        if (engine::pdf_bytes(r, {.title = "fuzz", .fixed_date = true}).empty()) fault = "an empty PDF";
+    } catch (const Error&) {
+    }
+    variables.clear();
+    return fault;
 }
 
 std::string check_expression(const std::uint8_t* data, std::size_t size) {

@@ -10,6 +10,10 @@ namespace tarvex::test {
 
 //! Empty when the input behaved; otherwise what went wrong.
 std::string check_template_stream(const std::uint8_t* data, std::size_t size);
+//! A template that loads is laid out with pango's measurer over small
+//! in-memory datasets and its dialogs' defaults, and its first pages are
+//! drawn into a PDF in memory; either step may refuse with an Error.
+std::string check_template_render(const std::uint8_t* data, std::size_t size);
 std::string check_expression(const std::uint8_t* data, std::size_t size);
 //! RTF texts: the first byte picks the code page the caller passes, the rest
 //! is the text; the reader never throws and never makes more paragraphs than
